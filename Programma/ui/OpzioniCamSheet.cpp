@@ -59,13 +59,9 @@ void COpzioniCamPage1::LoadExtra() {
 }
 
 COpzioniCamPage2::COpzioniCamPage2(unsigned templateId, std::function<void()> apply)
-    : COptionsPageBase(templateId, std::move(apply)) {
+    : COpzioniPage2(templateId, std::move(apply), &g_Options.m_nCamGripSizePixel) {
   COptionsData& o = g_Options;
-  auto* form = new QFormLayout(this);
-  AddHalfSizeEdit(form, 2117, "IDS_OPT_CROSSHAIR", &o.m_nCursorLinesLength, 1);
-  AddHalfSizeEdit(form, 2118, "IDS_OPT_PICKBOX", &o.m_nPickBoxSizePixel, 1);
-  AddHalfSizeEdit(form, 2119, "IDS_OPT_APERTURE", &o.m_nApertureSizePixel, 1);
-  AddHalfSizeEdit(form, 2120, "IDS_OPT_GRIP_SIZE", &o.m_nCamGripSizePixel, 2);
+  QFormLayout* form = m_pForm;
   AddSwatch(form, 2201, "IDS_OPT_CAM_VERTICES", &o.m_crCamVertex);
   AddSwatch(form, 2202, "IDS_OPT_CAM_START", &o.m_crCamStartPoint);
   AddSwatch(form, 2125, "IDS_OPT_CAM_DIR", &o.m_crCamDirTriangle);
@@ -191,11 +187,5 @@ COpzioniCamSheet::COpzioniCamSheet(IOptionsSheetView* view, QWidget* parent)
       m_page3(510, ApplyHook()),
       m_page5(512, ApplyHook()),
       m_page4(511, ApplyHook()) {
-  AddPage(&m_page1);
-  AddPage(&m_page2);
-  AddPage(&m_page6);
-  AddPage(&m_page3);
-  AddPage(&m_page5);
-  AddPage(&m_page4);
-  FinishPages();
+  AddPages({&m_page1, &m_page2, &m_page6, &m_page3, &m_page5, &m_page4});
 }

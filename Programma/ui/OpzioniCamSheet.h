@@ -27,7 +27,7 @@ class COpzioniCamPage1 : public COpzioniPage1 {
   QComboBox* m_pTransparency = nullptr;
 };
 
-class COpzioniCamPage2 : public COptionsPageBase {
+class COpzioniCamPage2 : public COpzioniPage2 {
   Q_OBJECT
  public:
   COpzioniCamPage2(unsigned templateId, std::function<void()> apply);

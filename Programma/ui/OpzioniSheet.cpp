@@ -41,7 +41,8 @@ QPixmap FontIcon(bool scalable) {
 COptionsSheetBase::COptionsSheetBase(IOptionsSheetView* view, QWidget* parent)
     : CContextPropertySheet(488, parent), m_pView(view), m_backup(g_Options) {}
 
-void COptionsSheetBase::FinishPages() {
+void COptionsSheetBase::AddPages(std::initializer_list<CContextPropertyPage*> pages) {
+  for (CContextPropertyPage* page : pages) AddPage(page);
   // Leaving a tab is the page's kill-activation: its fields go into the options.
   if (auto* tabs = findChild<QTabWidget*>()) {
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -153,14 +154,19 @@ void COpzioniPage1::StoreExtra() {
   g_Options.m_nEditViewTextHeight = static_cast<int>(m_pFontHeight->GetDouble());
 }
 
-COpzioniPage2::COpzioniPage2(unsigned templateId, std::function<void()> apply)
-    : COptionsPageBase(templateId, std::move(apply)) {
+COpzioniPage2::COpzioniPage2(unsigned templateId, std::function<void()> apply, int* gripSize)
+    : COptionsPageBase(templateId, std::move(apply)), m_pForm(new QFormLayout(this)) {
   COptionsData& o = g_Options;
-  auto* form = new QFormLayout(this);
-  AddHalfSizeEdit(form, 2117, "IDS_OPT_CROSSHAIR", &o.m_nCursorLinesLength, 1);
-  AddHalfSizeEdit(form, 2118, "IDS_OPT_PICKBOX", &o.m_nPickBoxSizePixel, 1);
-  AddHalfSizeEdit(form, 2119, "IDS_OPT_APERTURE", &o.m_nApertureSizePixel, 1);
-  AddHalfSizeEdit(form, 2120, "IDS_OPT_GRIP_SIZE", &o.m_nGripSizePixel, 2);
+  AddHalfSizeEdit(m_pForm, 2117, "IDS_OPT_CROSSHAIR", &o.m_nCursorLinesLength, 1);
+  AddHalfSizeEdit(m_pForm, 2118, "IDS_OPT_PICKBOX", &o.m_nPickBoxSizePixel, 1);
+  AddHalfSizeEdit(m_pForm, 2119, "IDS_OPT_APERTURE", &o.m_nApertureSizePixel, 1);
+  AddHalfSizeEdit(m_pForm, 2120, "IDS_OPT_GRIP_SIZE", gripSize, 2);
+}
+
+COpzioniPage2::COpzioniPage2(unsigned templateId, std::function<void()> apply)
+    : COpzioniPage2(templateId, std::move(apply), &g_Options.m_nGripSizePixel) {
+  COptionsData& o = g_Options;
+  QFormLayout* form = m_pForm;
   AddHalfSizeEdit(form, 2125, "IDS_OPT_GRIP_T4_SIZE", &o.m_nGripSizePixelT4, 2);
   AddIntEdit(form, 2121, "IDS_OPT_MAX_VT2", &o.m_nMaxPolylineLinesVT2Midpoints, 0);
   AddCheck(form, 1141, "IDS_OPT_GRIP_INDEX", &o.m_nShowVertexIndexes);
@@ -233,9 +239,5 @@ COpzioniSheet::COpzioniSheet(IOptionsSheetView* view, QWidget* parent)
       m_page2(539, ApplyHook()),
       m_page3(538, ApplyHook()),
       m_page4(537, ApplyHook(), view) {
-  AddPage(&m_page1);
-  AddPage(&m_page2);
-  AddPage(&m_page3);
-  AddPage(&m_page4);
-  FinishPages();
+  AddPages({&m_page1, &m_page2, &m_page3, &m_page4});
 }

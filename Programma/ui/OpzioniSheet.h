@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "shell/OptionsData.h"
 #include "ui/ContextPropertySheet.h"
@@ -40,8 +41,8 @@ class COptionsSheetBase : public CContextPropertySheet {
   COptionsPageBase* GetOptionsPage(int index) const;
 
  protected:
-  // Called once every page has been added.
-  void FinishPages();
+  // Adds the pages in tab order, then finishes the sheet.
+  void AddPages(std::initializer_list<CContextPropertyPage*> pages);
   std::function<void()> ApplyHook() {
     return [this] { ApplyToDocuments(); };
   }
@@ -75,6 +76,11 @@ class COpzioniPage2 : public COptionsPageBase {
   Q_OBJECT
  public:
   COpzioniPage2(unsigned templateId, std::function<void()> apply);
+
+ protected:
+  // The cursor rows both sheets start with: crosshair, pick box, aperture and the grip size.
+  COpzioniPage2(unsigned templateId, std::function<void()> apply, int* gripSize);
+  QFormLayout* m_pForm = nullptr;
 };
 
 // The right-click choice and its delay, shared by the CAD and CAM "More....." pages.

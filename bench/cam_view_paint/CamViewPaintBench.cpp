@@ -63,7 +63,7 @@ struct BenchCamView {
     view->SetClientSize(1920, 1080);
     view->OnInitialUpdate();
     view->OnZoomExtents();
-    view->m_bFrameActive = 1;
+    view->m_bActive = 1;
     view->m_fnGetSelectedToolpath = [this](bool) { return selected; };
     view->OnMouseMove(960, 540);
   }
@@ -81,18 +81,19 @@ BenchCamView& Shared() {
 void BM_CamFullRedrawIntoCache(benchmark::State& state) {
   CViewCam& v = *Shared().view;
   for (auto _ : state) {
-    v.m_bBackValid = 0;
+    v.m_bCacheValid = 0;
     v.OnPaint();
   }
   // The share of the cache's pixels that the drawing covers.
   int covered = 0;
   const uint32_t background = v.m_crBackground & 0xFFFFFF;
-  for (int y = 0; y < v.m_bmpBack.height(); y += 4)
-    for (int x = 0; x < v.m_bmpBack.width(); x += 4)
-      covered += (v.m_bmpBack.pixel(x, y) & 0xFFFFFF) != background;
-  state.counters["covered_pct"] = 100.0 * covered / ((v.m_bmpBack.height() / 4) * (v.m_bmpBack.width() / 4));
-  state.counters["cache_w"] = v.m_bmpBack.width();
-  state.counters["cache_h"] = v.m_bmpBack.height();
+  for (int y = 0; y < v.m_bmpCache.height(); y += 4)
+    for (int x = 0; x < v.m_bmpCache.width(); x += 4)
+      covered += (v.m_bmpCache.pixel(x, y) & 0xFFFFFF) != background;
+  state.counters["covered_pct"] =
+      100.0 * covered / ((v.m_bmpCache.height() / 4) * (v.m_bmpCache.width() / 4));
+  state.counters["cache_w"] = v.m_bmpCache.width();
+  state.counters["cache_h"] = v.m_bmpCache.height();
   state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_CamFullRedrawIntoCache)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -101,7 +102,7 @@ void BM_CamFullRedrawSelectedToolpath(benchmark::State& state) {
   BenchCamView& b = Shared();
   b.selected = 0;
   for (auto _ : state) {
-    b.view->m_bBackValid = 0;
+    b.view->m_bCacheValid = 0;
     b.view->OnPaint();
   }
   b.selected = -1;
@@ -111,7 +112,7 @@ BENCHMARK(BM_CamFullRedrawSelectedToolpath)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_CamCachedFrame(benchmark::State& state) {
   CViewCam& v = *Shared().view;
-  v.m_bBackValid = 0;
+  v.m_bCacheValid = 0;
   v.OnPaint();
   for (auto _ : state) v.OnPaint();
 }

@@ -41,8 +41,6 @@ void ReadPaste(CViewCad& view) {
 
 }  // namespace
 
-CPoint2D CViewCad::s_ptPasteBase(0.0, 0.0);
-
 int CViewCad::CopyCurvesMapFile() {
   CDocCadData* data = GetDocData();
   if (!data) return 0;
@@ -117,17 +115,8 @@ int RunCopyBase(CViewCad& view, const std::string&) {
 
 int RunPasteClip(CViewCad& view, const std::string&) {
   ReadPaste(view);
-  CRBKCurves& drag = view.m_TempDrawing[2];
-  if (!drag.IsEmpty()) {
-    drag.SelectAll(false, 0);
-    drag.RecalcExtents(false);
-    CExtents2D extents;
-    drag.GetExtents(extents, false);
-    const CPoint2D cursor =
-        view.ClientToWorld(view.m_Viewport.m_ptLastMouse[0], view.m_Viewport.m_ptLastMouse[1]);
-    drag.MoveAll(cursor.x - extents.left - CViewCad::s_ptPasteBase.x,
-                 cursor.y - extents.bottom - CViewCad::s_ptPasteBase.y);
-  }
+  view.PlaceDragCopyAt(
+      view.ClientToWorld(view.m_Viewport.m_ptLastMouse[0], view.m_Viewport.m_ptLastMouse[1]));
   return view.SetCommandStateId(editstate::kPasteInsert, kIdsInsertionPoint, false);
 }
 

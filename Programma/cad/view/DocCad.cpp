@@ -131,16 +131,6 @@ int CDocCad::DoSave(const std::string* path, bool replace) {
   return saved;
 }
 
-int CDocCad::OnFileSave() {
-  CCursorDrawingOff cursorOff;
-  return DoFileSave();
-}
-
-int CDocCad::OnFileSaveAs() {
-  CCursorDrawingOff cursorOff;
-  return DoFileSaveAs();
-}
-
 int CDocCad::SaveModified() {
   SetModifiedFlag(m_pData->IsModified());
   return CMyDocument::SaveModified();
@@ -200,12 +190,4 @@ void CDocCad::RedrawAllViews() {
     if (auto* cad = dynamic_cast<CViewCad*>(view)) cad->Redraw();
 }
 
-CViewCad* CDocCad::GetActiveCadView() const {
-  CViewCad* last = nullptr;
-  for (CMyScrollView* view : GetViews())
-    if (auto* cad = dynamic_cast<CViewCad*>(view)) {
-      if (cad->m_bActive) return cad;
-      last = cad;
-    }
-  return last;
-}
+CViewCad* CDocCad::GetActiveCadView() const { return FindActiveView<CViewCad>(); }

@@ -41,10 +41,6 @@ class CDocCad : public CMyDocument {
   // was: the model writes through a temporary file. A drawing imported from DXF and not saved yet
   // always asks, proposing its ".ts1" path (the dialog asks before replacing a file there).
   int DoSave(const std::string* path, bool replace) override;
-
-  // File > Save and File > Save As, with the cursor drawing switched off meanwhile.
-  virtual int OnFileSave();
-  virtual int OnFileSaveAs();
   // Opens a ".ts1" or imports a ".dxf" (the path becomes the same name with ".ts1"); any other
   // extension gives 62634. m_bIoResult.
   virtual int LoadFile(std::string& path, int flag);
@@ -71,8 +67,6 @@ class CDocCad : public CMyDocument {
   std::unique_ptr<CDocCadDataArray> m_pDataArray;
   // Set by a DXF import, cleared by the first save: the ".ts1" path was never written by us.
   bool m_bImportedNotSaved = false;
-  // Scripts running on the document: backups skipped and closing refused while above 0.
-  int m_nScriptsRunning = 0;
 
  private:
   std::thread m_BackupThread;

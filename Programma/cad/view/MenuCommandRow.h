@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/view/MyScrollView.h"
+#include "drawing/model/EntityKinds.h"
 #include "shell/Globals.h"
 #include "shell/OptionsData.h"
 
@@ -163,15 +164,95 @@ void CheckSnapSwitchRow(View& view, SCommandUpdate& update) {
   update.checked = view.m_Snaps.*Switch != 0;
 }
 
-// The rows, with the view's own actions from A: static function pointers redrawWindow,
-// toggleSyncViews, checkSyncViews, enableZoomDynamic, zoomIn, zoomOut, zoomExtents, zoomPrevious,
-// enlarge, snapNone, checkSnapNone, toggleGridSnap, toggleOrtho, colors, layers, and the variable
-// templates toggleSnapKind<bit> and togglePolar<switch>.
+// Print Preview is offered while the view's print area prints on a printer (not into an image).
+bool CanPreviewPrintArea(const CRBKCurves* drawing, const CRenderContext& context);
+
+// A hook of the view run; unset, nothing.
+template <class View, auto Hook>
+void CallHookRow(View& view) {
+  if (view.*Hook) (view.*Hook)();
+}
+
+// The print area's tiles shown or hidden; shown tiles show the print area too.
+template <class View>
+void ToggleTilingRow(View& view) {
+  view.m_bShowTiling = !view.m_bShowTiling;
+  if (view.m_bShowTiling) view.m_bShowPrintArea = 1;
+  view.Redraw();
+}
+
+template <class View>
+void EnableClipboardTextRow(View& view, SCommandUpdate& update) {
+  update.enabled = view.m_FrameHooks.m_fnClipboardHasText && view.m_FrameHooks.m_fnClipboardHasText();
+}
+
+template <class View>
+void EnablePrintSheetRow(View& view, SCommandUpdate& update) {
+  update.enabled = view.m_ScreenContext.m_nPrintSheetId > 0;
+}
+
+// Cut, copy and copy with base point: something other than print areas is selected.
+template <class View, class A>
+void EnableSelectionNoSheetsRow(View& view, SCommandUpdate& update) {
+  const auto* d = A::drawing(view);
+  update.enabled = d && d->CountSelected() > d->CountSelectedOfKind(KIND_PRINT_AREA);
+}
+
+template <class View, class A>
+void EnablePreviewRow(View& view, SCommandUpdate& update) {
+  update.enabled = CanPreviewPrintArea(A::drawing(view), view.m_ScreenContext);
+}
+
+// The rows, with the view's own actions from A: static function pointers keepLastLine (may be
+// null), enableUndo, enableExchangeFile, enableProperty, redrawWindow, toggleSyncViews,
+// checkSyncViews, enableZoomDynamic, zoomIn, zoomOut, zoomExtents, zoomPrevious, enlarge, snapNone,
+// checkSnapNone, toggleGridSnap, toggleOrtho, colors, layers, printSetup, help, the view's drawing
+// drawing(view), and the variable templates toggleSnapKind<bit> and togglePolar<switch>.
 template <class View, class A>
 std::vector<TMenuCommandRow<View>> SharedMenuRows() {
   using F = EMenuForm;
   using S = CSnapSwitches;
+  using Opt = COptionsData;
   return {
+      // Edit
+      {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
+      {33148, "AI_SELALL", F::kDirect, nullptr, nullptr},
+      {33149, "AI_SELINV", F::kDirect, nullptr, nullptr},
+      {33823, "AI_SELALL_AL", F::kDirect, nullptr, nullptr},
+      {33586, "WPOLYGON", F::kDirect, A::keepLastLine, nullptr},
+      {33811, "CPOLYGON", F::kDirect, A::keepLastLine, nullptr},
+      {33152, "U", F::kEchoed, nullptr, A::enableUndo},
+      {33227, "REDO", F::kDirect, nullptr, A::enableUndo},
+      {33235, "CUTCLIP", F::kDirect, nullptr, EnableSelectionNoSheetsRow<View, A>},
+      {33233, "COPYCLIP", F::kDirect, nullptr, EnableSelectionNoSheetsRow<View, A>},
+      {33234, "PASTECLIP", F::kDirect, nullptr, A::enableExchangeFile},
+      {33582, nullptr, F::kFrame, nullptr, EnableClipboardTextRow<View>},
+      {33236, "COPYBASE", F::kDirect, nullptr, EnableSelectionNoSheetsRow<View, A>},
+      {33150, "ERASE", F::kDirect, nullptr, nullptr},
+      // Modify
+      {33238, "COPY", F::kDirect, nullptr, nullptr},
+      {33239, "MIRROR", F::kDirect, nullptr, nullptr},
+      {33848, "MOVE", F::kEchoed, nullptr, nullptr},
+      {33857, "ROTATE", F::kEchoed, nullptr, nullptr},
+      {33862, "SCALE", F::kEchoed, nullptr, nullptr},
+      {34071, "PROPERTY", F::kEchoed, nullptr, A::enableProperty},
+      // View
+      {33156, nullptr, F::kAction, ToggleViewMember<View, &View::m_bShowGrid>,
+       CheckViewMember<View, &View::m_bShowGrid>, true},
+      {33818, nullptr, F::kAction, ToggleViewOption<View, &Opt::m_nShowCursorTooltip>,
+       CheckViewOption<View, &Opt::m_nShowCursorTooltip>, true},
+      {33820, nullptr, F::kAction, ToggleViewMember<View, &View::m_bShowOrigin>,
+       CheckViewMember<View, &View::m_bShowOrigin>, true},
+      {34042, nullptr, F::kAction, ToggleViewMember<View, &View::m_bShowPrintArea>,
+       CheckViewMember<View, &View::m_bShowPrintArea>, true},
+      {34045, nullptr, F::kAction, ToggleTilingRow<View>, CheckViewMember<View, &View::m_bShowTiling>, true},
+      // File and print
+      {34153, nullptr, F::kAction, CallHookRow<View, &View::m_fnFileInfo>, nullptr},
+      {34046, "LAYOUT", F::kEchoed, nullptr, EnablePrintSheetRow<View>},
+      {57606, nullptr, F::kAction, A::printSetup, nullptr},
+      {57607, nullptr, F::kAction, CallHookRow<View, &View::m_fnFilePrint>, EnablePrintSheetRow<View>},
+      {57609, nullptr, F::kAction, CallHookRow<View, &View::m_fnFilePrintPreview>, EnablePreviewRow<View, A>},
+      {57670, nullptr, F::kAction, A::help, nullptr},
       // Window
       {33688, "REGEN", F::kDirect, nullptr, nullptr},
       {32810, nullptr, F::kAction, A::redrawWindow, nullptr},
@@ -243,9 +324,6 @@ void UpdateUndoItem(const CUndoStack* stack, SCommandUpdate& update);
 // The help page of a keyword: "ACR." + the keyword reduced to letters and "_" + ".htm"; empty when
 // nothing is left.
 std::string HelpPageOfKeyword(const std::string& keyword);
-
-// Print Preview is offered while the view's print area prints on a printer (not into an image).
-bool CanPreviewPrintArea(const CRBKCurves* drawing, const CRenderContext& context);
 
 // ---- Toolbars of a view with the hooks m_FrameHooks.m_fnSetToolBar (CMainFrame::SetToolBarVisibility's
 // mode),

@@ -54,12 +54,6 @@ void CheckRenderHatches(CViewCad& view, SCommandUpdate& update) {
   update.checked = view.m_ScreenContext.m_bRenderHatches;
 }
 
-void ToggleTiling(CViewCad& view) {
-  view.m_bShowTiling = !view.m_bShowTiling;
-  if (view.m_bShowTiling) view.m_bShowPrintArea = 1;
-  view.Redraw();
-}
-
 // ---- Drawing aids ----
 
 void ClearPolarState(CViewCad& view) {
@@ -67,10 +61,6 @@ void ClearPolarState(CViewCad& view) {
 }
 
 // ---- Command line, zoom and frame ----
-
-void KeepLastLine(CViewCad& view) {
-  if (CViewCad_EditPanel* panel = view.GetEditPanel()) view.m_strLastLine = panel->GetLastLine();
-}
 
 void ZoomRaster(CViewCad& view) { view.ZoomRasterResolution(); }
 
@@ -81,21 +71,8 @@ void ExportDxf(CViewCad& view) {
   if (CDocCadData* data = view.GetDocData()) data->ExportDxf(view.m_ScreenContext);
 }
 
-void FileInfo(CViewCad& view) { Call(view.m_fnFileInfo); }
 void Calculator(CViewCad& view) { Call(view.m_fnCalculator); }
 void AliasManager(CViewCad& view) { Call(view.m_fnAliasManager); }
-void PrintSetup(CViewCad& view) {
-  Call(view.m_fnPrintSetup);
-  view.Redraw();
-}
-void FilePrint(CViewCad& view) { Call(view.m_fnFilePrint); }
-void FilePrintPreview(CViewCad& view) { Call(view.m_fnFilePrintPreview); }
-
-void Help(CViewCad& view) {
-  if (!view.m_FrameHooks.m_fnShowHelp) return;
-  view.m_FrameHooks.m_fnShowHelp(
-      view.m_nCommand == CViewCad::CMD_PICK ? std::string() : HelpPageOfCommand(view.m_strCommandName));
-}
 
 template <int Bar>
 void ShowToolBar(CViewCad& view) {
@@ -119,30 +96,6 @@ CRBKCurves* Drawing(CViewCad& view) {
   return data ? &data->GetDrawing() : nullptr;
 }
 
-void EnableUndo(CViewCad& view, SCommandUpdate& update) {
-  CDocCadData* data = view.GetDocData();
-  UpdateUndoItem(data ? &data->m_UndoStack : nullptr, update);
-}
-
-void EnableSelectionNoSheets(CViewCad& view, SCommandUpdate& update) {
-  CRBKCurves* d = Drawing(view);
-  update.enabled = d && d->CountSelected() > d->CountSelectedOfKind(KIND_PRINT_AREA);
-}
-
-void EnableSelection(CViewCad& view, SCommandUpdate& update) {
-  CRBKCurves* d = Drawing(view);
-  update.enabled = d && d->CountSelected() > 0;
-}
-
-void EnableExchangeFile(CViewCad&, SCommandUpdate& update) {
-  std::string path;
-  update.enabled = CDocCadData::FindExchangeFile(path) && CDocCadData::IsValidExchangeFile(path);
-}
-
-void EnableClipboardText(CViewCad& view, SCommandUpdate& update) {
-  update.enabled = view.m_FrameHooks.m_fnClipboardHasText && view.m_FrameHooks.m_fnClipboardHasText();
-}
-
 bool HasRaster(CViewCad& view) {
   CDocCadData* data = view.GetDocData();
   return data && data->m_Raster.HasImage();
@@ -155,19 +108,43 @@ void UpdateShowRaster(CViewCad& view, SCommandUpdate& update) {
   update.checked = view.m_bShowRaster && HasRaster(view);
 }
 
-void EnablePrintSheet(CViewCad& view, SCommandUpdate& update) {
-  update.enabled = view.m_ScreenContext.m_nPrintSheetId > 0;
-}
-
-// Preview: the chosen sheet is a print area whose layout does not print to a raster file.
-void EnablePreview(CViewCad& view, SCommandUpdate& update) {
-  update.enabled = CanPreviewPrintArea(Drawing(view), view.m_ScreenContext);
-}
-
 void UpdateLanguage(CViewCad& view, SCommandUpdate& update) { UpdateLanguageItem(view, update); }
 
 // The CAD view's actions of the rows both views carry.
 struct SCadRowActions {
+  static CRBKCurves* drawing(CViewCad& view) { return Drawing(view); }
+
+  // The polygon selections keep the command line's last line.
+  static void keepLastLine(CViewCad& view) {
+    if (CViewCad_EditPanel* panel = view.GetEditPanel()) view.m_strLastLine = panel->GetLastLine();
+  }
+
+  static void enableUndo(CViewCad& view, SCommandUpdate& update) {
+    CDocCadData* data = view.GetDocData();
+    UpdateUndoItem(data ? &data->m_UndoStack : nullptr, update);
+  }
+
+  static void enableExchangeFile(CViewCad&, SCommandUpdate& update) {
+    std::string path;
+    update.enabled = CDocCadData::FindExchangeFile(path) && CDocCadData::IsValidExchangeFile(path);
+  }
+
+  static void enableProperty(CViewCad& view, SCommandUpdate& update) {
+    CRBKCurves* d = Drawing(view);
+    update.enabled = d && d->CountSelected() > 0;
+  }
+
+  static void printSetup(CViewCad& view) {
+    Call(view.m_fnPrintSetup);
+    view.Redraw();
+  }
+
+  static void help(CViewCad& view) {
+    if (!view.m_FrameHooks.m_fnShowHelp) return;
+    view.m_FrameHooks.m_fnShowHelp(
+        view.m_nCommand == CViewCad::CMD_PICK ? std::string() : HelpPageOfCommand(view.m_strCommandName));
+  }
+
   static void redrawWindow(CViewCad& view) {
     view.m_nNumPages = 0;
     view.Redraw();
@@ -249,47 +226,17 @@ using F = EMenuForm;
 // Rows in menu order; the keyword rows' action runs before the hand-off.
 const SMenuCommandRow kOwnRows[] = {
     // Edit
-    {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
-    {33148, "AI_SELALL", F::kDirect, nullptr, nullptr},
-    {33149, "AI_SELINV", F::kDirect, nullptr, nullptr},
-    {33823, "AI_SELALL_AL", F::kDirect, nullptr, nullptr},
     {33260, "AI_SELLAST", F::kDirect, nullptr, nullptr},
-    {33586, "WPOLYGON", F::kDirect, KeepLastLine, nullptr},
-    {33811, "CPOLYGON", F::kDirect, KeepLastLine, nullptr},
-    {33152, "U", F::kEchoed, nullptr, EnableUndo},
-    {33227, "REDO", F::kDirect, nullptr, EnableUndo},
-    {33235, "CUTCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
-    {33233, "COPYCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
-    {33234, "PASTECLIP", F::kDirect, nullptr, EnableExchangeFile},
-    {33571, "PASTEORIG", F::kDirect, nullptr, EnableExchangeFile},
-    {33582, nullptr, F::kFrame, nullptr, EnableClipboardText},
-    {33236, "COPYBASE", F::kDirect, nullptr, EnableSelectionNoSheets},
-    {33150, "ERASE", F::kDirect, nullptr, nullptr},
-    // Modify
-    {33238, "COPY", F::kDirect, nullptr, nullptr},
-    {33239, "MIRROR", F::kDirect, nullptr, nullptr},
-    {33848, "MOVE", F::kEchoed, nullptr, nullptr},
-    {33857, "ROTATE", F::kEchoed, nullptr, nullptr},
-    {33862, "SCALE", F::kEchoed, nullptr, nullptr},
-    {34071, "PROPERTY", F::kEchoed, nullptr, EnableSelection},
+    {33571, "PASTEORIG", F::kDirect, nullptr, SCadRowActions::enableExchangeFile},
     // View
     {33143, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowCadObjects>,
      CheckMember<&CViewCad::m_bShowCadObjects>, true},
-    {33156, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowGrid>, CheckMember<&CViewCad::m_bShowGrid>,
-     true},
     {33206, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowRaster>, UpdateShowRaster, true},
     {33810, nullptr, F::kAction, ToggleMember<&CViewCad::m_bApplyLineweight, true>,
      CheckMember<&CViewCad::m_bApplyLineweight>, true},
     {33816, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowReferenceLines>,
      CheckOption<&COptionsData::m_nShowReferenceLines>, true},
-    {33818, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowCursorTooltip>,
-     CheckOption<&COptionsData::m_nShowCursorTooltip>, true},
     {33819, nullptr, F::kAction, ToggleRenderHatches, CheckRenderHatches, true},
-    {33820, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowOrigin>,
-     CheckMember<&CViewCad::m_bShowOrigin>, true},
-    {34042, nullptr, F::kAction, ToggleMember<&CViewCad::m_bShowPrintArea>,
-     CheckMember<&CViewCad::m_bShowPrintArea>, true},
-    {34045, nullptr, F::kAction, ToggleTiling, CheckMember<&CViewCad::m_bShowTiling>, true},
     {33693, nullptr, F::kAction, ShowToolBar<kBarMain>, CheckToolBar<kBarMain>, true},
     {33716, nullptr, F::kAction, ShowToolBar<kBarModify>, CheckToolBar<kBarModify>, true},
     {33728, nullptr, F::kAction, ShowToolBar<kBarSnap>, CheckToolBar<kBarSnap>, true},
@@ -301,20 +248,14 @@ const SMenuCommandRow kOwnRows[] = {
     // Window
     {33202, nullptr, F::kAction, ZoomRaster, EnableRaster},
     // Format
-    {33751, nullptr, F::kFrame, nullptr, EnableSelectionNoSheets},
+    {33751, nullptr, F::kFrame, nullptr, EnableSelectionNoSheetsRow<CViewCad, SCadRowActions>},
     {33208, nullptr, F::kAction, BackgroundColor, EnableRaster},
     {34073, nullptr, F::kAction, RemoveBackground, EnableRaster},
     // File and Print
     {33155, nullptr, F::kAction, ExportDxf, nullptr},
-    {34153, nullptr, F::kAction, FileInfo, nullptr},
     {33574, nullptr, F::kAction, Calculator, nullptr},
     {33793, nullptr, F::kAction, AliasManager, nullptr},
-    {34046, "LAYOUT", F::kEchoed, nullptr, EnablePrintSheet},
-    {57606, nullptr, F::kAction, PrintSetup, nullptr},
-    {57607, nullptr, F::kAction, FilePrint, EnablePrintSheet},
-    {57609, nullptr, F::kAction, FilePrintPreview, EnablePreview},
-    // Help and language
-    {57670, nullptr, F::kAction, Help, nullptr},
+    // Language
     {32888, nullptr, F::kFrame, nullptr, UpdateLanguage, true},
     {32889, nullptr, F::kFrame, nullptr, UpdateLanguage, true},
 };

@@ -62,6 +62,16 @@ int CMyDocument::SaveModified() {
 
 int CMyDocument::DoSave(const std::string*, bool) { return 0; }
 
+int CMyDocument::OnFileSave() {
+  CCursorDrawingOff cursorOff;
+  return DoFileSave();
+}
+
+int CMyDocument::OnFileSaveAs() {
+  CCursorDrawingOff cursorOff;
+  return DoFileSaveAs();
+}
+
 int CMyDocument::DoFileSave() {
   if (m_strPathName.empty()) return DoSave(nullptr, true);
   const std::string path = m_strPathName;

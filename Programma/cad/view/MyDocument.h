@@ -48,6 +48,9 @@ class CMyDocument {
   int DoFileSave();
   // File > Save As.
   int DoFileSaveAs() { return DoSave(nullptr, true); }
+  // File > Save and File > Save As, with the cursor drawing (background work) off meanwhile.
+  virtual int OnFileSave();
+  virtual int OnFileSaveAs();
 
   // The Save As protocol of the drawing documents: without a path asks for one (the path name,
   // else, when replacing, the title cut at the first of " #%;/\" followed by extension), with
@@ -64,6 +67,20 @@ class CMyDocument {
   int m_nViewCount = 0;
   // Closes the document's frames; set by the frame that shows the document.
   std::function<void()> m_fnCloseFrames;
+  // Scripts running on the document: backups skipped and closing refused while above 0.
+  int m_nScriptsRunning = 0;
+
+  // The attached view of the type whose frame is active, else the last one met; null without one.
+  template <class View>
+  View* FindActiveView() const {
+    View* last = nullptr;
+    for (CMyScrollView* view : m_Views)
+      if (auto* own = dynamic_cast<View*>(view)) {
+        if (own->m_bActive) return own;
+        last = own;
+      }
+    return last;
+  }
 
   // Documents constructed since start; never decremented.
   static int s_nDocCounter;

@@ -188,6 +188,7 @@ void CMyScrollView::SetClientSize(int width, int height) {
   m_nClientWidth = std::max(0, width);
   m_nClientHeight = std::max(0, height);
   SetScrollPosition(m_nScrollX, m_nScrollY, false);
+  m_Viewport.m_bAtExtents = 0;
 }
 
 void CMyScrollView::ScrollBy(int bar, int code, int trackPos) {

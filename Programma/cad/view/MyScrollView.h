@@ -214,8 +214,8 @@ class CMyScrollView {
   int GetPageY() const { return m_nPageY; }
   int GetLineX() const { return m_nLineX; }
   int GetLineY() const { return m_nLineY; }
-  // The client area of the view's window.
-  virtual void SetClientSize(int width, int height);
+  // The client area of the view's window; a resize leaves the extents view (m_bAtExtents cleared).
+  void SetClientSize(int width, int height);
   int GetClientWidth() const { return m_nClientWidth; }
   int GetClientHeight() const { return m_nClientHeight; }
   // The platform's scroll handling of one request on one bar.

@@ -1,8 +1,6 @@
 // The CAD view: construction, first update, destruction, timers, keys, characters and the wheel.
 #include "cad/view/ViewCad.h"
 
-#include <chrono>
-
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/EditPanel.h"
@@ -14,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kPreviewDelayMs = 501;
-constexpr uint32_t kScrollRedrawMs = 1000;
 // The hover copy's two colours (Windows colour values) and its lineweight.
 constexpr uint32_t kBlinkRed = 0x0000FF;
 constexpr uint32_t kBlinkGreen = 0x00FF00;
@@ -23,24 +19,9 @@ constexpr int16_t kBlinkLineweight = 2;
 
 }  // namespace
 
-CViewClock CViewClock::System() {
-  CViewClock clock;
-  clock.tickMs = [] {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  };
-  clock.now = [] { return std::time(nullptr); };
-  return clock;
-}
-
 CViewCad::CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock)
-    : CMyScrollView(environment),
-      m_Parser(std::make_unique<CVCalcParser>()),
-      m_Clock(std::move(clock)),
-      m_pDocument(document) {
+    : CEditView(environment, std::move(clock)), TViewLinks(document) {
   m_Viewport.m_tLastHistory = m_Clock.now();
-  m_pVisibleList = std::make_unique<CRBKCurves>(CRBKCurves::RefList{CViewport::kSnapListSize});
-  m_ScreenContext.m_pSnapCandidates = m_pVisibleList.get();
   const SViewEnvironment& e = m_Environment;
   const bool only = g_nScrollViews == 1;
   int totalHeight = e.nMdiClientHeight - (2 * e.nSizingBorder + 10) - e.nCaptionHeight;
@@ -63,10 +44,7 @@ CDocCadDataArray* CViewCad::GetDataArray() const {
 }
 
 void CViewCad::OnInitialUpdate() {
-  if (m_pDocument) {
-    ++m_pDocument->m_nViewCount;
-    m_pDocument->AddView(this);
-  }
+  AttachToDocument(this);
   if (CDocCadData* data = GetDocData()) m_Viewport.m_rcView = data->m_rcExtents;
   UpdateViewSize();
   const SViewEnvironment& e = m_Environment;
@@ -85,48 +63,16 @@ void CViewCad::OnInitialUpdate() {
 
 void CViewCad::OnDestroy() {
   m_Viewport.StopTimers();
-  if (m_pDocument) {
-    --m_pDocument->m_nViewCount;
-    m_pDocument->RemoveView(this);
-  }
-}
-
-void CViewCad::SetClientSize(int width, int height) {
-  CMyScrollView::SetClientSize(width, height);
-  m_Viewport.m_bAtExtents = 0;
-}
-
-void CViewCad::SetViewCursor(int cursorId) {
-  if (m_nClassCursor != cursorId) m_nClassCursor = cursorId;
-}
-
-int CViewCad::OnSetCursor(bool clientArea) {
-  SetViewCursor(!m_bBusy && clientArea ? kCursorDot : kCursorArrow);
-  return 1;
+  DetachFromDocument(this);
 }
 
 // ---- Timers
 
 void CViewCad::OnTimer(int timerId) {
   SearchForOSnap();
-  const std::time_t now = m_Clock.now();
   CDocCadData* data = GetDocData();
-  if (data) m_Viewport.FreeIdleRaster(data->m_Raster, now);
-  if (m_Viewport.TakeFrameMoved()) Redraw();
-  m_Viewport.PushHistoryWhenDue(GetVisibleWorldRect(), now);
-  const uint32_t tick = m_Clock.tickMs();
-  if (m_bZoomPreview) {
-    if (!m_Keys.shift && m_bPreviewShown) {
-      Redraw();
-    } else if (m_Keys.shift && tick - m_nPreviewTick >= kPreviewDelayMs && m_bPreviewShown) {
-      m_bPreviewPending = 1;
-      Redraw();
-    }
-  }
-  if (m_bFastScroll && m_Viewport.m_bScrolling && tick - m_Viewport.m_nScrollTick > kScrollRedrawMs) {
-    m_Viewport.m_bScrolling = 0;
-    Redraw();
-  }
+  const std::time_t now = TimerHousekeeping(data ? &data->m_Raster : nullptr, [this] { Redraw(); });
+  RedrawAfterShortcutFrames([this] { Redraw(); });
   if (m_pDocument) {
     m_pDocument->PollBackup();
     // The options loader turns "CAD_BACKUP" off; only a later change of the option enables backups.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cad/view/EditView.h"
 #include "cad/view/MyScrollView.h"
 #include "cad/view/PickingIndex.h"
 #include "cad/view/ViewClickState.h"
@@ -43,52 +44,24 @@ class QComboBox;
 class QPainter;
 struct STypedInput;
 
-// The view's clock: a millisecond tick count and calendar seconds. Tests inject a fake one.
-struct CViewClock {
-  std::function<uint32_t()> tickMs;
-  std::function<std::time_t()> now;
-  // The steady clock and std::time.
-  static CViewClock System();
-};
-
-// Cursor resources of the view: a dot (the view draws its own cross) and the arrow.
-constexpr int kCursorDot = 134;
-constexpr int kCursorArrow = 352;
-
-// The process-wide background-work flag (g_bDrawCursor) cleared while a dialog of a view runs,
-// set again afterwards.
-class CDialogCursor {
- public:
-  CDialogCursor() { g_bDrawCursor = false; }
-  ~CDialogCursor() { g_bDrawCursor = true; }
-  CDialogCursor(const CDialogCursor&) = delete;
-  CDialogCursor& operator=(const CDialogCursor&) = delete;
-};
-
-class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPickerView {
+class CViewCad : public CEditView,
+                 public TViewLinks<CDocCad, CViewCad_EditPanel>,
+                 public IOptionsSheetView,
+                 public ILayerPickerView {
  public:
   // Construction: members, snap switches from the options, the visible list, and the initial size
   // from the environment's MDI client area (47 pixels less while this is the only scroll view).
   CViewCad(CDocCad* document, const SViewEnvironment& environment, CViewClock clock = CViewClock::System());
   ~CViewCad() override;
 
-  CDocCad* GetDocument() const { return m_pDocument; }
   CDocCadData* GetDocData() const;
   CDocCadDataArray* GetDataArray() const;
-  CViewCad_EditPanel* GetEditPanel() const { return m_pEditPanel; }
-  void SetEditPanel(CViewCad_EditPanel* panel) { m_pEditPanel = panel; }
 
   // ---- Life ----
   // Attaches to the document, fits the sheet into the area, sizes the cache, starts the timers.
   void OnInitialUpdate();
   // Stops the timers and detaches from the document.
   void OnDestroy();
-  void SetClientSize(int width, int height) override;
-  // Sets the class cursor (a resource id) unless it already is.
-  void SetViewCursor(int cursorId);
-  int GetViewCursor() const { return m_nClassCursor; }
-  // OnSetCursor: the dot over the client area unless busy, the arrow otherwise.
-  int OnSetCursor(bool clientArea);
 
   // ---- Timers, keys, characters, wheel, mouse ----
   void OnTimer(int timerId);
@@ -107,8 +80,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void Redraw();
   // Repaints every CAD view of the document, this one last.
   void RedrawAllViews();
-  // The window's pixels after the last paint (client size).
-  const QImage& GetWindowImage() const { return m_imgWindow; }
   // Tile columns of the last raster drawn in tiles (0 when not tiled).
   int m_nRasterTileColumns = 0;
 
@@ -245,12 +216,9 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
 
   // Process-wide "FULL_UNDO_SCRIPT": commands run by a script push no undo step each.
   static int m_nFullUndoScript;
-  std::unique_ptr<CVCalcParser> m_Parser;
-  int m_bRefAngleMode = 0;
   int m_nResumeState = 0;
   std::string m_strResumePrompt;
   int m_bMoreTokens = 0;
-  int m_bWarnLocked = 1;
   int m_bNoDrag = 0;
   CPoint2D m_ptPressWorld;
   int* m_pOnOffSwitch = nullptr;
@@ -273,7 +241,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
 
   // ---- The view record ----
   int m_bInScript = 0;
-  CRenderContext m_ScreenContext;
   CWorldToPixel m_MappingPrev;
   int m_bEchoKeys = 1;
   CExtents2D m_rcCacheWorld;
@@ -282,34 +249,16 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_bShowCadObjects = 1;
   int m_bDrawOption = 1;
   int m_bApplyLineweight = 1;
-  QImage m_bmpCache;
-  QImage m_bmpScreen;
   int m_bRasterResolution = 0;
-  int m_bCacheValid = 0;
   CPixelRect m_rcCacheNormal;
   CPixelRect m_rcCacheRaster;
   CPixelRect m_rcScreenBitmap;
-  int m_bZoomPreview = 1;
-  double m_dPreviewScale = 1.0;
-  int m_bPreviewShown = 0;
-  int m_bPreviewPending = 0;
-  int m_bZoomAnimating = 0;
-  uint32_t m_nPreviewTick = 0;
-  int m_bNoPaint = 0;
-  int m_bFastScroll = 1;
-  int m_ptLastScroll[2] = {0, 0};
-  int m_ptLastViewportOrg[2] = {0, 0};
   int m_bRefreshCursor = 0;
-  int m_bFastFrame = 0;
-  int m_bActive = 0;
   uint32_t m_nPaintCount = 0;
-  int m_bShowTiling = 0;
-  int m_bBusy = 0;
   int m_bGripHit = 0;
   CPoint2D m_ptGripMarker;
   int m_bShowBaseMarker = 0;
   CPoint2D m_ptBaseMarker;
-  std::unique_ptr<CRBKCurves> m_pVisibleList;
 
   // ---- Picking, snapping and temporary graphics (Picking.cpp, SnapCursor.cpp, TempGraphics.cpp) ----
   // Pick tolerance: the world length of "PickBoxSizePixel" + 1 pixels, times "MagnifyFactor"
@@ -369,30 +318,14 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // The guides, drag copy, aids and temporary entities over the drawing (paint pass).
   void DrawTempGraphics(QPainter& painter);
 
-  CPoint2D m_ptBase;
-  int m_ptLastDown[2] = {-1, -1};
   int m_bHasLastPoint = 0;
-  int m_bPressArmed = 0;
-  double m_dLastSegmentAngle = 0.0;
   int m_nPressKind = -1;
   CPoint2D m_ptPrevCursor;
   int m_bCursorOnGrip = 0;
   int m_bTransparent = 0;
-  CGripHitLists m_GripIds;
-  std::vector<int32_t> m_DraggedIds;
   int m_nRubberMode = 0;
   CPoint2D m_ptRubberBase;
-  CPointList m_PolyPoints;
-  std::array<CCadEntity, 5> m_TempEntity;
-  std::array<CRBKCurves, 5> m_TempDrawing;
-  CPickList m_PickList;
-  CHitIndex m_HitIndex;
   int m_bGripSelect = 0;
-  CGuideLineList m_GuideLines;
-  std::string m_strGuideTip;
-  int32_t m_nDefaultFilter = -1;
-  int m_bPolygonWindow = 0;
-  CCadEntity m_BlinkEntity;
   CCadEntity m_ParallelLine;
   int m_bOnParallel = 0;
   int m_bDeferredTangent = 0;
@@ -403,11 +336,7 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   CPoint2D m_ptDeferredMarker;
   // The switches as "Options" holds them.
   uint32_t m_nOSnapKinds = static_cast<uint32_t>(m_Snaps.m_nObjectSnapType);
-  CRBKCurves m_AidDrawing;
   int m_nOSnapFound = 0;
-  int m_bPolarMarker = 0;
-  int m_bSmartPolarSnapped = 0;
-  int m_bOrthoSnapped = 0;
   int m_bRadialMarker = 0;
   int m_bRadialSnapped = 0;
   // Spatial index of the document drawing, dropped by every repaint request.
@@ -459,10 +388,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
 
   int m_ptDragAnchor[2] = {0, 0};
   int m_bLButtonDown = 0;
-  uint32_t m_nLButtonTick = 0;
-  uint32_t m_nMButtonTick = 0;
-  uint32_t m_nRButtonTick = 0;
-  int m_nBlinkCount = 0;
   // The text a drag step adds to the read-out.
   std::string m_strDragText;
 
@@ -472,7 +397,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // Running number of the grip being transformed (its pick-list entry).
   int m_nGripIndex = 0;
   // ZOOM Dynamic: the box centre and width, and the extents whose aspect the box keeps.
-  CPoint2D m_ptDynZoomCenter;
   CExtents2D m_rcDynZoomExtents;
   // AREA: the object picked, the running total and the mode (1 add, -1 subtract, 0 single).
   int32_t m_nPickedId = -1;
@@ -530,23 +454,13 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void CommitPaste();
   // COPYBASE's base point: the offset from the selection's lower-left corner, then the copy.
   int CopyWithBasePoint(CPoint2D base);
-  // The paste base offset, shared by every view of the process.
-  static CPoint2D s_ptPasteBase;
 
   // ---- Input states of the editing commands (EditStates.cpp, EditState*.cpp) ----
   // COPY: grab offset from the drag copy's lower-left to the base point; ROTATE: centre; SCALE:
   // base point.
   CPoint2D m_ptTransformBase;
-  // Radians (the last rotation angle is m_dRotateAngle): ROTATE Reference's angle, the rotation
-  // the preview shows.
-  double m_dRefAngle = 0.0;
-  double m_dPreviewAngle = 0.0;
-  // ROTATE Reference by two points: the first point (m_ptRefFirst) is taken.
-  int m_bRefFirstSet = 0;
   // SCALE (the preview's factor is m_dScaleFactor): the last factor, the Reference lengths.
   double m_dLastScale = 1.0;
-  double m_dRefLength = 1.0;
-  double m_dNewLength = 1.0;
 
   // What the colour dialog is preset with, and its answer.
   struct SColorChoice {
@@ -559,15 +473,12 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   };
   // The dialogs, set by the binding (tests answer them). Each returns true for OK; without one
   // the dialog counts as cancelled.
-  // The print settings sheet for the sheet entity.
-  std::function<bool(CCadEntity& sheet)> m_fnPrintLayoutDialog;
   std::function<bool(SColorChoice& choice)> m_fnColorDialog;
   // The platform's colour dialog on an RGB colour (0x00BBGGRR).
   std::function<bool(uint32_t& colour)> m_fnPickRgbColor;
   // This view's document: the undo limit when it changed, every entity regenerated, redrawn.
   void ApplyOptions(bool maxUndoChanged);
 
-  CViewClock m_Clock;
   // Asks the window to show m_imgWindow again; set by the binding.
   std::function<void()> m_fnUpdateWindow;
   // Moves the mouse cursor onto itself (m_bRefreshCursor); set by the binding.
@@ -616,17 +527,11 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // The cursor tooltip and the reference lines of a rubber line (every mouse move).
   void BuildCursorTip();
   void AddTipLabel(int kind, const std::string& text, int x, int y);
-  std::vector<std::unique_ptr<CTextLabel>> m_TipLabels;
   // The command line's last line, kept by the polygon selections.
   std::string m_strLastLine;
-  // Hooks of the frame's own, set by the binding (the shared ones are in m_FrameHooks).
-  // The drawing-aids bar follows the switches.
-  std::function<void()> m_fnUpdateDrawAidsBar;
-  // Print, preview, print setup, file information, frame close, keyboard focus to the panel.
-  std::function<void()> m_fnFilePrint;
-  std::function<void()> m_fnFilePrintPreview;
+  // Hooks of the frame's own, set by the binding (the shared ones are in m_FrameHooks and the
+  // edit state). Print setup.
   std::function<void()> m_fnPrintSetup;
-  std::function<void()> m_fnFileInfo;
   // The calculator; its result at OK goes on the command line.
   std::function<void()> m_fnCalculator;
   // The command aliases manager (dialog 349).
@@ -636,8 +541,6 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void LineScrollExtension(int bar, int code);
   // Painting steps (ViewCadPaint.cpp).
   bool AllocateCache();
-  bool PaintFastScroll();
-  bool PaintZoomPreview();
   void DrawRBK_Video(QPainter& painter);
   void DrawRasterBackground(QPainter& painter);
   void DrawGrid(QPainter& painter);
@@ -648,9 +551,4 @@ class CViewCad : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // The object-snap candidates' markers while a point is asked for with object snap on, then the
   // ortho, polar and radial markers at the base point.
   void DrawSnapFeedback(QPainter& painter);
-
-  CDocCad* m_pDocument = nullptr;
-  CViewCad_EditPanel* m_pEditPanel = nullptr;
-  int m_nClassCursor = 0;
-  QImage m_imgWindow;
 };

@@ -56,37 +56,6 @@ bool CViewCad::AllocateCache() {
   return true;
 }
 
-bool CViewCad::PaintFastScroll() {
-  m_bFastFrame = 1;
-  const int dx = m_nScrollX - m_ptLastScroll[0], dy = m_nScrollY - m_ptLastScroll[1];
-  if (!viewpaint::FastPanFits(dx, dy, m_nClientWidth, m_nClientHeight)) {
-    m_bFastFrame = 0;
-    return false;
-  }
-  viewpaint::ScrollWindowImage(m_imgWindow, dx, dy, m_crBackground);
-  m_bPreviewShown = 1;
-  m_ptLastScroll[0] = m_nScrollX;
-  m_ptLastScroll[1] = m_nScrollY;
-  return true;
-}
-
-bool CViewCad::PaintZoomPreview() {
-  viewpaint::SFastZoomCheck check;
-  check.enabled = m_bZoomPreview;
-  check.shiftOrWheel = m_Keys.shift || m_bZoomAnimating;
-  check.pendingZoom = m_dPreviewScale;
-  check.forbidden = m_bPreviewPending;
-  check.lastDrawMs = m_nLastDrawMs;
-  if (!viewpaint::FastZoomAllowed(check)) return false;
-  // The cache as it stood in the window at the last full frame, stretched about the cursor.
-  viewpaint::StretchCacheAbout(m_imgWindow, m_bmpCache, m_Viewport.m_rcCache.left - m_ptLastViewportOrg[0],
-                               m_Viewport.m_rcCache.top - m_ptLastViewportOrg[1], m_Viewport.m_ptLastMouse[0],
-                               m_Viewport.m_ptLastMouse[1], m_dPreviewScale, m_crBackground);
-  m_bPreviewShown = 1;
-  m_bCacheValid = 1;
-  return true;
-}
-
 void CViewCad::OnPaint() {
   CDocCadData* data = GetDocData();
   m_crBackground = static_cast<uint32_t>(g_Options.m_crCadBGColor);
@@ -119,18 +88,8 @@ void CViewCad::OnPaint() {
   if (m_bFastScroll && m_Viewport.m_bScrolling && !m_bCacheValid &&
       m_nLastDrawMs >= viewpaint::kFastFrameMs && PaintFastScroll())
     return;
-  m_nPreviewTick = m_Clock.tickMs();
-  if (PaintZoomPreview()) return;
-
-  // Full frame.
-  m_bPreviewShown = m_bPreviewPending = 0;
-  m_ptLastScroll[0] = m_ptLastViewportOrg[0] = m_nScrollX;
-  m_ptLastScroll[1] = m_ptLastViewportOrg[1] = m_nScrollY;
-  const viewpaint::SCacheState state{&m_bmpCache,    &m_bmpScreen,   &m_imgWindow,    &m_Viewport.m_rcCache,
-                                     &m_bCacheValid, &m_nLastDrawMs, &m_dPreviewScale};
-  viewpaint::PaintNormalFrame(
-      state, m_nScrollX, m_nScrollY, m_crBackground, m_bNoPaint, m_Clock.tickMs,
-      [this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
+  if (PaintZoomPreview(m_bZoomPreview)) return;
+  PaintFullFrame([this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
   ++m_nPaintCount;
 }
 

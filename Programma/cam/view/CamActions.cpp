@@ -62,7 +62,7 @@ int CViewCam::AskSelection(const std::string& keyword, const std::string& prompt
 
 int CViewCam::ReadTypedNumber(const std::string& text, double* value) {
   double result = 0.0;
-  if (text.empty() || !m_parser->Evaluate(text, &result)) return 0;
+  if (text.empty() || !m_Parser->Evaluate(text, &result)) return 0;
   cam_command::RefuseNonFinite(result);
   *value = result;
   return 1;
@@ -119,10 +119,10 @@ int CViewCam::ShowColorDialog() {
   CDocCamData* data = GetDocData();
   if (!data) return 0;
   CDialogCursor cursor;
-  int index = m_ctxScreen.m_nNewColor;
+  int index = m_ScreenContext.m_nNewColor;
   const bool ok = m_fnColorDialog && m_fnColorDialog(index);
   if (ok) {
-    m_ctxScreen.m_nNewColor = static_cast<int16_t>(index);
+    m_ScreenContext.m_nNewColor = static_cast<int16_t>(index);
     data->SetModified();
     Redraw();
   }
@@ -203,7 +203,7 @@ int CViewCam::EditPrintLayout() {
   {
     CDialogCursor cursor;
     RepaintNow();
-    if (EditPrintSheetStep(*data, drawing, *sheet, m_ctxScreen, m_fnPrintLayoutDialog)) {
+    if (EditPrintSheetStep(*data, drawing, *sheet, m_ScreenContext, m_fnPrintLayoutDialog)) {
       FinishActionById(kIdsLayoutModified, kIdsModifyingLayout, true);
       m_bShowPrintArea = 1;
     }

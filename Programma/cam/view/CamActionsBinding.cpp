@@ -86,7 +86,7 @@ void BindCamActionDialogs(CViewCam& view, QWidget* parent) {
     if (!data) return false;
     CSelectColorDlg colors(parent);
     colors.GetTable() = data->m_Colors;
-    return RunLayersManager(parent, data->GetDrawing(), v->m_ctxScreen, data->m_Tables, colors,
+    return RunLayersManager(parent, data->GetDrawing(), v->m_ScreenContext, data->m_Tables, colors,
                             &data->m_Lineweights);
   };
   view.m_DialogHooks.m_fnApplyOptionsToFrames = ApplyOptionsToCamFrames;

@@ -39,28 +39,28 @@ std::string SnapName(const CViewCam& v) {
   std::string name;
   if (v.m_nSnapKind > 0)
     name = GetSnapKindName(v.m_nSnapKind);
-  else if (v.m_bOrthoHit)
+  else if (v.m_bOrthoSnapped)
     name = platform::LoadString("IDS_TIP_ORTHO_SNAP");
   else if (v.m_bPolarSnapped)
     name = platform::LoadString("IDS_TIP_POLAR_SNAP");
-  else if (v.m_bSmartPolarHit)
+  else if (v.m_bSmartPolarSnapped)
     name = platform::LoadString("IDS_TIP_SMART_POLAR_SNAP") +
-           (v.m_strGuideText.empty() ? std::string() : " (" + v.m_strGuideText + ")");
+           (v.m_strGuideTip.empty() ? std::string() : " (" + v.m_strGuideTip + ")");
   return name.empty() ? name : name + " : ";
 }
 
 }  // namespace
 
 void CViewCam::AddTipLabel(int kind, const std::string& text, int x, int y) {
-  m_arrOwned.push_back(MakeTipLabel(kind, text, x, y));
+  m_TipLabels.push_back(MakeTipLabel(kind, text, x, y));
 }
 
 void CViewCam::UpdateEditingAids() {
-  m_arrOwned.clear();
-  CRBKCurves& refs = m_drwTemp[4];
+  m_TipLabels.clear();
+  CRBKCurves& refs = m_TempDrawing[4];
   if (!g_bDrawCursor && m_nCommand != CMD_DRAG_SELECTION) return;
   const bool idleWithoutRubber = (m_nCommand == 0 || m_nCommand == cam_command::CODE_PAN) &&
-                                 m_entTemp[1].GetType() <= 0 && m_entTemp[0].GetType() <= 0;
+                                 m_TempEntity[1].GetType() <= 0 && m_TempEntity[0].GetType() <= 0;
   if (m_nPointInputPhase == 0 || idleWithoutRubber || m_nInputState == cam_command::ST_MIRROR_KEEP_ANSWER ||
       m_nInputState == cam_command::ST_MOVE_START_POINT) {
     refs.RemoveAll();
@@ -77,7 +77,7 @@ void CViewCam::UpdateEditingAids() {
   refs.RemoveAll();
   const double d = std::hypot(m_ptMouse.x - m_ptLast.x, m_ptMouse.y - m_ptLast.y);
   const double off = kBarOffset * GetVisibleWorldRect().Width();
-  if (!g_Options.m_nShowReferenceLines || m_entTemp[1].GetType() <= 0 || d <= kMinReach * off) return;
+  if (!g_Options.m_nShowReferenceLines || m_TempEntity[1].GetType() <= 0 || d <= kMinReach * off) return;
   BuildReferenceGraphics(
       refs, m_ptLast, m_ptMouse, off,
       {[this](CPoint2D p, int& x, int& y) { WorldToClient(p, x, y); },

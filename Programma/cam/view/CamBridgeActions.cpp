@@ -56,7 +56,7 @@ void CViewCam::PlaceBridgesOnContour(CCadEntity& contour, CBridgeArray& bridges,
   // 2k points at equal distances from the contour's start; every second one, from the second,
   // becomes a bridge: s, 3s, 5s... with s the length over 2k.
   CRBKCurves scratch;
-  if (k > 0) PlaceDivisionPoints(contour, &scratch, 2 * k, m_ctxScreen);
+  if (k > 0) PlaceDivisionPoints(contour, &scratch, 2 * k, m_ScreenContext);
   if (scratch.GetSize() > 1)
     for (int i = 1; i < scratch.GetSize(); i += 2) {
       CPoint2D point;
@@ -79,7 +79,7 @@ int CViewCam::AddBridgesToRegions(const std::string& keyword) {
     // The filter in force before the first run comes back however often the selection is asked,
     // also after a selection that was left with Esc and kept the region filter on.
     if (!m_bFilterBeforeBridgesHeld) m_nFilterBeforeBridges = drawing.m_nKindFilter;
-    m_ctxScreen.m_nSelectionKindMask = drawing.m_nKindFilter;
+    m_ScreenContext.m_nSelectionKindMask = drawing.m_nKindFilter;
     ApplySelectionFilter(*this, kRegionFilter);
   }
   m_nCommand = CODE_ADD_BRIDGES;
@@ -128,7 +128,7 @@ int CViewCam::AddBridgesToRegions(const std::string& keyword) {
     FinishAction(FormatCount(kIdsBridgesAdded, count), FormatCount(kIdsAddingBridgesTo, count), true);
   else
     data->DiscardPendingUndo();
-  m_ctxScreen.m_bShowBridges = true;
+  m_ScreenContext.m_bShowBridges = true;
   EndCommand(true, true, false, true);
   return 1;
 }

@@ -82,7 +82,7 @@ bool Ask(CViewCam& view, int state, const std::string& prompt, int kind) {
   view.Redraw();
   const int set = view.SetInputState(state, prompt, kind);
   view.m_nPointInputPhase = 0;
-  view.m_guides.RemoveAll();
+  view.m_GuideLines.RemoveAll();
   return set != 0;
 }
 
@@ -203,7 +203,7 @@ bool BridgesParamsRectStep(CViewCam& view, CRBKCurves& drawing, CPoint2D point) 
   drawing.SelectBridgesInWindow(view.m_ptFirst, view.m_ptSecond);
   ShowSelectedBridges(view, drawing);
   const bool set = Ask(view, ST_BRIDGES_PARAMS_SELECT, platform::LoadString(kIdsBridgesParams), kPickPrompt);
-  view.m_entTemp[0].Reset(true, true);
+  view.m_TempEntity[0].Reset(true, true);
   return set;
 }
 

@@ -55,7 +55,7 @@ double Distance(CPoint2D a, CPoint2D b) { return std::hypot(b.x - a.x, b.y - a.y
 
 // The drag drawing takes a copy of the selection.
 void CopySelectionToDrag(CViewCam& view) {
-  CRBKCurves& drag = view.m_drwTemp[2];
+  CRBKCurves& drag = view.m_TempDrawing[2];
   drag.RemoveAll();
   if (CRBKCurves* drawing = view.GetDrawing()) drag.Append(*drawing, true, nullptr, false);
 }
@@ -63,9 +63,9 @@ void CopySelectionToDrag(CViewCam& view) {
 // The area measured so far: the region of the vertices given, the last of the fourth temporary
 // drawing (none before the third vertex).
 void BuildAreaPolygon(CViewCam& view) {
-  CRBKCurves& polygons = view.m_drwTemp[3];
+  CRBKCurves& polygons = view.m_TempDrawing[3];
   polygons.RemoveAll();
-  const CPointList& points = view.m_ptsInput;
+  const CPointList& points = view.m_PolyPoints;
   if (points.GetSize() < 3) return;
   CCadEntity& area = *polygons.AddNew(nullptr);
   for (int i = 0; i < points.GetSize(); ++i) area.AddPointPt(*points.GetAt(i));
@@ -108,7 +108,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
     case ST_ROTATE_CENTER:
       view.m_ptBase = p;
       view.SetLastPoint(p);
-      view.m_dDragAngle = 0.0;
+      view.m_dPreviewAngle = 0.0;
       CopySelectionToDrag(view);
       return Prompt(view, ST_ROTATE_ANGLE, Format(kIdsRotateAngle, view.m_dRotateAngle * kDegrees));
     case ST_ROTATE_ANGLE: {
@@ -116,22 +116,22 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       view.m_dRotateAngle =
           std::atan2(view.m_ptMouse.y - view.m_ptBase.y, view.m_ptMouse.x - view.m_ptBase.x);
       const double angle =
-          view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
+          view.m_bRefAngleMode ? view.m_dRotateAngle - view.m_dRefAngle : view.m_dRotateAngle;
       if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     }
     case ST_ROTATE_REFERENCE:
-      if (!view.m_bRefFirstGiven) {
-        view.m_bRefFirstGiven = 1;
+      if (!view.m_bRefFirstSet) {
+        view.m_bRefFirstSet = 1;
         view.m_ptRefFirst = p;
         const EStep step = Prompt(view, ST_ROTATE_REFERENCE, platform::LoadString(kIdsSecondPoint));
         view.SetLastPoint(view.m_ptRefFirst);
         return step;
       }
       if (Distance(view.m_ptRefFirst, p) <= g_dDrawingTolerance) return kDispatch;
-      view.m_dRotateRefAngle = std::atan2(p.y - view.m_ptRefFirst.y, p.x - view.m_ptRefFirst.x);
-      view.m_bRotateReference = 1;
-      view.m_dDragAngle = 0.0;
+      view.m_dRefAngle = std::atan2(p.y - view.m_ptRefFirst.y, p.x - view.m_ptRefFirst.x);
+      view.m_bRefAngleMode = 1;
+      view.m_dPreviewAngle = 0.0;
       CopySelectionToDrag(view);
       {
         const EStep step = Prompt(view, ST_ROTATE_ANGLE, platform::LoadString(kIdsRotateNewAngle));
@@ -141,14 +141,14 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       }
     case ST_ROTATE_POINTS_FIRST:
       view.m_ptFirst = p;
-      view.m_dDragAngle = 0.0;
+      view.m_dPreviewAngle = 0.0;
       CopySelectionToDrag(view);
       view.SetLastPoint(p);
       return Prompt(view, ST_ROTATE_POINTS_SECOND, platform::LoadString(kIdsSecondPoint));
     case ST_ROTATE_POINTS_SECOND: {
       if (Distance(view.m_ptFirst, view.m_ptMouse) <= kSamePoint) return kDispatch;
       double angle = std::atan2(view.m_ptMouse.y - view.m_ptFirst.y, view.m_ptMouse.x - view.m_ptFirst.x);
-      if (view.m_bRotateReference) angle += view.m_dRotateRefAngle;
+      if (view.m_bRefAngleMode) angle += view.m_dRefAngle;
       if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     }
@@ -179,14 +179,14 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       const double d = Distance(view.m_ptFirst, view.m_ptMouse);
       if (d <= kSamePoint) return kDispatch;
       view.ResetTempEntities();
-      view.m_dScaleRefLength = d;
-      return Prompt(view, ST_SCALE_NEW_LENGTH, Format(kIdsScaleNewLength, view.m_dScaleNewLength));
+      view.m_dRefLength = d;
+      return Prompt(view, ST_SCALE_NEW_LENGTH, Format(kIdsScaleNewLength, view.m_dNewLength));
     }
     case ST_SCALE_POINTS_SECOND: {
       const double d = Distance(view.m_ptFirst, view.m_ptMouse);
       if (d <= kSamePoint) return kDispatch;
-      view.m_dScaleNewLength = d;
-      view.m_dScaleFactor = d / view.m_dScaleRefLength;
+      view.m_dNewLength = d;
+      view.m_dScaleFactor = d / view.m_dRefLength;
       if (!view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0))
         return kConsumed;
       return Ended(view);
@@ -215,7 +215,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       view.m_ptCorner2 = p;
       view.m_nInputState = ST_IDLE;
       ShowLine(view, std::string());
-      view.m_entTemp[0].Reset(true, true);
+      view.m_TempEntity[0].Reset(true, true);
       view.RepaintNow();
       return kDispatch;
     case ST_PASTE_POINT:
@@ -236,7 +236,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
     case ST_COPY_BASE_POINT: {
       view.m_ptLast = p;
       CopySelectionToDrag(view);
-      CRBKCurves& drag = view.m_drwTemp[2];
+      CRBKCurves& drag = view.m_TempDrawing[2];
       drag.SelectAll(true, 0);
       drag.RecalcExtents(false);
       CExtents2D extents;
@@ -247,10 +247,10 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
     }
     case ST_COPY_SECOND_POINT: {
       CRBKCurves scratch;
-      scratch.Append(view.m_drwTemp[2], false, nullptr, false);
-      view.CopyDragDrawingById(kIdsCopied, kIdsCopyOf, view.m_drwTemp[2].GetSize());
+      scratch.Append(view.m_TempDrawing[2], false, nullptr, false);
+      view.CopyDragDrawingById(kIdsCopied, kIdsCopyOf, view.m_TempDrawing[2].GetSize());
       if (!view.m_bCopyMultiple) return Ended(view);
-      view.m_drwTemp[2].Append(scratch, false, nullptr, false);
+      view.m_TempDrawing[2].Append(scratch, false, nullptr, false);
       return Prompt(view, ST_COPY_SECOND_POINT, platform::LoadString(kIdsCopySecond));
     }
     case ST_MIRROR_FIRST_POINT:
@@ -263,11 +263,11 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
         view.SetInputStateId(ST_MIRROR_SECOND_POINT, kIdsMirrorSecond, 0);
       } else {
         view.SetInputStateString(ST_MIRROR_KEEP_ANSWER, kIdsMirrorKeep, view.m_bTransformCopy ? "Y" : "N", 0);
-        view.m_drwTemp[4].RemoveAll();
+        view.m_TempDrawing[4].RemoveAll();
       }
       return kDispatch;
     case ST_POLYGON_VERTEX:
-      view.m_ptsInput.Add(p);
+      view.m_PolyPoints.Add(p);
       return kDispatch;
     case ST_GRID_BASE_POINT:
       g_Options.m_dGridOffsetX = p.x;
@@ -299,7 +299,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
     }
     case ST_AREA_FIRST_VERTEX:
     case ST_AREA_NEXT_VERTEX:
-      view.m_ptsInput.Add(p);
+      view.m_PolyPoints.Add(p);
       BuildAreaPolygon(view);
       return Prompt(view, ST_AREA_NEXT_VERTEX, platform::LoadString(kIdsAreaNext));
     case ST_NEW_ORIGIN_POINT:
@@ -325,7 +325,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
 // Drag of the selection: the selection moves by the first-point difference of the drag copy.
 void FinishSelectionDrag(CViewCam& view) {
   CDocCamData* data = view.GetDocData();
-  CRBKCurves& drag = view.m_drwTemp[2];
+  CRBKCurves& drag = view.m_TempDrawing[2];
   if (!data || drag.IsEmpty()) {
     view.EndCommand(true, true, false, true);
     return;
@@ -468,7 +468,7 @@ void Guarded(CViewCam& view, const char* name, Work work) {
 
 void CViewCam::OnPointEntered(double x, double y, int px, int py, unsigned flags, bool dragged) {
   if (!m_bPointPending) return;
-  if (m_nPointInputPhase == 2 && !dragged) m_dLastAngle = std::atan2(y - m_ptLast.y, x - m_ptLast.x);
+  if (m_nPointInputPhase == 2 && !dragged) m_dLastSegmentAngle = std::atan2(y - m_ptLast.y, x - m_ptLast.x);
   m_bTrackingActive = 1;
   m_ptMouse.x = x;
   m_ptMouse.y = y;
@@ -498,8 +498,8 @@ void CViewCam::OnPointEntered(double x, double y, int px, int py, unsigned flags
 }
 
 void CViewCam::LButtonDown(unsigned, int x, int y) {
-  m_ptDownPixel[0] = m_ptPanPixel[0] = x;
-  m_ptDownPixel[1] = m_ptPanPixel[1] = y;
+  m_ptLastDown[0] = m_ptPanPixel[0] = x;
+  m_ptLastDown[1] = m_ptPanPixel[1] = y;
   m_bSnapped = 0;
   m_bKeepCursorPoint = 0;
   m_bPointPending = 1;
@@ -509,9 +509,9 @@ void CViewCam::LButtonDown(unsigned, int x, int y) {
 }
 
 void CViewCam::LButtonUp(unsigned flags, int x, int y) {
-  if (m_bPressRecorded && m_bPressAccepted) {
-    const bool dragged = m_nDragMode != 0 || std::abs(x - m_ptDownPixel[0]) >= kDragPixels ||
-                         std::abs(y - m_ptDownPixel[1]) >= kDragPixels;
+  if (m_bPressArmed && m_bPressAccepted) {
+    const bool dragged = m_nDragMode != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
+                         std::abs(y - m_ptLastDown[1]) >= kDragPixels;
     OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragged);
   }
   m_bPressAccepted = 1;
@@ -522,10 +522,10 @@ void CViewCam::LButtonUp(unsigned flags, int x, int y) {
 void CViewCam::OnLButtonDown(unsigned flags, int x, int y) {
   Guarded(*this, "CViewCam::OnLButtonDown", [&] {
     const uint32_t tick = m_Clock.tickMs();
-    const uint32_t since = tick - m_dwLastLButtonTick;
-    m_dwLastLButtonTick = tick;
-    if (since < m_nDoubleClickMs && std::abs(x - m_ptDownPixel[0]) < kDoubleClickPixels &&
-        std::abs(y - m_ptDownPixel[1]) < kDoubleClickPixels)
+    const uint32_t since = tick - m_nLButtonTick;
+    m_nLButtonTick = tick;
+    if (since < m_nDoubleClickMs && std::abs(x - m_ptLastDown[0]) < kDoubleClickPixels &&
+        std::abs(y - m_ptLastDown[1]) < kDoubleClickPixels)
       OnLButtonDblClk(flags, x, y);
     else
       LButtonDown(flags, x, y);
@@ -552,8 +552,8 @@ void CViewCam::OnMButtonDown(unsigned flags, int x, int y) {
     m_ptPanPixel[1] = y;
     m_nDragMode = 0;
     const uint32_t tick = m_Clock.tickMs();
-    if (tick - m_dwLastMButtonTick < m_nDoubleClickMs) OnMButtonDblClk(flags, x, y);
-    m_dwLastMButtonTick = tick;
+    if (tick - m_nMButtonTick < m_nDoubleClickMs) OnMButtonDblClk(flags, x, y);
+    m_nMButtonTick = tick;
   });
 }
 
@@ -574,15 +574,15 @@ void CViewCam::OnMButtonDblClk(unsigned, int, int) {
 void CViewCam::OnRButtonDown(unsigned flags, int x, int y) {
   Guarded(*this, "CViewCam::OnRButtonDown", [&] {
     const uint32_t tick = m_Clock.tickMs();
-    const uint32_t since = tick - m_dwLastRButtonTick;
-    m_dwLastRButtonTick = tick;
+    const uint32_t since = tick - m_nRButtonTick;
+    m_nRButtonTick = tick;
     if (since < m_nDoubleClickMs) OnRButtonDblClk(flags, x, y);
   });
 }
 
 void CViewCam::OnRButtonUp(unsigned flags, int x, int y) {
   Guarded(*this, "CViewCam::OnRButtonUp", [&] {
-    const uint32_t held = m_Clock.tickMs() - m_dwLastRButtonTick;
+    const uint32_t held = m_Clock.tickMs() - m_nRButtonTick;
     if (g_Options.m_nRightClickEnter && held <= static_cast<uint32_t>(g_Options.m_nPopUpMenuDelayMs) &&
         !(flags & MK_SHIFT))
       OnEnterKey();

@@ -67,7 +67,7 @@ void CViewCam::FillColorCombo() {
   CSelectColorDlg colors;
   colors.GetTable() = data->m_Colors;
   colors.FillColorCombo(m_Combos.color, byLayer, false);
-  SelectColorInCombo(m_ctxScreen.m_nNewColor);
+  SelectColorInCombo(m_ScreenContext.m_nNewColor);
 }
 
 void CViewCam::FillLayerCombo() {
@@ -86,7 +86,7 @@ void CViewCam::SelectColorInCombo(int color) {
 void CViewCam::SelectLayerInCombo(int layer) { SelectValue(m_Combos.layer, layer, {}, true); }
 
 void CViewCam::UpdatePropertyCombos(bool currentOnly) {
-  int color = m_ctxScreen.m_nNewColor;
+  int color = m_ScreenContext.m_nNewColor;
   int layer = GetCurrentLayerIndex();
   if (!currentOnly) {
     if (const CRBKCurves* drawing = GetDrawing()) {
@@ -115,14 +115,15 @@ int CViewCam::EditLayerColor(int layer) {
 
 void CViewCam::OnColorComboSelEndOk() {
   if (!m_Combos.color || m_Combos.color->currentIndex() < 0 || !GetDocData()) return;
-  const int16_t previous = m_ctxScreen.m_nNewColor;
+  const int16_t previous = m_ScreenContext.m_nNewColor;
   const int value = ChosenValue(m_Combos.color);
   if (value == kMoreColors)
     ShowColorDialog();
   else
-    m_ctxScreen.m_nNewColor = static_cast<int16_t>(value);
-  if (!ApplyChoice(*this, kColorEdit, m_ctxScreen.m_nNewColor, kIdsModifiedColor, kIdsModifyingColor)) return;
-  m_ctxScreen.m_nNewColor = previous;
+    m_ScreenContext.m_nNewColor = static_cast<int16_t>(value);
+  if (!ApplyChoice(*this, kColorEdit, m_ScreenContext.m_nNewColor, kIdsModifiedColor, kIdsModifyingColor))
+    return;
+  m_ScreenContext.m_nNewColor = previous;
   EndCommand(false, true, false, true);
 }
 

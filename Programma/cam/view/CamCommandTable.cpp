@@ -194,15 +194,7 @@ bool ReadPaste(CViewCam& view) {
 
 int RunPasteClip(CViewCam& view, const std::string&) {
   ReadPaste(view);
-  CRBKCurves& drag = view.m_drwTemp[2];
-  if (!drag.IsEmpty()) {
-    drag.SelectAll(false, 0);
-    drag.RecalcExtents(false);
-    CExtents2D extents;
-    drag.GetExtents(extents, false);
-    drag.MoveAll(view.m_ptMouse.x - extents.left - CViewCad::s_ptPasteBase.x,
-                 view.m_ptMouse.y - extents.bottom - CViewCad::s_ptPasteBase.y);
-  }
+  view.PlaceDragCopyAt(view.m_ptMouse);
   view.m_nPointInputPhase = 1;
   return Start(view, CODE_PASTE, ST_PASTE_POINT, kIdsInsertionPoint, kPointPrompt);
 }
@@ -248,7 +240,7 @@ int StartTransform(CViewCam& view, const std::string& keyword, unsigned verbId, 
   if (!HasSelection(view, keyword, verbId)) return kTaken;
   view.EndCommand(false, true, true, false);
   if (code != CODE_MOVE) view.m_bTransformCopy = 0;
-  if (code == CODE_ROTATE) view.m_bRotateReference = 0;
+  if (code == CODE_ROTATE) view.m_bRefAngleMode = 0;
   view.m_nCommand = code;
   HideGripsAndRedraw(view);
   return Start(view, code, state, promptId, kPointPrompt);
@@ -302,7 +294,7 @@ int RunGrid(CViewCam& view, const std::string&) {
 }
 
 int RunOrtho(CViewCam& view, const std::string&) {
-  view.m_bOrthoHit = 0;
+  view.m_bOrthoSnapped = 0;
   SnapOff(view);
   view.m_Snaps.m_nPolarSnap = view.m_Snaps.m_nGridSnap = 0;
   view.SetOnOffPrompt(&view.m_Snaps.m_nOrtho);
@@ -310,7 +302,7 @@ int RunOrtho(CViewCam& view, const std::string&) {
 }
 
 void ClearForPolar(CViewCam& view) {
-  view.m_bPolarHit = view.m_bSmartPolarHit = view.m_bPolarSnapped = 0;
+  view.m_bPolarMarker = view.m_bSmartPolarSnapped = view.m_bPolarSnapped = 0;
   SnapOff(view);
   view.m_Snaps.m_nOrtho = view.m_Snaps.m_nGridSnap = 0;
 }
@@ -348,7 +340,7 @@ int RunDist(CViewCam& view, const std::string&) {
 }
 
 int RunArea(CViewCam& view, const std::string&) {
-  view.m_ptsInput.RemoveAll();
+  view.m_PolyPoints.RemoveAll();
   view.m_dAreaTotal = 0.0;
   view.m_nAreaMode = 0;
   return Start(view, CODE_AREA, ST_AREA_FIRST_VERTEX, kIdsAreaFirst, kPointPrompt);
@@ -377,7 +369,7 @@ int RunProperty(CViewCam& view, const std::string&) {
 }
 
 int RunShowSwitch(CViewCam& view, const std::string& keyword) {
-  CRenderContext& ctx = view.m_ctxScreen;
+  CRenderContext& ctx = view.m_ScreenContext;
   bool& flag = keyword == "SHOW_START_POINT" ? ctx.m_bShowCamDirections
                : keyword == "SHOW_VERTICES"  ? ctx.m_bShowCamVertices
                                              : ctx.m_bShowBridges;
@@ -401,7 +393,7 @@ int StartCamEdit(CViewCam& view, bool& display, int code, int state, const std::
 
 int RunStartPointCommand(CViewCam& view, const std::string& keyword) {
   const bool move = keyword == "MOVE_START_POINT";
-  return StartCamEdit(view, view.m_ctxScreen.m_bShowCamDirections,
+  return StartCamEdit(view, view.m_ScreenContext.m_bShowCamDirections,
                       move ? CODE_MOVE_START_POINT : CODE_INVERT_ROT,
                       move ? ST_MOVE_START_POINT : ST_INVERT_ROTATION,
                       platform::LoadString(move ? kIdsMoveStartPoint : kIdsInvertRotation),
@@ -409,7 +401,7 @@ int RunStartPointCommand(CViewCam& view, const std::string& keyword) {
 }
 
 int RunBridgeCommand(CViewCam& view, const std::string& keyword) {
-  bool& display = view.m_ctxScreen.m_bShowBridges;
+  bool& display = view.m_ScreenContext.m_bShowBridges;
   if (keyword == "ADD_BRIDGE")
     return StartCamEdit(view, display, CODE_ADD_BRIDGE, ST_ADD_BRIDGE, BridgePrompt(view, kIdsAddBridge),
                         kPointPrompt);
@@ -440,11 +432,11 @@ int RunFullUndoScript(CViewCam& view, const std::string&) {
 
 int RunPolygon(CViewCam& view, const std::string& keyword) {
   view.SuspendCommand();
-  view.m_bWindowPolygon = keyword == "WPOLYGON";
+  view.m_bPolygonWindow = keyword == "WPOLYGON";
   view.m_nCommand = CODE_POLYGON;
-  view.m_ptsInput.RemoveAll();
-  view.m_entTemp[3].Reset(true, true);
-  view.m_entTemp[4].Reset(true, true);
+  view.m_PolyPoints.RemoveAll();
+  view.m_TempEntity[3].Reset(true, true);
+  view.m_TempEntity[4].Reset(true, true);
   view.SetInputStateId(ST_POLYGON_VERTEX, kIdsPolygonPrompt, kPointPrompt);
   return kTaken;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cad/view/ViewCad.h"
 #include "cam/view/CamContextMenu.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
@@ -144,12 +145,12 @@ void CViewCam::ShowContextMenu(int x, int y) {
   }
   unsigned chosen = 0;
   if (m_fnTrackContextMenu) {
-    m_bWaitCursor = 1;
+    m_bBusy = 1;
     // The cursor flags come back even when the tracking throws.
     struct SRestore {
       CViewCam& v;
       ~SRestore() {
-        v.m_bWaitCursor = 0;
+        v.m_bBusy = 0;
         g_bDrawCursor = true;
       }
     } restore{*this};

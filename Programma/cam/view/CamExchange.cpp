@@ -51,7 +51,7 @@ int CViewCam::ClipboardMapFileToCurveDin() {
   if (!data) return 0;
   try {
     platform::WaitCursor wait;
-    return ReadCamExchangeFile(m_drwTemp[2], data->GetDrawing(), CViewCad::s_ptPasteBase);
+    return ReadCamExchangeFile(m_TempDrawing[2], data->GetDrawing(), CViewCad::s_ptPasteBase);
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::ClipboardMapFileToCurveDin", e);
     return 0;
@@ -59,7 +59,7 @@ int CViewCam::ClipboardMapFileToCurveDin() {
 }
 
 void CViewCam::PasteDragDrawing() {
-  const int count = m_drwTemp[2].GetSize();
+  const int count = m_TempDrawing[2].GetSize();
   if (CopyDragDrawingById(kIdsPasted, kIdsPasting, count)) {
     if (m_fnFillCombos) m_fnFillCombos();
   }

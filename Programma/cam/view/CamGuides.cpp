@@ -10,30 +10,30 @@ void CViewCam::AddGuidesFromGrips(bool clear) {
   if (clear) ClearGuides();
   CRBKCurves* drawing = GetDrawing();
   const CGripHitLists* hits = m_fnGripHits ? m_fnGripHits() : nullptr;
-  if (drawing && hits) AddGripGuidesTo(m_guides, *drawing, *hits, m_Snaps, &m_ctxScreen);
+  if (drawing && hits) AddGripGuidesTo(m_GuideLines, *drawing, *hits, m_Snaps, &m_ScreenContext);
 }
 
 void CViewCam::AddTrackingGuides(CPoint2D point, bool clear) {
   if (clear) ClearGuides();
-  AddTrackingGuidesTo(m_guides, point, m_dLastAngle);
+  AddTrackingGuidesTo(m_GuideLines, point, m_dLastSegmentAngle);
 }
 
 void CViewCam::AddOrthoGuides(CPoint2D point, bool clear) {
   if (clear) ClearGuides();
-  AddOrthoGuidesTo(m_guides, point);
+  AddOrthoGuidesTo(m_GuideLines, point);
 }
 
 void CViewCam::AddDiagonalGuides(CPoint2D point, bool clear) {
   if (clear) ClearGuides();
-  AddDiagonalGuidesTo(m_guides, point);
+  AddDiagonalGuidesTo(m_GuideLines, point);
 }
 
 void CViewCam::AddTangentGuides(CPoint2D point, bool clear) {
   if (clear) ClearGuides();
-  if (const CRBKCurves* drawing = GetDrawing()) AddEntityGuidesTo(m_guides, *drawing, point, nullptr);
+  if (const CRBKCurves* drawing = GetDrawing()) AddEntityGuidesTo(m_GuideLines, *drawing, point, nullptr);
 }
 
 int CViewCam::SnapToGuides(CPoint2D& point) {
   const double reach = 2.0 * std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel));
-  return SnapToGuideLines(m_guides, point, reach, m_strGuideText);
+  return SnapToGuideLines(m_GuideLines, point, reach, m_strGuideTip);
 }

@@ -39,10 +39,6 @@ CRBKCurves* Drawing(CViewCam& view) { return view.GetDrawing(); }
 // ---- Switches ----
 
 // The view-generic rules bound to this view.
-template <auto Member>
-constexpr void (*ToggleMember)(CViewCam&) = ToggleViewMember<CViewCam, Member>;
-template <auto Member>
-constexpr void (*CheckMember)(CViewCam&, SCommandUpdate&) = CheckViewMember<CViewCam, Member>;
 template <int COptionsData::*Option>
 constexpr void (*ToggleOption)(CViewCam&) = ToggleViewOption<CViewCam, Option>;
 template <int COptionsData::*Option>
@@ -56,26 +52,20 @@ void CheckThickness(CViewCam&, SCommandUpdate& update) {
 // A switch of the screen context; Bar: the drawing-aids bar follows.
 template <bool CRenderContext::*Switch, bool Bar = false>
 void ToggleContext(CViewCam& view) {
-  view.m_ctxScreen.*Switch = !(view.m_ctxScreen.*Switch);
+  view.m_ScreenContext.*Switch = !(view.m_ScreenContext.*Switch);
   if (Bar) RefreshBar(view);
   view.Redraw();
 }
 
 template <bool CRenderContext::*Switch>
 void CheckContext(CViewCam& view, SCommandUpdate& update) {
-  update.checked = view.m_ctxScreen.*Switch;
-}
-
-void ToggleTiles(CViewCam& view) {
-  view.m_bShowPrintTiles = !view.m_bShowPrintTiles;
-  if (view.m_bShowPrintTiles) view.m_bShowPrintArea = 1;
-  view.Redraw();
+  update.checked = view.m_ScreenContext.*Switch;
 }
 
 // ---- Drawing aids ----
 
 void EmptySnapCandidates(CViewCam& view) {
-  if (view.m_pSnapDrawing) view.m_pSnapDrawing->RemoveAll();
+  if (view.m_pVisibleList) view.m_pVisibleList->RemoveAll();
 }
 
 void ModelSnapOff(CViewCam& view) {
@@ -86,25 +76,11 @@ void ModelSnapOff(CViewCam& view) {
 
 void Backspace(CViewCam& view) { view.OnCommand(ID_BACKSPACE); }
 
-void ZoomCentre(CViewCam& view, double factor) {
-  if (view.m_fnZoomBy) view.m_fnZoomBy(factor, false);
-}
-
-void Navigate(CViewCam& view, unsigned id) {
-  RunNavigationCommand(
-      id, view.m_Keys.shift, view.m_Keys.ctrl,
-      [&view](double factor) {
-        if (view.m_fnZoomBy) view.m_fnZoomBy(factor, true);
-      },
-      [&view](int bar, int code) {
-        view.OnScroll(bar, code, 0);
-        view.m_Viewport.m_bScrolling = 0;
-      });
-}
+void ZoomCentre(CViewCam& view, double factor) { view.ZoomBy(factor, false); }
 
 template <unsigned Id>
 void NavigationKey(CViewCam& view) {
-  Navigate(view, Id);
+  view.RunNavigation(Id);
 }
 
 template <int Index>
@@ -114,22 +90,18 @@ void PopupItem(CViewCam& view) {
 
 void FilterSelectable(CViewCam& view) {
   if (!view.m_fnObjectFilterDialog) return;
-  int filter = view.m_nSelectionFilter;
+  int filter = view.m_nDefaultFilter;
   bool ok = false;
   {
     CDialogCursor cursor;
     ok = view.m_fnObjectFilterDialog(filter);
   }
   if (!ok) return;
-  view.m_nSelectionFilter = filter;
-  view.m_ctxScreen.m_nSelectionKindMask = filter;
+  view.m_nDefaultFilter = filter;
+  view.m_ScreenContext.m_nSelectionKindMask = filter;
   if (CRBKCurves* drawing = Drawing(view)) drawing->m_nKindFilter = filter;
 }
 
-void PrintSetup(CViewCam& view) { view.OnFilePrintSetup(); }
-void FilePrint(CViewCam& view) { Call(view.m_fnFilePrint); }
-void FilePrintPreview(CViewCam& view) { Call(view.m_fnFilePrintPreview); }
-void FileInfo(CViewCam& view) { Call(view.m_fnFileInfo); }
 void ToolDatabase(CViewCam& view) { Call(view.m_fnToolDatabase); }
 void Export3dDxf(CViewCam& view) { Call(view.m_fnExport3dDxf); }
 void ExportGCode(CViewCam& view) { Call(view.m_fnExportGCode); }
@@ -141,17 +113,6 @@ void ToggleToolpath(CViewCam& view) { view.OnToggleToolpath(); }
 template <int Ordering>
 void SortItems(CViewCam& view) {
   if (view.m_fnSortItems) view.m_fnSortItems(Ordering);
-}
-
-void Help(CViewCam& view) {
-  if (!view.m_FrameHooks.m_fnShowHelp) return;
-  std::string page;
-  if (view.m_nCommand != 0) {
-    bool circle = false;
-    for (int code : kCircleCommands) circle = circle || view.m_nCommand == code;
-    page = HelpPageOfKeyword(circle ? std::string("CIRCLE") : view.m_strLastCommand);
-  }
-  view.m_FrameHooks.m_fnShowHelp(page);
 }
 
 void AboutBridges(CViewCam& view) {
@@ -177,36 +138,9 @@ void CheckToolBar(CViewCam& view, SCommandUpdate& update) {
 
 // ---- Enable rules ----
 
-void EnableUndo(CViewCam& view, SCommandUpdate& update) {
-  CDocCamData* data = view.GetDocData();
-  UpdateUndoItem(data ? &data->m_Undo : nullptr, update);
-}
-
-void EnableSelectionNoSheets(CViewCam& view, SCommandUpdate& update) {
-  CRBKCurves* d = Drawing(view);
-  update.enabled = d && d->CountSelected() > d->CountSelectedOfKind(KIND_PRINT_AREA);
-}
-
-void EnableFirstSelected(CViewCam& view, SCommandUpdate& update) {
-  CRBKCurves* d = Drawing(view);
-  update.enabled = d && d->GetFirstSelected() != nullptr;
-}
-
 void EnableExchangeFile(CViewCam&, SCommandUpdate& update) {
   std::string path;
   update.enabled = CDocCadData::FindExchangeFile(path) != 0;
-}
-
-void EnableClipboardText(CViewCam& view, SCommandUpdate& update) {
-  update.enabled = view.m_FrameHooks.m_fnClipboardHasText && view.m_FrameHooks.m_fnClipboardHasText();
-}
-
-void EnablePrintSheet(CViewCam& view, SCommandUpdate& update) {
-  update.enabled = view.m_ctxScreen.m_nPrintSheetId > 0;
-}
-
-void EnablePreview(CViewCam& view, SCommandUpdate& update) {
-  update.enabled = CanPreviewPrintArea(view.GetDrawing(), view.m_ctxScreen);
 }
 
 // The stock outline is one of the regions, so a profile needs more than one.
@@ -236,6 +170,35 @@ void EnableInnerFirst(CViewCam& view, SCommandUpdate& update) {
 
 // The CAM view's actions of the rows both views carry.
 struct SCamRowActions {
+  static CRBKCurves* drawing(CViewCam& view) { return view.GetDrawing(); }
+
+  static constexpr void (*keepLastLine)(CViewCam&) = nullptr;
+
+  static void enableUndo(CViewCam& view, SCommandUpdate& update) {
+    CDocCamData* data = view.GetDocData();
+    UpdateUndoItem(data ? &data->m_Undo : nullptr, update);
+  }
+
+  static constexpr auto enableExchangeFile = EnableExchangeFile;
+
+  static void enableProperty(CViewCam& view, SCommandUpdate& update) {
+    CRBKCurves* d = Drawing(view);
+    update.enabled = d && d->GetFirstSelected() != nullptr;
+  }
+
+  static void printSetup(CViewCam& view) { view.OnFilePrintSetup(); }
+
+  static void help(CViewCam& view) {
+    if (!view.m_FrameHooks.m_fnShowHelp) return;
+    std::string page;
+    if (view.m_nCommand != 0) {
+      bool circle = false;
+      for (int code : kCircleCommands) circle = circle || view.m_nCommand == code;
+      page = HelpPageOfKeyword(circle ? std::string("CIRCLE") : view.m_strLastCommand);
+    }
+    view.m_FrameHooks.m_fnShowHelp(page);
+  }
+
   static void redrawWindow(CViewCam& view) {
     view.m_nPrintPages = 0;
     view.Redraw();
@@ -264,7 +227,7 @@ struct SCamRowActions {
   }
 
   static void enlarge(CViewCam& view) {
-    if (view.m_fnEnlargeWorkingArea) view.m_fnEnlargeWorkingArea(50);
+    view.EnlargeWorkingArea(50);
     ZoomCentre(view, 1.5);
   }
 
@@ -288,7 +251,7 @@ struct SCamRowActions {
 
   static void toggleOrtho(CViewCam& view) {
     SwitchOrtho(view.m_Snaps);
-    view.m_bOrthoHit = 0;
+    view.m_bOrthoSnapped = 0;
     view.Redraw();
     RefreshBar(view);
   }
@@ -311,7 +274,7 @@ struct SCamRowActions {
   template <int CSnapSwitches::*Switch>
   static void togglePolar(CViewCam& view) {
     SwitchPolar(view.m_Snaps, Switch);
-    view.m_bPolarHit = view.m_bSmartPolarHit = view.m_bPolarSnapped = 0;
+    view.m_bPolarMarker = view.m_bSmartPolarSnapped = view.m_bPolarSnapped = 0;
     view.Redraw();
     RefreshBar(view);
   }
@@ -323,38 +286,14 @@ using R = CRenderContext;
 
 const SCamMenuRow kOwnRows[] = {
     // Edit
-    {33147, "AI_SELNONE", F::kDirect, nullptr, nullptr},
-    {33149, "AI_SELINV", F::kDirect, nullptr, nullptr},
-    {33148, "AI_SELALL", F::kDirect, nullptr, nullptr},
-    {33823, "AI_SELALL_AL", F::kDirect, nullptr, nullptr},
-    {33586, "WPOLYGON", F::kDirect, nullptr, nullptr},
-    {33811, "CPOLYGON", F::kDirect, nullptr, nullptr},
     {33828, nullptr, F::kAction, FilterSelectable, nullptr},
-    {33152, "U", F::kEchoed, nullptr, EnableUndo},
-    {33227, "REDO", F::kDirect, nullptr, EnableUndo},
-    {33235, "CUTCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
-    {33233, "COPYCLIP", F::kDirect, nullptr, EnableSelectionNoSheets},
-    {33234, "PASTECLIP", F::kDirect, nullptr, EnableExchangeFile},
     {33571, nullptr, F::kFrame, nullptr, EnableExchangeFile},
-    {33582, nullptr, F::kFrame, nullptr, EnableClipboardText},
-    {33236, "COPYBASE", F::kDirect, nullptr, EnableSelectionNoSheets},
-    {33150, "ERASE", F::kDirect, nullptr, nullptr},
     // Modify
-    {33238, "COPY", F::kDirect, nullptr, nullptr},
-    {33239, "MIRROR", F::kDirect, nullptr, nullptr},
-    {33848, "MOVE", F::kEchoed, nullptr, nullptr},
-    {33857, "ROTATE", F::kEchoed, nullptr, nullptr},
-    {33862, "SCALE", F::kEchoed, nullptr, nullptr},
-    {34071, "PROPERTY", F::kEchoed, nullptr, EnableFirstSelected},
     {34092, "MOVE_START_POINT", F::kEchoed, nullptr, nullptr},
     {34093, "INVERT_ROT", F::kEchoed, nullptr, nullptr},
     // View
-    {33156, nullptr, F::kAction, ToggleMember<&V::m_bShowGrid>, CheckMember<&V::m_bShowGrid>, true},
     {33816, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowReferenceLines>, nullptr, true},
-    {33818, nullptr, F::kAction, ToggleOption<&COptionsData::m_nShowCursorTooltip>,
-     CheckOption<&COptionsData::m_nShowCursorTooltip>, true},
     {33819, nullptr, F::kAction, ToggleContext<&R::m_bRenderHatches, true>, nullptr, true},
-    {33820, nullptr, F::kAction, ToggleMember<&V::m_bShowOrigin>, CheckMember<&V::m_bShowOrigin>, true},
     {34091, "SHOW_START_POINT", F::kEchoed, nullptr, CheckContext<&R::m_bShowCamDirections>, true},
     {34094, "SHOW_VERTICES", F::kEchoed, nullptr, CheckContext<&R::m_bShowCamVertices>, true},
     {34095, "SHOW_BRIDGES", F::kEchoed, nullptr, CheckContext<&R::m_bShowBridges>, true},
@@ -365,8 +304,6 @@ const SCamMenuRow kOwnRows[] = {
      CheckContext<&R::m_bShowPreDrillToolpath>, true},
     {34146, nullptr, F::kAction, ToggleContext<&R::m_bShowMainToolpath>,
      CheckContext<&R::m_bShowMainToolpath>, true},
-    {34042, nullptr, F::kAction, ToggleMember<&V::m_bShowPrintArea>, CheckMember<&V::m_bShowPrintArea>, true},
-    {34045, nullptr, F::kAction, ToggleTiles, CheckMember<&V::m_bShowPrintTiles>, true},
     {34082, nullptr, F::kAction, Member<&V::OnShowMainToolbar>, CheckToolBar<kBarMain>, true},
     {34083, nullptr, F::kAction, Member<&V::OnShowFormatToolbar>, CheckToolBar<kBarFormat>, true},
     {34084, nullptr, F::kAction, Member<&V::OnShowModifyToolbar>, CheckToolBar<kBarModify>, true},
@@ -425,14 +362,7 @@ const SCamMenuRow kOwnRows[] = {
     {34143, nullptr, F::kAction, Export3dDxf, nullptr},
     {34149, nullptr, F::kAction, ExportGCode, nullptr},
     {34151, nullptr, F::kAction, Simulate, nullptr},
-    // File and print
-    {34153, nullptr, F::kAction, FileInfo, nullptr},
-    {34046, "LAYOUT", F::kEchoed, nullptr, EnablePrintSheet},
-    {57606, nullptr, F::kAction, PrintSetup, nullptr},
-    {57607, nullptr, F::kAction, FilePrint, EnablePrintSheet},
-    {57609, nullptr, F::kAction, FilePrintPreview, EnablePreview},
-    // Help and language
-    {57670, nullptr, F::kAction, Help, nullptr},
+    // Language
     {32889, nullptr, F::kAction, SetLanguage<kLanguageEnglish>, UpdateLanguage, true},
     {32888, nullptr, F::kAction, SetLanguage<kLanguageItalian>, UpdateLanguage, true},
 };

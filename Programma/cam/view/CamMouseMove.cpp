@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cad/view/MouseMoveShared.h"
+#include "cad/view/ViewCad.h"
 #include "cad/view/ViewClickState.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -32,9 +33,9 @@ constexpr int16_t kWhite = 7;
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-// m_entTemp[1] becomes the line from the point to the mouse (a point when they meet).
+// m_TempEntity[1] becomes the line from the point to the mouse (a point when they meet).
 void RubberLine(CViewCam& v, CPoint2D from) {
-  CCadEntity& line = v.m_entTemp[1];
+  CCadEntity& line = v.m_TempEntity[1];
   const int16_t colour = line.GetColor();
   line.Reset(false, false);
   if (Distance(from, v.m_ptMouse) < kSamePoint) {
@@ -59,21 +60,21 @@ void UpdateHover(CViewCam& v, int x, int y) {
     only = d->FindOnlyEntityAt(v.m_ptMouse.x, v.m_ptMouse.y, box);
   }
   if (!only) {
-    v.m_entHover.Reset(true, false);
+    v.m_BlinkEntity.Reset(true, false);
     return;
   }
   if (only->IsSelected()) return;
-  if (v.m_entHover.GetType() > 0 && only->GetId() == v.m_entHover.GetId()) return;
-  v.m_nHoverBlink = 0;
-  v.m_entHover.CopyFrom(*only);
-  v.m_entHover.SetId(only->GetId());
-  v.m_entHover.SetSelected(true, kHoverMode);
+  if (v.m_BlinkEntity.GetType() > 0 && only->GetId() == v.m_BlinkEntity.GetId()) return;
+  v.m_nBlinkCount = 0;
+  v.m_BlinkEntity.CopyFrom(*only);
+  v.m_BlinkEntity.SetId(only->GetId());
+  v.m_BlinkEntity.SetSelected(true, kHoverMode);
 }
 
 // The selection window: red and selected when it crosses (dragged to the left), blue when it
 // takes what lies inside; cyan with the hit index, yellow for other windows (zoom).
 void UpdateWindowRegion(CViewCam& v) {
-  CCadEntity& w = v.m_entTemp[0];
+  CCadEntity& w = v.m_TempEntity[0];
   if (v.m_nInputState != ST_WINDOW_SECOND_CORNER) {
     w.Reset(false, false);
     return;
@@ -88,7 +89,7 @@ void UpdateWindowRegion(CViewCam& v) {
 }
 
 void PreviewPaste(CViewCam& v) {
-  CRBKCurves& drag = v.m_drwTemp[2];
+  CRBKCurves& drag = v.m_TempDrawing[2];
   drag.RecalcExtents(false);
   CExtents2D box;
   drag.GetExtents(box, false);
@@ -97,7 +98,7 @@ void PreviewPaste(CViewCam& v) {
 }
 
 void PreviewCopy(CViewCam& v) {
-  CRBKCurves& drag = v.m_drwTemp[2];
+  CRBKCurves& drag = v.m_TempDrawing[2];
   drag.RecalcExtents(false);
   CExtents2D box;
   drag.GetExtents(box, false);
@@ -106,7 +107,7 @@ void PreviewCopy(CViewCam& v) {
 }
 
 void PreviewMirror(CViewCam& v) {
-  CRBKCurves& drag = v.m_drwTemp[2];
+  CRBKCurves& drag = v.m_TempDrawing[2];
   drag.RemoveAll();
   if (CRBKCurves* d = v.GetDrawing()) drag.Append(*d, true, nullptr, false);
   drag.SelectAll(true, 0);
@@ -115,86 +116,86 @@ void PreviewMirror(CViewCam& v) {
 }
 
 void PreviewPolygon(CViewCam& v) {
-  const CPointList& points = v.m_ptsInput;
+  const CPointList& points = v.m_PolyPoints;
   if (points.GetSize() < 1) return;
-  CCadEntity& region = v.m_entTemp[4];
+  CCadEntity& region = v.m_TempEntity[4];
   region.Reset(false, false);
   for (int i = 0; i < points.GetSize(); ++i) region.AddPointPt(*points.GetAt(i));
   region.AddPointPt(v.m_ptMouse);
   region.AddPointPt(*points.GetAt(0));
   region.m_nKind = KIND_POLYLINE;
-  const bool crossing = !v.m_bHitIndexA && !v.m_bWindowPolygon;
-  const int16_t fill = v.m_bHitIndexA ? kCyan : v.m_bWindowPolygon ? kBlue : kRed;
+  const bool crossing = !v.m_bHitIndexA && !v.m_bPolygonWindow;
+  const int16_t fill = v.m_bHitIndexA ? kCyan : v.m_bPolygonWindow ? kBlue : kRed;
   MakePreviewRegion(region, fill, kRed, kPolygonTransparency, crossing);
 }
 
 // The dynamic zoom frame about its centre, keeping the aspect of m_rcDynZoom.
 void DynamicZoomFrame(CViewCam& v) {
-  const CExtents2D box = DynamicZoomBox(v.m_ptDynZoomCentre, v.m_dDynZoomWidth, v.m_rcDynZoom);
-  MakeRectangle(v.m_entTemp[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
+  const CExtents2D box = DynamicZoomBox(v.m_ptDynZoomCenter, v.m_dDynZoomWidth, v.m_rcDynZoom);
+  MakeRectangle(v.m_TempEntity[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
   g_bDrawCursor = false;
 }
 
 void PreviewZoomMove(CViewCam& v) {
-  v.m_ptDynZoomCentre = v.m_ptMouse;
+  v.m_ptDynZoomCenter = v.m_ptMouse;
   DynamicZoomFrame(v);
 }
 
 void PreviewZoomSize(CViewCam& v) {
-  v.m_dDynZoomWidth = 2.0 * (v.m_ptMouse.x - v.m_ptDynZoomCentre.x);
+  v.m_dDynZoomWidth = 2.0 * (v.m_ptMouse.x - v.m_ptDynZoomCenter.x);
   DynamicZoomFrame(v);
 }
 
 void PreviewMove(CViewCam& v) {
-  v.m_drwTemp[2].MoveAll(v.m_ptMouse.x - v.m_ptDragLast.x, v.m_ptMouse.y - v.m_ptDragLast.y);
+  v.m_TempDrawing[2].MoveAll(v.m_ptMouse.x - v.m_ptDragLast.x, v.m_ptMouse.y - v.m_ptDragLast.y);
   GenericRubberLine(v);
   v.m_ptDragLast = v.m_ptMouse;
 }
 
 // The preview turned to the angle a, by what it still lacks.
 void RotatePreviewTo(CViewCam& v, double a) {
-  v.m_drwTemp[2].RotateAll(v.m_ptBase, a - v.m_dDragAngle);
-  v.m_dDragAngle = a;
+  v.m_TempDrawing[2].RotateAll(v.m_ptBase, a - v.m_dPreviewAngle);
+  v.m_dPreviewAngle = a;
   GenericRubberLine(v);
 }
 
 void PreviewRotate(CViewCam& v) {
   if (Distance(v.m_ptBase, v.m_ptMouse) <= kSamePoint) return;
   double a = std::atan2(v.m_ptMouse.y - v.m_ptBase.y, v.m_ptMouse.x - v.m_ptBase.x);
-  if (v.m_bRotateReference) a -= v.m_dRotateRefAngle;
+  if (v.m_bRefAngleMode) a -= v.m_dRefAngle;
   RotatePreviewTo(v, a);
 }
 
 void PreviewRotatePoints(CViewCam& v) {
   if (Distance(v.m_ptFirst, v.m_ptMouse) <= kSamePoint) return;
   double a = std::atan2(v.m_ptMouse.y - v.m_ptFirst.y, v.m_ptMouse.x - v.m_ptFirst.x);
-  if (v.m_bRotateReference) a += v.m_dRotateRefAngle;
+  if (v.m_bRefAngleMode) a += v.m_dRefAngle;
   RotatePreviewTo(v, a);
 }
 
 void PreviewRotateReference(CViewCam& v) {
-  if (v.m_bRefFirstGiven) GenericRubberLine(v);
+  if (v.m_bRefFirstSet) GenericRubberLine(v);
 }
 
 void PreviewScale(CViewCam& v) {
-  v.m_guides.RemoveAll();
-  ScalePreviewStep(v.m_drwTemp[2], v.m_ptBase, v.m_ptMouse, g_Options.m_dTollUnits, v.m_dDragScale);
+  v.m_GuideLines.RemoveAll();
+  ScalePreviewStep(v.m_TempDrawing[2], v.m_ptBase, v.m_ptMouse, g_Options.m_dTollUnits, v.m_dDragScale);
   GenericRubberLine(v);
 }
 
 void PreviewScalePoints(CViewCam& v) {
   const double d = Distance(v.m_ptFirst, v.m_ptMouse);
-  if (d > g_Options.m_dTollUnits && v.m_dScaleRefLength > 0.0 && v.m_dDragScale > 0.0) {
-    v.m_drwTemp[2].ScaleAll(v.m_ptBase, d / v.m_dScaleRefLength / v.m_dDragScale);
-    v.m_dDragScale = d / v.m_dScaleRefLength;
+  if (d > g_Options.m_dTollUnits && v.m_dRefLength > 0.0 && v.m_dDragScale > 0.0) {
+    v.m_TempDrawing[2].ScaleAll(v.m_ptBase, d / v.m_dRefLength / v.m_dDragScale);
+    v.m_dDragScale = d / v.m_dRefLength;
   }
   GenericRubberLine(v);
 }
 
 void PreviewArea(CViewCam& v) {
-  const CPointList& points = v.m_ptsInput;
+  const CPointList& points = v.m_PolyPoints;
   if (points.GetSize() < 1) return;
-  CRBKCurves& outline = v.m_drwTemp[3];
+  CRBKCurves& outline = v.m_TempDrawing[3];
   outline.RemoveAll();
   CCadEntity& area = *outline.AddNew(nullptr);
   for (int i = 0; i < points.GetSize(); ++i) area.AddPointPt(*points.GetAt(i));
@@ -205,7 +206,7 @@ void PreviewArea(CViewCam& v) {
 }
 
 void PreviewBridgeRectangle(CViewCam& v) {
-  CCadEntity& w = v.m_entTemp[0];
+  CCadEntity& w = v.m_TempEntity[0];
   MakeRectangle(w, v.m_ptFirst, v.m_ptMouse);
   MakePreviewRegion(w, kBlue, kWhite, kWindowTransparency, false);
 }
@@ -289,7 +290,7 @@ void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int
     if (const int cursor = SwitchMouseCapture(m_bCaptured, buttons || dragging, m_FrameHooks.m_fnSetCapture))
       m_nViewCursor = cursor;
   BuildRubberBand(*this);
-  if ((m_bPressRecorded || (flags & MK_MBUTTON)) && !m_bReplayMove) DragStep(px, py, flags, dragging);
+  if ((m_bPressArmed || (flags & MK_MBUTTON)) && !m_bReplayMove) DragStep(px, py, flags, dragging);
   if (m_bCoordReadout) {
     CRBKCurves* d = GetDrawing();
     const std::string unit = d ? d->m_strUnitAbbrev : std::string();
@@ -314,7 +315,7 @@ void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
       }
       if (!dragging) return;
       m_nCommand = CMD_DRAG_SELECTION;
-      m_drwTemp[2].MoveAll(m_ptMouse.x - m_ptDragLast.x, m_ptMouse.y - m_ptDragLast.y);
+      m_TempDrawing[2].MoveAll(m_ptMouse.x - m_ptDragLast.x, m_ptMouse.y - m_ptDragLast.y);
       RubberLine(*this, m_ptDragStart);
       break;
     case 2:
@@ -333,22 +334,22 @@ void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
 void CViewCam::GripDragStep() {
   if (m_nCommand != CMD_HOT_GRIP) m_nCommand = CMD_GRIP_PRESSED;
   CPoint2D* reference = m_nPointInputPhase == 2 ? nullptr : &m_ptCursor;
-  const CGripDragCompanions vertex{.context = &m_ctxScreen,
-                                   .preview = &m_entTemp[2],
+  const CGripDragCompanions vertex{.context = &m_ScreenContext,
+                                   .preview = &m_TempEntity[2],
                                    .anchor = reference,
                                    .reference = &m_ptPress,
-                                   .memo = &m_pickList};
-  const CGripDragCompanions arc{.context = &m_ctxScreen,
-                                .preview = &m_entTemp[2],
+                                   .memo = &m_PickList};
+  const CGripDragCompanions arc{.context = &m_ScreenContext,
+                                .preview = &m_TempEntity[2],
                                 .anchor = &m_ptCursor,
                                 .reference = &m_ptLast,
-                                .memo = &m_pickList};
-  CRBKCurves& drag = m_drwTemp[2];
-  for (const SGrabbedGrip& g : GrabbedGrips(m_gripIds)) {
+                                .memo = &m_PickList};
+  CRBKCurves& drag = m_TempDrawing[2];
+  for (const SGrabbedGrip& g : GrabbedGrips(m_GripIds)) {
     CCadEntity* e = drag.FindById(g.id);
     if (!e) continue;
     m_nGripHit = g.running;
-    m_pickList.m_nCurrent = g.running;
+    m_PickList.m_nCurrent = g.running;
     MoveGrabbedGrip(*e, g, m_ptMouse, g.list == kGripArc ? arc : vertex);
     e->SetSelected(true, 0);
   }

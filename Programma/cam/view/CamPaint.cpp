@@ -13,10 +13,6 @@
 
 namespace {
 
-// The timer repaints a held fast zoom after this long, and ends a scroll series after this long.
-constexpr uint32_t kHeldZoomMs = 500;
-constexpr uint32_t kScrollSeriesMs = 1000;
-
 int Width(const CPixelRect& r) { return r.right - r.left; }
 bool IsZero(const CPixelRect& r) { return !r.left && !r.top && !r.right && !r.bottom; }
 
@@ -41,69 +37,37 @@ void CViewCam::OnPaint() {
     }
     if (Width(m_Viewport.m_rcCache) != Width(m_rcBitmapSaved) && !IsZero(m_rcBitmapSaved)) {
       m_Viewport.m_rcCache = m_rcBitmapSaved;
-      m_bBackValid = 0;
+      m_bCacheValid = 0;
     }
-    if (m_bmpTemp.isNull()) {
+    if (m_bmpScreen.isNull()) {
       m_cxScreen = std::max(cw, m_Environment.nScreenWidth);
       m_cyScreen = std::max(ch, m_Environment.nScreenHeight);
-      m_bmpTemp = QImage(m_cxScreen, m_cyScreen, QImage::Format_RGB32);
+      m_bmpScreen = QImage(m_cxScreen, m_cyScreen, QImage::Format_RGB32);
     }
-    if (m_bmpBack.isNull()) {
+    if (m_bmpCache.isNull()) {
       const bool shallowRaster = raster && data->m_Raster.HasImage() && !data->m_Raster.m_bScreenDepth;
       const double factor = shallowRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor;
       // Without memory for even a small cache the window is painted directly.
-      if (!viewpaint::AllocateCacheImage(m_bmpBack, m_Viewport.m_rcCache, factor)) {
+      if (!viewpaint::AllocateCacheImage(m_bmpCache, m_Viewport.m_rcCache, factor)) {
         PaintStraight();
         return;
       }
       m_rcBitmapSaved = m_Viewport.m_rcCache;
-      m_bBackValid = 0;
+      m_bCacheValid = 0;
     }
-    m_bFastPanDone = 0;
-    if (m_bFastPan && m_Viewport.m_bScrolling && m_nLastDrawMs >= viewpaint::kFastFrameMs && !m_bBackValid) {
-      const int dx = m_nScrollX - m_ptScrollAtPaint[0], dy = m_nScrollY - m_ptScrollAtPaint[1];
-      if (viewpaint::FastPanFits(dx, dy, cw, ch)) {
-        viewpaint::ScrollWindowImage(m_imgWindow, dx, dy, m_crBackground);
-        m_bRedrawPending = 1;
-        m_bFastPanDone = 1;
-        m_ptScrollAtPaint[0] = m_nScrollX;
-        m_ptScrollAtPaint[1] = m_nScrollY;
-        return;
-      }
-    }
+    m_bFastFrame = 0;
+    if (m_bFastScroll && m_Viewport.m_bScrolling && m_nLastDrawMs >= viewpaint::kFastFrameMs &&
+        !m_bCacheValid && PaintFastScroll())
+      return;
     // A document that limits the view refuses a zoom-out preview that would show beyond the limit.
     bool refused = false;
-    if (data && data->m_bFixedWorkArea && m_dPendingZoom < 1.0 && m_dPendingZoom > 0.0) {
+    if (data && data->m_bFixedWorkArea && m_dPreviewScale < 1.0 && m_dPreviewScale > 0.0) {
       CExtents2D shown = GetVisibleWorldRect();
-      shown.InflatePercent((1.0 / m_dPendingZoom - 1.0) * 100.0);
+      shown.InflatePercent((1.0 / m_dPreviewScale - 1.0) * 100.0);
       refused = shown.Width() > data->m_rcWorkArea.Width() || shown.Height() > data->m_rcWorkArea.Height();
     }
-    m_dwPaintStart = m_Clock.tickMs();
-    viewpaint::SFastZoomCheck check;
-    check.enabled = m_bFastZoom && !refused;
-    check.shiftOrWheel = m_Keys.shift || m_bWheelZoom;
-    check.pendingZoom = m_dPendingZoom;
-    check.forbidden = m_bNoFastZoom;
-    check.lastDrawMs = m_nLastDrawMs;
-    if (viewpaint::FastZoomAllowed(check)) {
-      viewpaint::StretchCacheAbout(m_imgWindow, m_bmpBack, m_Viewport.m_rcCache.left - m_ptOrgAtPaint[0],
-                                   m_Viewport.m_rcCache.top - m_ptOrgAtPaint[1], m_Viewport.m_ptLastMouse[0],
-                                   m_Viewport.m_ptLastMouse[1], m_dPendingZoom, m_crBackground);
-      m_bRedrawPending = 1;
-      m_bBackValid = 1;
-      return;
-    }
-
-    // The normal paint.
-    m_bRedrawPending = 0;
-    m_bNoFastZoom = 0;
-    m_ptScrollAtPaint[0] = m_ptOrgAtPaint[0] = m_nScrollX;
-    m_ptScrollAtPaint[1] = m_ptOrgAtPaint[1] = m_nScrollY;
-    const viewpaint::SCacheState state{&m_bmpBack,    &m_bmpTemp,     &m_imgWindow,   &m_Viewport.m_rcCache,
-                                       &m_bBackValid, &m_nLastDrawMs, &m_dPendingZoom};
-    viewpaint::PaintNormalFrame(
-        state, m_nScrollX, m_nScrollY, m_crBackground, m_bPaintFrozen, m_Clock.tickMs,
-        [this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
+    if (PaintZoomPreview(m_bZoomPreview && !refused)) return;
+    PaintFullFrame([this](QPainter& p) { OnDraw(p); }, [this](QPainter& p) { DisegnaElementiDinamici(p); });
     ++m_nPaintCount;
   } catch (const CSeException& e) {
     RecoverFromException("CViewCam::OnPaint", e);
@@ -125,17 +89,5 @@ void CViewCam::PaintStraight() {
 }
 
 void CViewCam::OnPaintTimer() {
-  const uint32_t tick = m_Clock.tickMs();
-  if (m_bFastZoom) {
-    if (!m_Keys.shift && m_bRedrawPending) {
-      RedrawThisView();
-    } else if (m_Keys.shift && m_bRedrawPending && tick - m_dwPaintStart > kHeldZoomMs) {
-      m_bNoFastZoom = 1;
-      RedrawThisView();
-    }
-  }
-  if (m_bFastPan && m_Viewport.m_bScrolling && tick - m_Viewport.m_nScrollTick > kScrollSeriesMs) {
-    m_Viewport.m_bScrolling = 0;
-    RedrawThisView();
-  }
+  RedrawAfterShortcutFrames([this] { RedrawThisView(); });
 }

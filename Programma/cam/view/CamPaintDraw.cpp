@@ -42,10 +42,10 @@ void CViewCam::DrawDocument() {
   CDocCamData* data = GetDocData();
   if (!data) return;
   if (CRBKCurves* drawing = GetDrawing()) {
-    const CCadEntity* sheet = GetPrintArea(*drawing, m_ctxScreen);
+    const CCadEntity* sheet = GetPrintArea(*drawing, m_ScreenContext);
     // Looked up only: a drawing pass neither adds a sheet nor changes which one is current.
     if (!sheet || sheet->IsDeleted() || sheet->GetType() != KIND_PRINT_AREA)
-      m_ctxScreen.m_nPrintSheetId = viewpaint::FindCurrentPrintSheet(*drawing);
+      m_ScreenContext.m_nPrintSheetId = viewpaint::FindCurrentPrintSheet(*drawing);
   }
   // Under the model's reader guard: a timed backup never writes half-made paths.
   data->ComputeToolpaths(false);
@@ -56,11 +56,11 @@ void CViewCam::DrawDocument() {
 void CViewCam::DrawRBK_Video() {
   if (!m_pDrawDC) return;
   QPainter& dc = *m_pDrawDC;
-  CRenderContext& ctx = m_ctxScreen;
+  CRenderContext& ctx = m_ScreenContext;
   try {
     ctx.m_bPrinting = m_bPrinterDC;
     ctx.m_bPrintPreview = m_bPrinting;
-    m_pSnapDrawing->RemoveAll();
+    m_pVisibleList->RemoveAll();
     ComputeFitScale();
     UpdateMapping();
     CDocCamData* data = GetDocData();
@@ -72,7 +72,7 @@ void CViewCam::DrawRBK_Video() {
     if (drawing && m_bShowDrawing) {
       // Painted straight into the window (no cache yet), the client clips.
       m_rcDrawClip =
-          m_bmpBack.isNull() ? GetVisibleWorldRect() : m_Mapping.PixelToWorldRect(m_Viewport.m_rcCache);
+          m_bmpCache.isNull() ? GetVisibleWorldRect() : m_Mapping.PixelToWorldRect(m_Viewport.m_rcCache);
       ctx.m_pDC = &dc;
       ctx.m_pMapping = &m_Mapping;
       ctx.m_pVisibleExtents = &m_rcDrawClip;
@@ -80,9 +80,9 @@ void CViewCam::DrawRBK_Video() {
       ctx.m_crForced = kNoColor;
       ctx.m_nForcedWidth = m_bShowLineweights ? -1 : 0;
       ctx.m_crBackground = m_crBackground;
-      ctx.m_pSnapCandidates = m_pSnapDrawing.get();
-      ctx.m_bDrawPrintSheet = m_bShowPrintArea || m_bShowPrintTiles;
-      ctx.m_bDrawSheetContents = m_bShowPrintTiles;
+      ctx.m_pSnapCandidates = m_pVisibleList.get();
+      ctx.m_bDrawPrintSheet = m_bShowPrintArea || m_bShowTiling;
+      ctx.m_bDrawSheetContents = m_bShowTiling;
       ctx.m_nCamViewValues[kCamViewCurrentToolpath] = GetSelectedToolpath(false);
       ctx.m_nCamViewValues[kCamViewOwnerToolpath] = GetSelectedToolpath(true);
       ctx.m_nCamViewValues[kCamViewSelectedItem] = GetSelectedItemId();

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "cad/view/PaintCache.h"
+#include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 #include "drawing/model/MarkerDrawing.h"
@@ -46,7 +47,7 @@ void CViewCam::DrawSquareMarker(QPainter& dc, CPoint2D point, uint32_t colour, i
 }
 
 void CViewCam::DrawOsnapMarkers(QPainter& dc) {
-  CSnapPointList& list = m_pSnapDrawing->GetSnapList();
+  CSnapPointList& list = m_pVisibleList->GetSnapList();
   const uint32_t colour = static_cast<uint32_t>(g_Options.m_crCadOSnaps);
   for (int i = 0; i < list.GetSize(); ++i)
     g_MarkerDrawing.DrawSnapMarker(dc, m_Mapping, *list.GetAt(i), g_Options.m_nAutosnapMarkerSizePixel,
@@ -54,12 +55,12 @@ void CViewCam::DrawOsnapMarkers(QPainter& dc) {
 }
 
 void CViewCam::DrawOrthoMarker(QPainter& dc) {
-  if (m_bOrthoHit)
+  if (m_bOrthoSnapped)
     DrawNamedMarker(&dc, m_ptCursor, "ORTHO", g_Options.m_nSnapMarkerSizePixel, g_Options.m_crCadOrthoMarker);
 }
 
 void CViewCam::DrawPolarMarker(QPainter& dc) {
-  if (m_bPolarHit)
+  if (m_bPolarMarker)
     DrawNamedMarker(&dc, m_ptCursor, "POLAR", g_Options.m_nSnapMarkerSizePixel, g_Options.m_crCadOrthoMarker);
 }
 
@@ -82,7 +83,7 @@ void CViewCam::DrawNamedMarker(QPainter* dc, CPoint2D point, const std::string& 
 }
 
 void CViewCam::DrawCursorMarks(QPainter& dc, int x, int y) {
-  if (!g_bDrawCursor || m_bFastPanDone || !m_bFrameActive || m_nPaintCount < 2) return;
+  if (!g_bDrawCursor || m_bFastFrame || !m_bActive || m_nPaintCount < 2) return;
   const COptionsData& o = g_Options;
   int len = o.m_nCursorLinesLength;
   int half = m_bWantPoint ? o.m_nApertureSizePixel : o.m_nPickBoxSizePixel;
@@ -116,11 +117,11 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     CRBKCurves* drawing = GetDrawing();
     ctx.m_pDC = &dc;
     ctx.m_pMapping = &m_Mapping;
-    ctx.m_pVisibleExtents = m_ctxScreen.m_pVisibleExtents;
+    ctx.m_pVisibleExtents = m_ScreenContext.m_pVisibleExtents;
     ctx.m_nForcedLinetype = 0xFFFD;
     ctx.m_crBackground = m_crBackground;
-    ctx.m_bDrawPrintSheet = m_bShowPrintArea || m_bShowPrintTiles;
-    ctx.m_bDrawSheetContents = m_bShowPrintTiles;
+    ctx.m_bDrawPrintSheet = m_bShowPrintArea || m_bShowTiling;
+    ctx.m_bDrawSheetContents = m_bShowTiling;
     if (data && drawing)
       ctx.SetDrawingTables(*drawing, &data->m_Symbols, &data->m_Colors, &data->m_Lineweights);
     ctx.BeginDraw();
@@ -128,7 +129,7 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     m_nZonaCrash = ZONE_GUIDES;
     if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_Snaps.m_nSmartPolarSnap) {
       dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      for (int i = 0; i < m_guides.GetSize(); ++i) DrawLive(m_guides.GetAt(i)->entity, ctx);
+      for (int i = 0; i < m_GuideLines.GetSize(); ++i) DrawLive(m_GuideLines.GetAt(i)->entity, ctx);
       dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (!m_bSuspended) {
@@ -138,23 +139,23 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
         CRenderTablesScope tables(ctx);
         if (m_nCommand == CMD_PASTE && data) {
           CNameTable* layers = ctx.m_pLayers;
-          ctx.SetDrawingTables(m_drwTemp[2], &data->m_Symbols, &data->m_Colors, &data->m_Lineweights);
+          ctx.SetDrawingTables(m_TempDrawing[2], &data->m_Symbols, &data->m_Colors, &data->m_Lineweights);
           ctx.m_pLayers = layers;
         }
-        m_drwTemp[2].DrawAll(ctx);
+        m_TempDrawing[2].DrawAll(ctx);
       }
-      m_drwTemp[3].DrawAll(ctx);
+      m_TempDrawing[3].DrawAll(ctx);
       m_nZonaCrash = ZONE_TEMP_ENTITIES;
-      DrawLive(m_entTemp[1], ctx);
-      DrawLive(m_entTemp[2], ctx);
+      DrawLive(m_TempEntity[1], ctx);
+      DrawLive(m_TempEntity[2], ctx);
       m_nZonaCrash = ZONE_GUIDE_GRAPHICS;
-      m_drwGuides.DrawAll(ctx);
+      m_AidDrawing.DrawAll(ctx);
     }
     m_nZonaCrash = ZONE_DRAG;
-    DrawLive(m_entTemp[3], ctx);
-    DrawLive(m_entTemp[4], ctx);
-    DrawLive(m_entTemp[0], ctx);
-    m_drwTemp[4].DrawAll(ctx);
+    DrawLive(m_TempEntity[3], ctx);
+    DrawLive(m_TempEntity[4], ctx);
+    DrawLive(m_TempEntity[0], ctx);
+    m_TempDrawing[4].DrawAll(ctx);
 
     const COptionsData& o = g_Options;
     m_nZonaCrash = ZONE_VERTEX;
@@ -164,13 +165,13 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
       DrawSquareMarker(dc, m_ptSnapped, static_cast<uint32_t>(o.m_crCadVertHover), o.m_nGripSizePixel);
     m_nZonaCrash = ZONE_HIT_INDEX;
     if (m_bHitIndexA || m_bHitIndexB)
-      for (int i = 0; i < m_hitIndex.GetSize(); ++i)
-        DrawSquareMarker(dc, m_hitIndex.GetAt(i)->pt, static_cast<uint32_t>(o.m_crCadVertT4),
+      for (int i = 0; i < m_HitIndex.GetSize(); ++i)
+        DrawSquareMarker(dc, m_HitIndex.GetAt(i)->pt, static_cast<uint32_t>(o.m_crCadVertT4),
                          o.m_nGripSizePixelT4);
     m_nZonaCrash = ZONE_SMART;
     if (m_bWantPoint && m_Snaps.m_nSmartPolarSnap)
-      for (int i = 0; i < m_guides.GetSize(); ++i)
-        if (const CGuideLine* g = m_guides.GetAt(i); g->active)
+      for (int i = 0; i < m_GuideLines.GetSize(); ++i)
+        if (const CGuideLine* g = m_GuideLines.GetAt(i); g->active)
           DrawSquareMarker(dc, g->first, static_cast<uint32_t>(o.m_crCadSmartMarker),
                            o.m_nSmartSnapMarkerSizePixel);
 

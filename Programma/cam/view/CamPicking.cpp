@@ -7,6 +7,7 @@
 
 #include "cad/view/MouseMoveShared.h"
 #include "cad/view/PickingShared.h"
+#include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/ViewCam.h"
@@ -92,8 +93,8 @@ void CViewCam::RefreshSelection() {
 
 int CViewCam::UpdateSelectionFilter() {
   CRBKCurves* d = GetDrawing();
-  if (d) m_ctxScreen.m_nSelectionKindMask = d->m_nKindFilter;
-  return m_ctxScreen.m_nSelectionKindMask;
+  if (d) m_ScreenContext.m_nSelectionKindMask = d->m_nKindFilter;
+  return m_ScreenContext.m_nSelectionKindMask;
 }
 
 int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment,
@@ -136,9 +137,9 @@ int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, in
         if (nearest) *nearest = *nearestPoints.GetAt(row);
         e->SetSelected(toggle ? !e->IsSelected() : true, mode);
         if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
-        if (m_bHitIndexA) d->PruneVertexHits(m_hitIndex);
-        if (m_bHitIndexB && !e->IsSelected()) m_hitIndex.RemoveEntity(e->GetId());
-        m_entHover.Reset(true, false);
+        if (m_bHitIndexA) d->PruneVertexHits(m_HitIndex);
+        if (m_bHitIndexB && !e->IsSelected()) m_HitIndex.RemoveEntity(e->GetId());
+        m_BlinkEntity.Reset(true, false);
         RefreshSelection();
         return 1;
       },
@@ -153,7 +154,7 @@ void CViewCam::Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mo
     window.SetFromPoints(corner1, corner2);
     if (m_bHitIndexA) {
       d->SelectByWindow(window, true, toggle, mode);
-      d->CollectVerticesInWindow(window, m_Keys.shift, m_hitIndex);
+      d->CollectVerticesInWindow(window, m_Keys.shift, m_HitIndex);
     } else {
       // Dragged to the right takes what lies inside, to the left what it crosses too.
       d->SelectByWindow(window, corner1.x < corner2.x, toggle, mode);
@@ -168,7 +169,7 @@ void CViewCam::SelezionaPoligonale() {
     if (m_bHitIndexA) {
       SelezionaPoligonaleDentro();
       SelezionaPoligonaleVertici();
-    } else if (m_bWindowPolygon) {
+    } else if (m_bPolygonWindow) {
       SelezionaPoligonaleDentro();
     } else {
       SelezionaPoligonaleCross();
@@ -179,21 +180,21 @@ void CViewCam::SelezionaPoligonale() {
 void CViewCam::SelezionaPoligonaleDentro() {
   Guarded(*this, "CViewCam::SelezionaPoligonaleDentro", [&] {
     CRBKCurves* d = GetDrawing();
-    if (d && SelectInsidePolygon(*d, m_ptsInput, m_Keys.shift, nullptr)) RefreshSelection();
+    if (d && SelectInsidePolygon(*d, m_PolyPoints, m_Keys.shift, nullptr)) RefreshSelection();
   });
 }
 
 void CViewCam::SelezionaPoligonaleCross() {
   Guarded(*this, "CViewCam::SelezionaPoligonaleCross", [&] {
     CRBKCurves* d = GetDrawing();
-    if (d && SelectCrossingPolygon(*d, m_ptsInput, m_Keys.shift, nullptr)) RefreshSelection();
+    if (d && SelectCrossingPolygon(*d, m_PolyPoints, m_Keys.shift, nullptr)) RefreshSelection();
   });
 }
 
 void CViewCam::SelezionaPoligonaleVertici() {
   Guarded(*this, "CViewCam::SelezionaPoligonaleVertici", [&] {
     CRBKCurves* d = GetDrawing();
-    if (d && CollectPolygonVertices(*d, m_ptsInput, m_Keys.shift, m_hitIndex, nullptr)) RefreshSelection();
+    if (d && CollectPolygonVertices(*d, m_PolyPoints, m_Keys.shift, m_HitIndex, nullptr)) RefreshSelection();
   });
 }
 
@@ -213,18 +214,18 @@ int CViewCam::TrovaCosaHoCliccato(int x, int y) {
         const double gripSize = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
         double gx = m_ptMouse.x, gy = m_ptMouse.y;
         const bool grips =
-            d->CollectGripsAt(m_ptMouse.x, m_ptMouse.y, gripSize, m_gripIds, &gx, &gy, &m_ctxScreen) != 0;
+            d->CollectGripsAt(m_ptMouse.x, m_ptMouse.y, gripSize, m_GripIds, &gx, &gy, &m_ScreenContext) != 0;
         if (grips) m_ptMouse = CPoint2D(gx, gy);
-        m_pickList.RemoveAll();
+        m_PickList.RemoveAll();
         if (m_fnAddGripGuides) m_fnAddGripGuides(true);
         if (!grips) return StartSelectionDrag(aperture);
         if (m_Keys.shift) {
           m_bHitIndexB = 1;
           m_nDragMode = 2;
-          ToggleGripHits(*d, m_gripIds, m_hitIndex, m_ptMouse);
+          ToggleGripHits(*d, m_GripIds, m_HitIndex, m_ptMouse);
           return 1;
         }
-        if (m_bHitIndexB && !m_hitIndex.IsEmpty()) {
+        if (m_bHitIndexB && !m_HitIndex.IsEmpty()) {
           StartHitIndexStretch();
           return 0;
         }
@@ -238,10 +239,10 @@ int CViewCam::StartSelectionDrag(double aperture) {
   if (!d.FindEntityAt(m_ptMouse.x, m_ptMouse.y, aperture, true, nullptr, nullptr)) return 1;
   m_ptDragStart = m_ptDragLast = m_ptCursor = m_ptLast = m_ptMouse;
   m_nDragMode = 1;
-  CRBKCurves& drag = m_drwTemp[2];
+  CRBKCurves& drag = m_TempDrawing[2];
   drag.RemoveAll();
-  m_arrDragIds.clear();
-  const int locked = CopySelectionForDrag(d, drag, m_arrDragIds, false);
+  m_DraggedIds.clear();
+  const int locked = CopySelectionForDrag(d, drag, m_DraggedIds, false);
   m_nGripEntities = drag.GetSize();
   if (m_nGripEntities == 0) {
     m_nDragMode = 0;
@@ -259,10 +260,10 @@ void CViewCam::StartHitIndexStretch() {
   m_nDragMode = 2;
   m_nCommand = CODE_HIT_INDEX_STRETCH;
   m_bStretchBaseNext = 0;
-  CRBKCurves& copies = m_drwTemp[3];
+  CRBKCurves& copies = m_TempDrawing[3];
   copies.RemoveAll();
-  for (int i = 0; i < m_hitIndex.GetSize(); ++i)
-    if (const CCadEntity* e = d.FindById(m_hitIndex.GetAt(i)->nEntityId); e && !copies.FindById(e->GetId()))
+  for (int i = 0; i < m_HitIndex.GetSize(); ++i)
+    if (const CCadEntity* e = d.FindById(m_HitIndex.GetAt(i)->nEntityId); e && !copies.FindById(e->GetId()))
       copies.InsertCopySorted(*e);
   copies.SelectAll(false, 0);
   SetInputStateId(ST_GRIP_FINAL_POINT, kIdsGripFinalPoint, 0);
@@ -271,11 +272,11 @@ void CViewCam::StartHitIndexStretch() {
 int CViewCam::StartGripDrag() {
   CRBKCurves& d = *GetDrawing();
   if (m_nGripEntities == 0) m_ptCursor = m_ptLast = m_ptMouse;
-  CRBKCurves& drag = m_drwTemp[2];
+  CRBKCurves& drag = m_TempDrawing[2];
   drag.RemoveAll();
   m_nGripEntities = 0;
   const int copies = CopyGrippedForDrag(
-      d, m_gripIds, drag, m_pickList, [&] { ShowLine(*this, platform::LoadString(kIdsLayersLocked)); },
+      d, m_GripIds, drag, m_PickList, [&] { ShowLine(*this, platform::LoadString(kIdsLayersLocked)); },
       [&](const CCadEntity& e, int gripClass, int grip) {
         m_nDragMode = 2;
         if (gripClass != kGripPath) return;
@@ -327,25 +328,25 @@ void CViewCam::OnPlaceGrips() {
   drawing.SetAllModified(false);
   data->BeginUndoStep(UNDO_CHANGE);
   CUndoRecord& record = *data->m_pPendingUndo;
-  if (!SaveGrabbedBefore(drawing, m_gripIds, record)) {
+  if (!SaveGrabbedBefore(drawing, m_GripIds, record)) {
     data->DiscardPendingUndo();
     EndCommand(true, true, false, true);
     return;
   }
   {
     CReadScope reading(*data);
-    const CGripDragCompanions with{.context = &m_ctxScreen, .memo = &m_pickList};
-    PlaceGrabbedGrips(drawing, m_gripIds, m_ptInput, with, record, [&](int running) {
+    const CGripDragCompanions with{.context = &m_ScreenContext, .memo = &m_PickList};
+    PlaceGrabbedGrips(drawing, m_GripIds, m_ptInput, with, record, [&](int running) {
       m_nGripHit = running;
-      m_pickList.m_nCurrent = running;
+      m_PickList.m_nCurrent = running;
     });
   }
   // A vertex dropped onto its neighbour merges with it (a polyline down to one vertex becomes a
   // point).
-  for (const int32_t id : GrabbedIds(m_gripIds))
+  for (const int32_t id : GrabbedIds(m_GripIds))
     if (CCadEntity* e = drawing.FindById(id)) RemoveCoincidentVertices(*e);
   drawing.InvalidateExtents();
-  const int count = static_cast<int>(GrabbedGrips(m_gripIds).size());
+  const int count = static_cast<int>(GrabbedGrips(m_GripIds).size());
   ShowLine(*this, CViewCad::FormatId(kIdsMovedVertices, count));
   FinishAction(std::string(), CViewCad::FormatId(kIdsMovingVertices, count), false);
   EndCommand(true, true, false, true);
@@ -353,16 +354,16 @@ void CViewCam::OnPlaceGrips() {
 
 int CViewCam::StretchHitIndex(CPoint2D to) {
   CDocCamData* data = GetDocData();
-  if (!data || m_hitIndex.IsEmpty()) return 0;
+  if (!data || m_HitIndex.IsEmpty()) return 0;
   CRBKCurves& drawing = data->GetDrawing();
   // A stretch that would leave a coordinate not finite changes nothing.
-  const int moved = StretchVertexGroups(CamEditTarget(*data), GroupVertexHits(m_hitIndex), to.x - m_ptFirst.x,
+  const int moved = StretchVertexGroups(CamEditTarget(*data), GroupVertexHits(m_HitIndex), to.x - m_ptFirst.x,
                                         to.y - m_ptFirst.y, true);
   if (moved < 0) {
     RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return -1;
   }
-  m_drwTemp[3].RemoveAll();
+  m_TempDrawing[3].RemoveAll();
   if (!moved) {
     data->DiscardPendingUndo();
     return 0;
@@ -375,7 +376,7 @@ int CViewCam::StretchHitIndex(CPoint2D to) {
 
 void CViewCam::SearchForOSnap() {
   Guarded(*this, "CViewCam::SearchForOSnap", [&] {
-    CSnapPointList& list = m_pSnapDrawing->GetSnapList();
+    CSnapPointList& list = m_pVisibleList->GetSnapList();
     const int mask = m_Snaps.m_nObjectSnapType;
     if (!m_bWantPoint || mask < 1) {
       list.RemoveAll();
@@ -384,8 +385,8 @@ void CViewCam::SearchForOSnap() {
     if (m_Snaps.m_nObjectSnap) {
       double aperture = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
       if (m_Keys.ctrl && (mask & kOsnapMagnify)) aperture *= g_Options.m_nMagnifyFactor;
-      const int found = FindSnapPoints(m_Viewport.m_SnapSearch, *m_pSnapDrawing, m_ptMouse.x, m_ptMouse.y,
-                                       aperture, mask, m_ptCursor.x, m_ptCursor.y, &m_entTemp[1],
+      const int found = FindSnapPoints(m_Viewport.m_SnapSearch, *m_pVisibleList, m_ptMouse.x, m_ptMouse.y,
+                                       aperture, mask, m_ptCursor.x, m_ptCursor.y, &m_TempEntity[1],
                                        DefersSnaps(m_nInputState) ? 1 : 0, &m_Snaps);
       if (found) RefreshMouseMove();
       if (list.IsChanged()) {
@@ -393,6 +394,6 @@ void CViewCam::SearchForOSnap() {
         list.SetChanged(false);
       }
     }
-    m_entHover.Reset(true, false);
+    m_BlinkEntity.Reset(true, false);
   });
 }

@@ -18,11 +18,11 @@ bool CSelectObjectBlinkCam::CopyEntity(int32_t id, CCadEntity& out) {
 void CSelectObjectBlinkCam::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase,
                                           uint32_t) {
   previous.Reset(false, false);
-  m_View.m_entHover.Reset(true, false);
+  m_View.m_BlinkEntity.Reset(true, false);
   if (!erase) {
     previous.CopyFrom(entity);
-    m_View.m_entHover.CopyFrom(entity);
-    m_View.m_entHover.SetId(entity.GetId());
+    m_View.m_BlinkEntity.CopyFrom(entity);
+    m_View.m_BlinkEntity.SetId(entity.GetId());
   }
   m_View.RepaintNow();
 }

@@ -43,7 +43,7 @@ const IColorPalette* CCamPrintContent::GetPalette() {
 void CCamPrintContent::DrawContent(CRenderContext& context) {
   CDocCamData* data = m_View.GetDocData();
   if (!data) return;
-  TakeScreenDisplaySettings(m_View.m_ctxScreen, context);
+  TakeScreenDisplaySettings(m_View.m_ScreenContext, context);
   context.m_crBackground = kWhite;
   context.m_shownExtents = data->GetExtents();
   data->ComputeToolpaths(false);
@@ -74,7 +74,7 @@ void CViewCamPrint::FillOptions(SPrintPageOptions& options) const {
   options.showRaster = m_View.m_bShowRaster != 0;
   options.showCadObjects = m_View.m_bShowDrawing != 0;
   // The screen forces thin lines (width 0) while lineweights are hidden.
-  options.applyLineweight = m_View.m_ctxScreen.m_nForcedWidth != 0;
+  options.applyLineweight = m_View.m_ScreenContext.m_nForcedWidth != 0;
 }
 
 void CViewCamPrint::Redraw() { m_View.Redraw(); }
@@ -88,7 +88,7 @@ void CViewCamPrint::ReportFault(const std::string& name, const CSeException& e) 
 void CViewCam::OnFilePrint() {
   CViewCamPrint print(*this);
   print.OnFilePrint();
-  m_ctxScreen.m_nPrintSheetId = m_nPrintAreaId;
+  m_ScreenContext.m_nPrintSheetId = m_nPrintAreaId;
 }
 
 void CViewCam::OnFilePrintSetup() {

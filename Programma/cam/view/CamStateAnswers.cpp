@@ -110,7 +110,7 @@ bool AnswerCopy(CViewCam& view, const std::string& token) {
   // The base point taken as the displacement.
   CRBKCurves* drawing = view.GetDrawing();
   if (!drawing) return false;
-  CRBKCurves& drag = view.m_drwTemp[2];
+  CRBKCurves& drag = view.m_TempDrawing[2];
   drag.RemoveAll();
   drag.Append(*drawing, true, nullptr, false);
   drag.SelectAll(true, 0);
@@ -127,10 +127,10 @@ bool AnswerMirrorKeep(CViewCam& view, const std::string& token) {
 }
 
 bool AnswerPolygon(CViewCam& view, const std::string& token) {
-  CPointList& points = view.m_ptsInput;
+  CPointList& points = view.m_PolyPoints;
   if (token == "U") {
     if (points.GetSize() >= 2) {
-      RemoveLastVertex(view.m_entTemp[3]);
+      RemoveLastVertex(view.m_TempEntity[3]);
       points.RemoveAt(points.GetSize() - 1);
       const CPoint2D last = *points.GetAt(points.GetSize() - 1);
       view.m_ptInput = view.m_ptLast = view.m_ptCursor = last;
@@ -140,10 +140,10 @@ bool AnswerPolygon(CViewCam& view, const std::string& token) {
   if (points.GetSize() >= 3) {
     // Closed here; the selection by the polygon is the picking's.
     points.Add(*points.GetAt(0));
-    if (view.m_fnSelectPolygon) view.m_fnSelectPolygon(points, view.m_bWindowPolygon != 0);
+    if (view.m_fnSelectPolygon) view.m_fnSelectPolygon(points, view.m_bPolygonWindow != 0);
   }
-  view.m_entTemp[3].Reset(true, true);
-  view.m_entTemp[4].Reset(true, true);
+  view.m_TempEntity[3].Reset(true, true);
+  view.m_TempEntity[4].Reset(true, true);
   return End(view, true, true, false, true);
 }
 
@@ -257,9 +257,9 @@ bool AnswerMove(CViewCam& view, const std::string& token) {
 bool AnswerRotate(CViewCam& view, const std::string& token) {
   view.ResetTempEntities();
   if (view.m_nInputState == ST_ROTATE_REFERENCE) {
-    view.ReadTypedAngle(token, &view.m_dRotateRefAngle);
-    view.m_bRotateReference = 1;
-    view.m_dDragAngle = 0.0;
+    view.ReadTypedAngle(token, &view.m_dRefAngle);
+    view.m_bRefAngleMode = 1;
+    view.m_dPreviewAngle = 0.0;
     return Set(view, ST_ROTATE_ANGLE, platform::LoadString(kIdsRotateNewAngle));
   }
   if (token == "C") {
@@ -268,17 +268,16 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
     return Set(view, ST_ROTATE_ANGLE, Format(kIdsRotateAngleCopy, view.m_dRotateAngle * kDegrees));
   }
   if (token == "R") {
-    view.m_drwTemp[2].RemoveAll();
-    view.m_bRefFirstGiven = 0;
-    return Set(view, ST_ROTATE_REFERENCE, Format(kIdsRotateReference, view.m_dRotateRefAngle * kDegrees));
+    view.m_TempDrawing[2].RemoveAll();
+    view.m_bRefFirstSet = 0;
+    return Set(view, ST_ROTATE_REFERENCE, Format(kIdsRotateReference, view.m_dRefAngle * kDegrees));
   }
   if (token == "P") {
-    view.m_drwTemp[2].RemoveAll();
+    view.m_TempDrawing[2].RemoveAll();
     return Set(view, ST_ROTATE_POINTS_FIRST, platform::LoadString(kIdsFirstPoint));
   }
   view.ReadTypedAngle(token, &view.m_dRotateAngle);
-  const double angle =
-      view.m_bRotateReference ? view.m_dRotateAngle - view.m_dRotateRefAngle : view.m_dRotateAngle;
+  const double angle = view.m_bRefAngleMode ? view.m_dRotateAngle - view.m_dRefAngle : view.m_dRotateAngle;
   if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return true;
   return End(view, true, true, false, true);
 }
@@ -299,45 +298,45 @@ bool AnswerScale(CViewCam& view, const std::string& token) {
         return Set(view, ST_SCALE_FACTOR, Format(kIdsScaleFactorCopy, view.m_dScaleFactor));
       }
       if (token == "R") {
-        view.m_drwTemp[2].RemoveAll();
-        return Set(view, ST_SCALE_REFERENCE, Format(kIdsScaleReference, view.m_dScaleRefLength));
+        view.m_TempDrawing[2].RemoveAll();
+        return Set(view, ST_SCALE_REFERENCE, Format(kIdsScaleReference, view.m_dRefLength));
       }
       view.ReadTypedNumber(token, &view.m_dScaleFactor);
       view.m_dScaleFactor = std::fabs(view.m_dScaleFactor);
       return ScaleAndEnd(view);
     case ST_SCALE_REFERENCE:
-      view.ReadTypedNumber(token, &view.m_dScaleRefLength);
-      view.m_dScaleRefLength = std::fabs(view.m_dScaleRefLength);
-      if (view.m_dScaleRefLength > kMinScaleLength)
-        return Set(view, ST_SCALE_NEW_LENGTH, Format(kIdsScaleNewLength, view.m_dScaleNewLength));
-      view.m_dScaleRefLength = 1.0;
+      view.ReadTypedNumber(token, &view.m_dRefLength);
+      view.m_dRefLength = std::fabs(view.m_dRefLength);
+      if (view.m_dRefLength > kMinScaleLength)
+        return Set(view, ST_SCALE_NEW_LENGTH, Format(kIdsScaleNewLength, view.m_dNewLength));
+      view.m_dRefLength = 1.0;
       return false;
     default:
       if (token == "P") return Set(view, ST_SCALE_POINTS_FIRST, platform::LoadString(kIdsFirstPoint));
-      view.ReadTypedNumber(token, &view.m_dScaleNewLength);
-      view.m_dScaleNewLength = std::fabs(view.m_dScaleNewLength);
-      if (view.m_dScaleNewLength > kMinScaleLength) {
-        view.m_dScaleFactor = view.m_dScaleNewLength / view.m_dScaleRefLength;
+      view.ReadTypedNumber(token, &view.m_dNewLength);
+      view.m_dNewLength = std::fabs(view.m_dNewLength);
+      if (view.m_dNewLength > kMinScaleLength) {
+        view.m_dScaleFactor = view.m_dNewLength / view.m_dRefLength;
         return ScaleAndEnd(view);
       }
-      view.m_dScaleNewLength = 1.0;
+      view.m_dNewLength = 1.0;
       return false;
   }
 }
 
 // Any token in state 323 closes the area built by the clicks.
 bool CloseArea(CViewCam& view) {
-  view.m_ptsInput.RemoveAll();
-  CRBKCurves& polygons = view.m_drwTemp[3];
+  view.m_PolyPoints.RemoveAll();
+  CRBKCurves& polygons = view.m_TempDrawing[3];
   CCadEntity* area = polygons.IsEmpty() ? nullptr : polygons.GetAt(polygons.GetSize() - 1);
   view.m_nPointInputPhase = 0;
-  view.m_entTemp[1].Reset(true, true);
+  view.m_TempEntity[1].Reset(true, true);
   if (area && area->GetType() == KIND_REGION) {
     const double value = GetArea(*area);
     ShowLine(view, Format(kIdsArea, value, GetLength(*area)));
     if (view.m_nAreaMode != 0) {
       if (CRBKCurves* drawing = view.GetDrawing(); drawing && drawing->GetLayerTable())
-        view.m_drwTemp[2].AddCopy(*area, nullptr, drawing->GetLayerTable()->GetCurrent());
+        view.m_TempDrawing[2].AddCopy(*area, nullptr, drawing->GetLayerTable()->GetCurrent());
       polygons.RemoveAll();
       view.m_dAreaTotal += view.m_nAreaMode * value;
       ShowLine(view, Format(kIdsTotalArea, view.m_dAreaTotal));

@@ -146,8 +146,8 @@ int ModifyWithDialog(CViewCam& view, const std::string& keyword, CToolpath* tool
 
 void cam_command::ApplySelectionFilter(CViewCam& view, int mask) {
   if (CRBKCurves* drawing = view.GetDrawing()) drawing->m_nKindFilter = mask;
-  view.m_ctxScreen.m_nSelectionKindMask = mask;
-  view.m_nSelectionFilter = mask;
+  view.m_ScreenContext.m_nSelectionKindMask = mask;
+  view.m_nDefaultFilter = mask;
 }
 
 int CViewCam::CreateProfilingToolpath(const std::string& keyword) {

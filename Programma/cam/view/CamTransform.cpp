@@ -61,7 +61,7 @@ bool CViewCam::MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy) {
 
 int CViewCam::CopyDragDrawing(const std::string& message, const std::string& undoName) {
   CDocCamData* data = GetDocData();
-  CRBKCurves& drag = m_drwTemp[2];
+  CRBKCurves& drag = m_TempDrawing[2];
   if (!data || drag.IsEmpty()) {
     if (m_pEditPanel) m_pEditPanel->ShowMessageId(kIdsActionImpossible, false, CViewCad_EditPanel::kLimit);
     return 0;

@@ -20,29 +20,29 @@ void CViewCam::StartDynamicZoom() {
   if (m_FrameHooks.m_fnSetCapture) m_FrameHooks.m_fnSetCapture(true);
   SetViewCursor(kCursorMoveFrame);
   const CExtents2D visible = GetVisibleWorldRect();
-  m_ptDynZoomCentre = visible.GetCenter();
+  m_ptDynZoomCenter = visible.GetCenter();
   OnZoomExtents();
   m_dDynZoomWidth = DynamicZoomStartWidth(visible, GetVisibleWorldRect(), kFrameShrink);
-  m_rcDynZoom = DynamicZoomBox(m_ptDynZoomCentre, m_dDynZoomWidth, visible);
+  m_rcDynZoom = DynamicZoomBox(m_ptDynZoomCenter, m_dDynZoomWidth, visible);
   SetInputStateId(STATE_ZOOM_DYNAMIC, kIdsDynamicZoom, 0);
-  WarpPointerTo(m_ptDynZoomCentre);
+  WarpPointerTo(m_ptDynZoomCenter);
 }
 
 void CViewCam::DynamicZoomClick() {
   if (m_nInputState == STATE_ZOOM_DYNAMIC) {
     SetViewCursor(kCursorSizeFrame);
     m_nInputState = STATE_ZOOM_DYNAMIC_SIZE;
-    WarpPointerTo(CPoint2D(m_ptDynZoomCentre.x + m_dDynZoomWidth * 0.5, m_ptDynZoomCentre.y));
+    WarpPointerTo(CPoint2D(m_ptDynZoomCenter.x + m_dDynZoomWidth * 0.5, m_ptDynZoomCenter.y));
   } else {
     SetViewCursor(kCursorMoveFrame);
     m_nInputState = STATE_ZOOM_DYNAMIC;
-    WarpPointerTo(m_ptDynZoomCentre);
+    WarpPointerTo(m_ptDynZoomCenter);
   }
 }
 
 void CViewCam::ConfirmDynamicZoom() {
-  const CExtents2D frame = DynamicZoomBox(m_ptDynZoomCentre, m_dDynZoomWidth, m_rcDynZoom);
-  m_entTemp[3].Reset(true, true);
+  const CExtents2D frame = DynamicZoomBox(m_ptDynZoomCenter, m_dDynZoomWidth, m_rcDynZoom);
+  m_TempEntity[3].Reset(true, true);
   // A frame without size shows nothing: the view stays.
   if (!frame.IsEmpty()) ZoomToRect(frame);
 }

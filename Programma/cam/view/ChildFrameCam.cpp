@@ -171,7 +171,7 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
     g_Options.m_dTollUnits = kDefaultTolerance;
     if (m_bClientCreated) {
       m_pView->unsetCursor();
-      m_pView->View().m_bFrameActive = 0;
+      m_pView->View().m_bActive = 0;
       m_pView->Repaint();
     }
     return;
@@ -190,7 +190,7 @@ void CChildFrameCam::OnMDIActivate(bool activating) {
   g_pColorTable = &data.m_Colors;
   m_pView->setCursor(Qt::CrossCursor);
   m_pView->Repaint();
-  m_pView->View().m_bFrameActive = 1;
+  m_pView->View().m_bActive = 1;
   g_Options.m_dTollUnits = data.m_Size.m_dTolerance;
   data.RescalePrecision();
   g_strCamSwitchName = m_pDocument->GetTitle();

@@ -148,16 +148,6 @@ int CDocCam::DoSave(const std::string* path, bool replace) {
   return SaveWithName(path, replace, ".ts2", platform::LoadString(kCamFileFilter));
 }
 
-int CDocCam::OnFileSave() {
-  CCursorDrawingOff cursorOff;
-  return DoFileSave();
-}
-
-int CDocCam::OnFileSaveAs() {
-  CCursorDrawingOff cursorOff;
-  return DoFileSaveAs();
-}
-
 int CDocCam::SaveModified() {
   SetModifiedFlag(m_pData->IsModified());
   return CMyDocument::SaveModified();
@@ -166,7 +156,7 @@ int CDocCam::SaveModified() {
 void CDocCam::OnCloseDocument() {
   JoinBackup();
   while (m_pData->m_bBackupRunning) std::this_thread::sleep_for(kBackupPoll);
-  if (m_nRunningScripts > 0) {
+  if (m_nScriptsRunning > 0) {
     platform::MessageBox(kIdsScriptRunning, platform::MsgIcon::Information);
     return;
   }
@@ -180,22 +170,14 @@ void CDocCam::RedrawAllViews() {
     if (auto* cam = dynamic_cast<CViewCam*>(view)) cam->RedrawThisView();
 }
 
-CViewCam* CDocCam::GetCamView() const {
-  CViewCam* last = nullptr;
-  for (CMyScrollView* view : GetViews())
-    if (auto* cam = dynamic_cast<CViewCam*>(view)) {
-      if (cam->m_bFrameActive) return cam;
-      last = cam;
-    }
-  return last;
-}
+CViewCam* CDocCam::GetCamView() const { return FindActiveView<CViewCam>(); }
 
 void CDocCam::BackupNow() {
-  if (m_nRunningScripts == 0) m_pData->SaveBackup();
+  if (m_nScriptsRunning == 0) m_pData->SaveBackup();
 }
 
 bool CDocCam::StartBackup() {
-  if (m_nRunningScripts > 0 || m_bWorkerRunning) return false;
+  if (m_nScriptsRunning > 0 || m_bWorkerRunning) return false;
   JoinBackup();
   m_bWorkerRunning = true;
   m_BackupThread = std::thread([this] {

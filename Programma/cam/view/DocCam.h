@@ -62,9 +62,6 @@ class CDocCam : public CMyDocument {
   int SaveModified() override;
   // Save As naming with ".ts2"; a failed save leaves any file at that path as it was.
   int DoSave(const std::string* path, bool replace) override;
-  // File > Save and File > Save As, with the cursor drawing (background work) off meanwhile.
-  virtual int OnFileSave();
-  virtual int OnFileSaveAs();
 
   // Every CAM view of the document redraws itself, caches rebuilt.
   void RedrawAllViews();
@@ -78,8 +75,6 @@ class CDocCam : public CMyDocument {
   void JoinBackup();
 
   std::unique_ptr<CDocCamData> m_pData;
-  // Scripts running on the document: backups skipped and closing refused while above 0.
-  int m_nRunningScripts = 0;
 
  private:
   std::thread m_BackupThread;

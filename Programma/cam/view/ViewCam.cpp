@@ -26,10 +26,7 @@ constexpr int kTipCharWidth = 7;
 }  // namespace
 
 CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CViewClock clock)
-    : CMyScrollView(environment),
-      m_Clock(std::move(clock)),
-      m_parser(std::make_unique<CVCalcParser>()),
-      m_pDocument(document) {
+    : CEditView(environment, std::move(clock)), TViewLinks(document) {
   m_fnCommandTable = cam_command::RunTable;
   m_fnAnswerState = cam_command::AnswerState;
   m_fnPointEntered = [](CViewCam& view, CPoint2D point, int x, int y) {
@@ -37,8 +34,6 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   };
   m_fnContextMenu = [this](int x, int y) { ShowContextMenu(x, y); };
   m_fnMenuCommand = [this](unsigned id) { OnMenuCommand(id); };
-  m_fnZoomBy = [this](double factor, bool atCursor) { ZoomBy(factor, atCursor); };
-  m_fnEnlargeWorkingArea = [this](int percent) { return EnlargeWorkingArea(percent); };
   m_fnSortItems = [this](int ordering) {
     if (ordering == 0)
       OnSortInnerFirst();
@@ -56,30 +51,28 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   m_fnUpdatePropertyCombos = [this] { UpdatePropertyCombos(false); };
   m_fnUpdateEditingAids = [this] { UpdateEditingAids(); };
   m_fnAddGripGuides = [this](bool clear) { AddGuidesFromGrips(clear); };
-  m_fnGripHits = [this] { return &m_gripIds; };
+  m_fnGripHits = [this] { return &m_GripIds; };
   m_fnSelezionaEx = [this](CPoint2D point, bool toggle, int mode, int32_t* id) {
     return SelezionaEx(point, toggle, mode, id);
   };
-  m_fnPendingZoom = [this] { return &m_dPendingZoom; };
+  m_fnPendingZoom = [this] { return &m_dPreviewScale; };
   m_fnZoomRepaint = [this] {
-    if (!m_bFastZoom) return;
-    m_bWheelZoom = 1;
+    if (!m_bZoomPreview) return;
+    m_bZoomAnimating = 1;
     RepaintNow();
-    m_bWheelZoom = 0;
+    m_bZoomAnimating = 0;
   };
   m_fnDrawOwnedLabels = [this](QPainter& dc) {
-    for (const std::unique_ptr<CTextLabel>& label : m_arrOwned) ui::DrawTipLabel(dc, *label);
+    for (const std::unique_ptr<CTextLabel>& label : m_TipLabels) ui::DrawTipLabel(dc, *label);
   };
   m_fnSelectPolygon = [this](const CPointList& polygon, bool window) {
-    if (&polygon != &m_ptsInput) {
-      m_ptsInput.RemoveAll();
-      for (int i = 0; i < polygon.GetSize(); ++i) m_ptsInput.Add(*polygon.GetAt(i));
+    if (&polygon != &m_PolyPoints) {
+      m_PolyPoints.RemoveAll();
+      for (int i = 0; i < polygon.GetSize(); ++i) m_PolyPoints.Add(*polygon.GetAt(i));
     }
-    m_bWindowPolygon = window;
+    m_bPolygonWindow = window;
     SelezionaPoligonale();
   };
-  m_pSnapDrawing = std::make_unique<CRBKCurves>(CRBKCurves::RefList{CViewport::kSnapListSize});
-  m_ctxScreen.m_pSnapCandidates = m_pSnapDrawing.get();
   m_Snaps.m_nObjectSnapType &= kOsnapKinds;
   m_nOsnapMaskSaved = m_Snaps.m_nObjectSnapType;
   m_Viewport.m_tLastHistory = m_timeCursorStill = m_Clock.now();
@@ -107,10 +100,7 @@ CRBKCurves* CViewCam::GetDrawing() const {
 
 void CViewCam::OnInitialUpdate() {
   CDocCamData* data = GetDocData();
-  if (m_pDocument) {
-    ++m_pDocument->m_nViewCount;
-    m_pDocument->AddView(this);
-  }
+  AttachToDocument(this);
   if (data) m_Viewport.m_rcView = data->m_rcStored;
   const SViewEnvironment& e = m_Environment;
   const int cx = e.nMainClientWidth - 2 * e.nSizingBorder - 5;
@@ -136,21 +126,8 @@ void CViewCam::OnInitialUpdate() {
 
 void CViewCam::OnDestroy() {
   m_Viewport.StopTimers();
-  if (m_pDocument) {
-    --m_pDocument->m_nViewCount;
-    m_pDocument->RemoveView(this);
-  }
+  DetachFromDocument(this);
   m_bDragging = 0;
-}
-
-void CViewCam::SetClientSize(int width, int height) {
-  CMyScrollView::SetClientSize(width, height);
-  m_Viewport.m_bAtExtents = 0;
-}
-
-int CViewCam::OnSetCursor(bool clientArea) {
-  m_nViewCursor = clientArea && !m_bWaitCursor ? kCursorDot : kCursorArrow;
-  return 1;
 }
 
 // ---- Timers
@@ -162,18 +139,15 @@ void CViewCam::OnTimer(int timerId) {
     OnZoomExtents();
   }
   SearchForOSnap();
-  const std::time_t now = m_Clock.now();
   CDocCamData* data = GetDocData();
-  if (data) m_Viewport.FreeIdleRaster(data->m_Raster, now);
-  if (m_Viewport.TakeFrameMoved()) RepaintNow();
-  m_Viewport.PushHistoryWhenDue(GetVisibleWorldRect(), now);
+  const std::time_t now = TimerHousekeeping(data ? &data->m_Raster : nullptr, [this] { RepaintNow(); });
   UpdateHoverTip();
   OnPaintTimer();
   // The model refuses a second backup while one runs.
   if (m_pDocument && data && g_Options.m_nCamBackup &&
       now - data->m_timeLastBackup.load() > g_Options.m_nSecondsBetweenBackupsCam)
     m_pDocument->StartBackup();
-  if (!m_bFrameActive) m_nViewCursor = kCursorArrow;
+  if (!m_bActive) m_nViewCursor = kCursorArrow;
   (void)timerId;
 }
 
@@ -292,7 +266,7 @@ void CViewCam::Redraw() {
 }
 
 void CViewCam::RedrawThisView() {
-  m_bBackValid = 0;
+  m_bCacheValid = 0;
   ++m_nRebuilds;
   if (m_fnRepaint) m_fnRepaint(false);
 }

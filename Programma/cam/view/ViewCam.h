@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cad/view/EditView.h"
 #include "cad/view/MyScrollView.h"
-#include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
 #include "cam/toolpaths/ToolpathOrder.h"
 #include "cam/toolpaths/gui/AddBridgesDlgValues.h"
@@ -47,7 +47,10 @@ class QPrinter;
 struct SCommandUpdate;
 struct STypedInput;
 
-class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPickerView {
+class CViewCam : public CEditView,
+                 public TViewLinks<CDocCam, CViewCam_EditPanel>,
+                 public IOptionsSheetView,
+                 public ILayerPickerView {
  public:
   // Command codes the view itself knows.
   enum ECommand {
@@ -82,11 +85,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   CViewCam(CDocCam* document, const SViewEnvironment& environment, CViewClock clock = CViewClock::System());
   ~CViewCam() override;
 
-  CDocCam* GetDocument() const { return m_pDocument; }
   CDocCamData* GetDocData() const;
   CRBKCurves* GetDrawing() const;
-  CViewCam_EditPanel* GetEditPanel() const { return m_pEditPanel; }
-  void SetEditPanel(CViewCam_EditPanel* panel) { m_pEditPanel = panel; }
 
   // ---- Life, timers, keys (ViewCam.cpp) ----
   // Counts the view on the document, fits the stored extents to the client's aspect, unit values,
@@ -102,11 +102,7 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // A scroll-bar request: endless line scrolling at the ends (not past a fixed working area's
   // edge), then the platform's scrolling.
   void OnScroll(int bar, int code, int trackPos) override;
-  void SetClientSize(int width, int height) override;
   // Cursor 134 over the client area unless busy, else 352.
-  int OnSetCursor(bool clientArea);
-  int GetViewCursor() const { return m_nViewCursor; }
-  void SetViewCursor(int cursor) { m_nViewCursor = cursor; }
   // A mouse move at a client pixel with the keys of m_Keys; the replay of the last one (1).
   void OnMouseMove(int x, int y);
   int RefreshMouseMove();
@@ -154,26 +150,11 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void PaintStraight();
   // The timer's deferred full paint after a shortcut frame.
   void OnPaintTimer();
-  const QImage& GetWindowImage() const { return m_imgWindow; }
   // The floating text labels draw themselves over the back buffer; unset, none.
   std::function<void(QPainter&)> m_fnDrawOwnedLabels;
-  QImage m_bmpBack;
-  QImage m_bmpTemp;
-  QImage m_imgWindow;
   CPixelRect m_rcBitmapSaved;
   int m_cxScreen = 0;
   int m_cyScreen = 0;
-  int m_bFastZoom = 1;
-  double m_dPendingZoom = 1.0;
-  int m_bRedrawPending = 0;
-  int m_bNoFastZoom = 0;
-  int m_bWheelZoom = 0;
-  uint32_t m_dwPaintStart = 0;
-  int m_bPaintFrozen = 0;
-  int m_bFastPan = 1;
-  int m_ptScrollAtPaint[2] = {0, 0};
-  int m_ptOrgAtPaint[2] = {0, 0};
-  int m_bFastPanDone = 0;
   int m_nPaintCount = 0;
   // A paint is running: a repaint asked for meanwhile (a fault's recovery) waits for the next one.
   int m_bInPaint = 0;
@@ -240,7 +221,7 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
                   CPoint2D* nearest = nullptr);
   // Selects (toggle: toggles) by the rectangle: a window dragged to the right, else crossing.
   void Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mode);
-  // Selects by the polygon in m_ptsInput (at least 4 points, else nothing).
+  // Selects by the polygon in m_PolyPoints (at least 4 points, else nothing).
   void SelezionaPoligonale();
   void SelezionaPoligonaleDentro();
   void SelezionaPoligonaleCross();
@@ -266,19 +247,13 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // or 0 with every entity locked), a hit-index stretch, a grip drag (0 when nothing was taken).
   int StartSelectionDrag(double aperture);
   void StartHitIndexStretch();
-  // The end of the hit-index stretch: the vertices of m_hitIndex moved by to - m_ptFirst (vertices
+  // The end of the hit-index stretch: the vertices of m_HitIndex moved by to - m_ptFirst (vertices
   // that then coincide merged), one step ("Moving %i vertices"); the number moved, 0 without a step,
   // -1 refused with the message (a coordinate would not be finite).
   int StretchHitIndex(CPoint2D to);
   int StartGripDrag();
 
-  CCadEntity m_entHover;
-  int m_nHoverBlink = 0;
   int m_nGripHit = 0;
-  CGripHitLists m_gripIds;
-  std::vector<int32_t> m_arrDragIds;
-  CPickList m_pickList;
-  CPoint2D m_ptDynZoomCentre;
   int m_bCoordReadout = 1;
   // Bound by the window or the other parts of the view; unset, nothing happens (the chooser then
   // takes the first candidate). The layer and colour combos after a pick; the editing aids and
@@ -300,19 +275,18 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // ---- Tracking guides (CamGuides.cpp) ----
   // Guides for the grips of the last pick (class 1: grip drags, class 2: vertex stretches).
   void AddGuidesFromGrips(bool clear);
-  // Through the point: along m_dLastAngle, across it, horizontal and vertical.
+  // Through the point: along m_dLastSegmentAngle, across it, horizontal and vertical.
   void AddTrackingGuides(CPoint2D point, bool clear);
   void AddOrthoGuides(CPoint2D point, bool clear);
   void AddDiagonalGuides(CPoint2D point, bool clear);
   // Tangent and normal of every drawn entity through the point.
   void AddTangentGuides(CPoint2D point, bool clear);
-  void ClearGuides() { m_guides.RemoveAll(); }
+  void ClearGuides() { m_GuideLines.RemoveAll(); }
   // Onto the guide within 2 x "PickBoxSizePixel" pixels, or the crossing of two; 1 when caught.
-  // m_strGuideText names the guide or the crossing, empty when none caught the point.
+  // m_strGuideTip names the guide or the crossing, empty when none caught the point.
   int SnapToGuides(CPoint2D& point);
   // The grip hits of the last pick; bound to the picking, unset: none.
   std::function<const CGripHitLists*()> m_fnGripHits;
-  std::string m_strGuideText;
 
   // ---- Zoom and context menu (CamZoom.cpp, CamContextMenu.cpp) ----
   // Zoom by factor (above 1.0 in) about the cursor (m_Viewport.m_ptLastMouse) or the client centre.
@@ -336,8 +310,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   void ConfirmDynamicZoom();
   // The pointer put at the world point (the cursor follows); the window moves the real pointer.
   void WarpPointerTo(CPoint2D world);
-  // The paint's fast-zoom factor (m_dPendingZoom) and the immediate repaint of a zoom step (with
-  // m_bWheelZoom while m_bFastZoom is set); bound to the painting, unset: nothing.
+  // The paint's fast-zoom factor (m_dPreviewScale) and the immediate repaint of a zoom step (with
+  // m_bZoomAnimating while m_bZoomPreview is set); bound to the painting, unset: nothing.
   std::function<double*()> m_fnPendingZoom;
   std::function<void()> m_fnZoomRepaint;
 
@@ -453,12 +427,8 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<bool(SMaterialSetup& setup)> m_fnMaterialSetupDialog;
   // The palette's colour dialog on a layer's colour (ByLayer and ByBlock off): its result, 1 for OK.
   std::function<int(int& colorIndex)> m_fnLayerColorDialog;
-  // The zoom steps of the view: by a factor about the cursor or the client centre; the working
-  // area grown by a percent on each side (0 when the fixed working area forbids it). These and the
-  // orderings, exports, printing and aids-bar update below are bound at construction to the
+  // The orderings, exports, printing and aids-bar update below are bound at construction to the
   // view's own functions.
-  std::function<void(double factor, bool atCursor)> m_fnZoomBy;
-  std::function<int(int percent)> m_fnEnlargeWorkingArea;
   // Dialogs and exports reached from the Toolpaths menu: 513, the item orderings (0 inner first,
   // 1 rapid moves, 2 by id), 533, 535, 536, 552, 362.
   std::function<void()> m_fnToolDatabase;
@@ -466,19 +436,14 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<void()> m_fnExport3dDxf;
   std::function<void()> m_fnExportGCode;
   std::function<void()> m_fnSimulate;
-  std::function<void()> m_fnFileInfo;
   std::function<bool(int& filter)> m_fnObjectFilterDialog;
   // Frame and application hand-offs of the CAM frame's own (the shared ones are in
-  // m_FrameHooks): the new language code, the drawing-aids bar, printing.
+  // m_FrameHooks and the edit state): the new language code.
   std::function<void(int code)> m_fnSetLanguage;
-  std::function<void()> m_fnUpdateDrawAidsBar;
-  std::function<void()> m_fnFilePrint;
-  std::function<void()> m_fnFilePrintPreview;
   // A pop-up item's command, echoed on the panel, is shown for the milliseconds before it runs;
   // the frame binds a repaint of the panel and the wait.
   std::function<void(const std::string& text, int milliseconds)> m_fnShowPopupCommand;
   // The tip labels.
-  std::vector<std::unique_ptr<CTextLabel>> m_arrOwned;
   int m_nPrintPages = 0;
 
   // ---- Hand-offs to the command table, the state answers and the click machine ----
@@ -551,7 +516,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
 
   // Dialogs and platform hand-offs; the binding sets them, tests answer them.
   std::function<bool(int& colorIndex)> m_fnColorDialog;
-  std::function<bool(CCadEntity& sheet)> m_fnPrintLayoutDialog;
   // Dialog 507: length and height in, the values and the two apply choices out.
   std::function<bool(double& length, double& height, bool& applyLength, bool& applyHeight)> m_fnBridgesDialog;
   std::function<void(int x, int y)> m_fnContextMenu;
@@ -560,21 +524,12 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   std::function<void(const CPointList& polygon, bool window)> m_fnSelectPolygon;
 
   int m_nCommandBeforeDrag = 0;
-  CPoint2D m_ptCorner1, m_ptCorner2, m_ptBase, m_ptDragLast;
-  int m_bRotateReference = 0;
-  int m_bRefFirstGiven = 0;
-  double m_dRotateRefAngle = 0.0;
-  double m_dDragAngle = 0.0;
+  CPoint2D m_ptCorner1, m_ptCorner2, m_ptDragLast;
   double m_dDragScale = 1.0;
-  double m_dScaleRefLength = 1.0;
-  double m_dScaleNewLength = 1.0;
   std::string m_strPendingPrompt;
   int m_ptPanPixel[2] = {0, 0};
   int m_ptWindowPixel[2] = {0, 0};
   int m_bWindowDrawn = 0;
-  uint32_t m_dwLastLButtonTick = 0;
-  uint32_t m_dwLastMButtonTick = 0;
-  uint32_t m_dwLastRButtonTick = 0;
   int m_nPrintAreaId = 0;
 
   // ---- Toolpath tree and item ordering (CamItemOrder.cpp) ----
@@ -609,7 +564,6 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   int m_nSelToolpath = -1;
 
   // ---- Binding ----
-  CViewClock m_Clock;
   // Repaints the window; keepBackground: over the kept background image.
   std::function<void(bool keepBackground)> m_fnRepaint;
   // Shows the hover tip (empty: hides it) at a client pixel.
@@ -663,16 +617,12 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   // ---- The view record ----
   int m_bDragging = 0;
   int m_bQuietPrompts = 0;
-  CRenderContext m_ctxScreen;
   CPoint2D m_ptMouse;
   CPoint2D m_ptInput;
   // The tracking reference point (hides the base's mouse point, which is m_ptMouse here).
   CPoint2D m_ptCursor;
   int m_bKeepCursorPoint = 0;
-  int m_ptDownPixel[2] = {-1, -1};
   int m_bTrackingActive = 0;
-  int m_bPressRecorded = 0;
-  double m_dLastAngle = 0.0;
   int m_nDragMode = 0;
   std::string m_strCommand;
   std::string m_strLastCommand;
@@ -684,37 +634,19 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   CPoint2D m_ptAux;
   int m_nOnOffDummy = 0;
   int* m_pOnOffTarget = &m_nOnOffDummy;
-  std::array<CCadEntity, 5> m_entTemp;
-  std::array<CRBKCurves, 5> m_drwTemp;
   int m_bWantPoint = 0;
-  int m_bWindowPolygon = 0;
-  CPointList m_ptsInput;
-  int m_bBackValid = 0;
-  std::unique_ptr<CVCalcParser> m_parser;
-  int m_bPolarHit = 0;
-  int m_bSmartPolarHit = 0;
-  int m_bOrthoHit = 0;
   int m_bDistanceHit = 0;
-  CRBKCurves m_drwGuides;
   int m_nSnapKind = 0;
   int m_nPendingCommand = 0;
   int m_nPendingState = 0;
-  int m_bFrameActive = 0;
   int m_bReplayMove = 0;
-  int m_nSelectionFilter = -1;
-  CHitIndex m_hitIndex;
   // The stretch's option Base point was typed: the next point of state 316 is the new base.
   int m_bStretchBaseNext = 0;
   int m_bHitIndexA = 0;
   int m_bHitIndexB = 0;
-  CGuideLineList m_guides;
   int m_nCommandBeforeSelection = 0;
-  int m_bLockMessageArmed = 1;
   int m_bTokenHandled = 0;
   int m_nOsnapMaskSaved = 0;
-  std::unique_ptr<CRBKCurves> m_pSnapDrawing;
-  int m_bShowPrintTiles = 0;
-  int m_bWaitCursor = 0;
   std::time_t m_timeCursorStill = 0;
   int m_ptCursorStill[2] = {0, 0};
   int m_bTipShown = 0;
@@ -767,8 +699,4 @@ class CViewCam : public CMyScrollView, public IOptionsSheetView, public ILayerPi
   STypedInput TypedInput();
   // Hover tip of the timer tick.
   void UpdateHoverTip();
-
-  CDocCam* m_pDocument = nullptr;
-  CViewCam_EditPanel* m_pEditPanel = nullptr;
-  int m_nViewCursor = 0;
 };

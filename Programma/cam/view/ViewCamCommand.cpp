@@ -53,7 +53,7 @@ int CViewCam::SetInputState(int state, const std::string& prompt, int kind) {
   if (!m_bQuietPrompts && m_pEditPanel) m_pEditPanel->ShowMessage(prompt, true, kMaximum);
   m_bDragging = 0;
   m_strPrompt = prompt;
-  m_pSnapDrawing->GetSnapList().RemoveParallel();
+  m_pVisibleList->GetSnapList().RemoveParallel();
   return 1;
 }
 
@@ -109,9 +109,9 @@ bool CViewCam::IsEntityLayerLocked(int32_t id) {
     const CLayer* layer = e ? drawing->GetEntityLayer(e) : nullptr;
     if (layer && !layer->m_bLock) return false;
   }
-  if (m_bLockMessageArmed) {
+  if (m_bWarnLocked) {
     platform::MessageBox(kIdsLayerLocked, platform::MsgIcon::Information);
-    m_bLockMessageArmed = 0;
+    m_bWarnLocked = 0;
   }
   return true;
 }
@@ -126,35 +126,35 @@ int CViewCam::EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, boo
   m_nDragMode = 0;
   if (idlePrompt && m_pEditPanel) m_pEditPanel->ShowMessage(std::string(), false, kMaximum);
   m_nPointInputPhase = 0;
-  m_bOrthoHit = m_bSmartPolarHit = m_bPolarHit = m_bPolarSnapped = m_bDistanceHit = 0;
+  m_bOrthoSnapped = m_bSmartPolarSnapped = m_bPolarMarker = m_bPolarSnapped = m_bDistanceHit = 0;
   g_bDrawCursor = true;
-  m_drwTemp[4].RemoveAll();
+  m_TempDrawing[4].RemoveAll();
   m_nViewCursor = kCursorDot;
-  m_bLockMessageArmed = 1;
+  m_bWarnLocked = 1;
   m_strPrompt.clear();
   m_Snaps.m_nObjectSnapType = m_nOsnapMaskSaved;
   m_bVertexGrabbed = 0;
   m_bTokenHandled = 0;
-  if (!m_bSuspended) m_guides.RemoveAll();
+  if (!m_bSuspended) m_GuideLines.RemoveAll();
   m_bHitIndexB = 0;
   if (m_nPendingState != STATE_PENDING_SELECTION && m_strCommand != "STRETCH") {
     m_bHitIndexA = 0;
-    m_hitIndex.RemoveAll();
+    m_HitIndex.RemoveAll();
   }
-  m_dLastAngle = 0.0;
+  m_dLastSegmentAngle = 0.0;
   CRBKCurves* drawing = GetDrawing();
   if (recalcExtents && drawing) drawing->RecalcExtents(false);
   m_bDragging = 0;
-  m_pSnapDrawing->GetSnapList().RemoveParallel();
-  m_ctxScreen.m_nSelectionKindMask = m_nSelectionFilter;
+  m_pVisibleList->GetSnapList().RemoveParallel();
+  m_ScreenContext.m_nSelectionKindMask = m_nDefaultFilter;
   ResumeCommand(true);
   if (drawing)
-    for (CRBKCurves& temp : m_drwTemp)
+    for (CRBKCurves& temp : m_TempDrawing)
       temp.SetUnits(drawing->m_strUnitName, drawing->m_strUnitAbbrev, drawing->m_dMmPerUnit);
   if (redraw && quickRepaint) {
     RepaintNow();
   } else if (redraw) {
-    m_pSnapDrawing->RemoveAll();
+    m_pVisibleList->RemoveAll();
     Redraw();
   }
   return 1;
@@ -168,7 +168,7 @@ void CViewCam::CancelCommand(bool showMessage) {
   } else {
     if (m_nCommand == CMD_ZOOM &&
         (m_nInputState == STATE_ZOOM_DYNAMIC || m_nInputState == STATE_ZOOM_DYNAMIC_SIZE)) {
-      m_entTemp[3].Reset(true, true);
+      m_TempEntity[3].Reset(true, true);
       ZoomToRect(m_rcDynZoom);
     }
     if (showMessage && m_pEditPanel) m_pEditPanel->ShowMessageId(kIdsActionCancelled, false, kMaximum);
@@ -176,13 +176,13 @@ void CViewCam::CancelCommand(bool showMessage) {
     m_strCommand.clear();
     m_nPendingState = 0;
     EndCommand(true, true, false, true);
-    m_dLastAngle = 0.0;
+    m_dLastSegmentAngle = 0.0;
     m_nOnOffDummy = 0;
     m_nPendingCommand = 0;
     m_nPendingState = 0;
   }
-  if (m_bShowPrintArea || m_bShowPrintTiles) {
-    m_bShowPrintArea = m_bShowPrintTiles = 0;
+  if (m_bShowPrintArea || m_bShowTiling) {
+    m_bShowPrintArea = m_bShowTiling = 0;
     Redraw();
   }
   m_bSnapped = 0;

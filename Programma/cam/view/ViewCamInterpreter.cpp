@@ -128,7 +128,7 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
   if (const int kind = OsnapKindOf(token)) {
     m_Snaps.m_nObjectSnapType ^= kind;
     m_nOsnapMaskSaved ^= kind;
-    m_pSnapDrawing->GetSnapList().RemoveAll();
+    m_pVisibleList->GetSnapList().RemoveAll();
     showPrompt();
     return true;
   }
@@ -137,7 +137,7 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
     m_Snaps.m_nGridSnap = m_Snaps.m_nPolarSnap = m_Snaps.m_nSmartPolarSnap = m_Snaps.m_nReservedSnap =
         m_Snaps.m_nOrtho = 0;
     if (data) data->m_bSnap = false;
-    m_pSnapDrawing->GetSnapList().RemoveAll();
+    m_pVisibleList->GetSnapList().RemoveAll();
     showPrompt();
     return true;
   }
@@ -159,7 +159,7 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
   }
   if (token == "POLAR" || token == "SMART_POLAR") {
     SuspendCommand();
-    m_bPolarHit = m_bSmartPolarHit = m_bPolarSnapped = 0;
+    m_bPolarMarker = m_bSmartPolarSnapped = m_bPolarSnapped = 0;
     if (data) data->m_bSnap = false;
     m_Snaps.m_nOrtho = m_Snaps.m_nGridSnap = 0;
     SetOnOffPrompt(token == "POLAR" ? &m_Snaps.m_nPolarSnap : &m_Snaps.m_nSmartPolarSnap);
@@ -184,12 +184,12 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
     return true;
   }
   if ((token == "WPOLYGON" || token == "CPOLYGON") && m_nPointInputPhase == 3) {
-    m_bWindowPolygon = token == "WPOLYGON";
+    m_bPolygonWindow = token == "WPOLYGON";
     SuspendCommand();
     m_nCommand = CMD_SELECT_POLYGON;
-    m_ptsInput.RemoveAll();
-    m_entTemp[3].Reset(true, true);
-    m_entTemp[4].Reset(true, true);
+    m_PolyPoints.RemoveAll();
+    m_TempEntity[3].Reset(true, true);
+    m_TempEntity[4].Reset(true, true);
     SetInputStateId(STATE_SELECT_POLYGON, kIdsPolygonPrompt, 0);
     return true;
   }
@@ -199,7 +199,7 @@ bool CViewCam::RunTransparentWord(const std::string& token) {
 void CViewCam::SetPressPoint(CPoint2D point) {
   m_ptMouse = point;
   m_ptPress = point;
-  m_bPressRecorded = 1;
+  m_bPressArmed = 1;
 }
 
 STypedInput CViewCam::TypedInput() {
@@ -210,7 +210,7 @@ STypedInput CViewCam::TypedInput() {
     return drawing ? mm / drawing->m_dMmPerUnit : mm;
   };
   input.evaluate = [this](const std::string& text, double& value) {
-    return m_parser->Evaluate(text, &value);
+    return m_Parser->Evaluate(text, &value);
   };
   return input;
 }

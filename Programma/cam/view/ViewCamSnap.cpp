@@ -23,11 +23,10 @@ bool IsLineKind(int kind) {
 
 int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   point = ClientToWorld(x, y);
-  const int dragged =
-      m_bPressRecorded && (m_nDragMode != 0 || std::abs(x - m_ptDownPixel[0]) >= kDragPixels ||
-                           std::abs(y - m_ptDownPixel[1]) >= kDragPixels)
-          ? 1
-          : 0;
+  const int dragged = m_bPressArmed && (m_nDragMode != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
+                                        std::abs(y - m_ptLastDown[1]) >= kDragPixels)
+                          ? 1
+                          : 0;
   const COptionsData& o = g_Options;
   const int magnify = m_Keys.ctrl ? o.m_nMagnifyFactor : 1;
   const double pick = std::fabs(m_Mapping.PixelsToLengthX((o.m_nPickBoxSizePixel + 1) * magnify));
@@ -36,7 +35,7 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
 
   bool found = false;
   if (m_bWantPoint && m_Snaps.m_nObjectSnap) {
-    CSnapPointList& list = m_pSnapDrawing->GetSnapList();
+    CSnapPointList& list = m_pVisibleList->GetSnapList();
     double sx = point.x, sy = point.y;
     int kind = 0, entity = 0;
     found = list.FindNearest(sx, sy, aperture, &kind, &entity);
@@ -50,21 +49,21 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   const bool stepPoint = m_nPointInputPhase >= 1 && m_nPointInputPhase <= 3;
   if (m_Snaps.m_nGridSnap && stepPoint && GridSnap(point)) moved();
 
-  m_bSmartPolarHit = m_bPolarHit = m_bPolarSnapped = 0;
+  m_bSmartPolarSnapped = m_bPolarMarker = m_bPolarSnapped = 0;
   bool tracked = false;
-  m_drwGuides.RemoveAll();
+  m_AidDrawing.RemoveAll();
   if ((m_bWantPoint || m_nCommand == CMD_DRAG_SELECTION) && m_Snaps.m_nSmartPolarSnap)
-    m_bSmartPolarHit = SnapToGuides(point);
+    m_bSmartPolarSnapped = SnapToGuides(point);
   const bool tracking = m_bTrackingActive && (m_nPointInputPhase == 2 || m_nPointInputPhase == 3);
   if (m_Snaps.m_nPolarSnap && tracking) {
-    m_bPolarHit = 1;
-    m_bPolarSnapped = PolarSnapPoint(m_ptCursor, point, m_dLastAngle,
+    m_bPolarMarker = 1;
+    m_bPolarSnapped = PolarSnapPoint(m_ptCursor, point, m_dLastSegmentAngle,
                                      2.0 * std::fabs(m_Mapping.PixelsToLengthX(o.m_nPickBoxSizePixel)));
     tracked = m_bPolarSnapped != 0;
   }
-  m_bOrthoHit = 0;
+  m_bOrthoSnapped = 0;
   if (m_Snaps.m_nOrtho && tracking) {
-    m_bOrthoHit = 1;
+    m_bOrthoSnapped = 1;
     OrthoSnap(point, m_ptCursor);
     tracked = true;
   }
@@ -74,7 +73,7 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
     m_bDistanceHit = 1;
     const double d = std::hypot(point.x - m_ptCursor.x, point.y - m_ptCursor.y);
     if (d > o.m_dTollUnits) {
-      CCadEntity& circle = *m_drwGuides.AddNew(nullptr);
+      CCadEntity& circle = *m_AidDrawing.AddNew(nullptr);
       circle.SetCircle(m_ptCursor.x, m_ptCursor.y, d);
       circle.SetSelected(true, 0);
       tracked = true;
@@ -84,15 +83,15 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
     CPoint2D from = m_ptCursor, through = point;
     // A line-like rubber band starting at the reference: the ray runs on past the point.
     if (std::hypot(m_ptInput.x - m_ptCursor.x, m_ptInput.y - m_ptCursor.y) <= kTiny &&
-        IsLineKind(m_entTemp[1].GetType())) {
+        IsLineKind(m_TempEntity[1].GetType())) {
       from = point;
       through = CPoint2D(2.0 * point.x - m_ptCursor.x, 2.0 * point.y - m_ptCursor.y);
     }
-    CCadEntity& ray = *m_drwGuides.AddNew(nullptr);
+    CCadEntity& ray = *m_AidDrawing.AddNew(nullptr);
     ray.SetLinePath(from.x, from.y, through.x, through.y);
     ray.m_nKind = KIND_RAY;
     ray.SetSelected(true, 0);
-    AddPointMarkerTo(m_drwGuides, point, std::fabs(m_Mapping.PixelsToLengthX(kMarkerPixels)));
+    AddPointMarkerTo(m_AidDrawing, point, std::fabs(m_Mapping.PixelsToLengthX(kMarkerPixels)));
   }
   moved();
 
@@ -102,7 +101,8 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
     const double grip = std::fabs(m_Mapping.PixelsToLengthX(o.m_nGripSizePixel));
     int primary = -1, secondary = -1, quarter = -1;
     double gx = point.x, gy = point.y;
-    if (drawing->FindGripAt(point.x, point.y, grip, &primary, &secondary, &quarter, &gx, &gy, &m_ctxScreen)) {
+    if (drawing->FindGripAt(point.x, point.y, grip, &primary, &secondary, &quarter, &gx, &gy,
+                            &m_ScreenContext)) {
       point = CPoint2D(gx, gy);
       moved();
       if (primary >= 0 || secondary >= 0 || quarter >= 0) {
@@ -112,8 +112,8 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
     }
   }
   if (m_bHitIndexA || m_bHitIndexB) {
-    for (int i = 0; i < m_hitIndex.GetSize(); ++i) {
-      const CVertexHit* hit = m_hitIndex.GetAt(i);
+    for (int i = 0; i < m_HitIndex.GetSize(); ++i) {
+      const CVertexHit* hit = m_HitIndex.GetAt(i);
       if (std::hypot(hit->pt.x - point.x, hit->pt.y - point.y) >= pick) continue;
       point = CPoint2D(hit->pt.x, hit->pt.y);
       m_bSnapped = 1;
@@ -131,12 +131,12 @@ int CViewCam::OrthoSnap(CPoint2D& point, CPoint2D base) {
 }
 
 void CViewCam::ClearTempGraphics() {
-  for (int i = 0; i < 4; ++i) m_drwTemp[i].RemoveAll();
-  m_drwGuides.RemoveAll();
-  for (CCadEntity& e : m_entTemp) e.Reset(true, true);
+  for (int i = 0; i < 4; ++i) m_TempDrawing[i].RemoveAll();
+  m_AidDrawing.RemoveAll();
+  for (CCadEntity& e : m_TempEntity) e.Reset(true, true);
   m_nGripEntities = 0;
 }
 
 void CViewCam::ResetTempEntities() {
-  for (CCadEntity& e : m_entTemp) e.Reset(true, true);
+  for (CCadEntity& e : m_TempEntity) e.Reset(true, true);
 }

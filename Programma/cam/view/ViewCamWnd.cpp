@@ -128,50 +128,39 @@ unsigned MouseFlags(const QMouseEvent& event) {
   return flags;
 }
 
+// The view's handlers of each button's press and release.
+struct SButtonHandlers {
+  Qt::MouseButton button;
+  void (CViewCam::*down)(unsigned flags, int x, int y);
+  void (CViewCam::*up)(unsigned flags, int x, int y);
+};
+constexpr SButtonHandlers kButtonHandlers[] = {
+    {Qt::LeftButton, &CViewCam::OnLButtonDown, &CViewCam::OnLButtonUp},
+    {Qt::MiddleButton, &CViewCam::OnMButtonDown, &CViewCam::OnMButtonUp},
+    {Qt::RightButton, &CViewCam::OnRButtonDown, &CViewCam::OnRButtonUp},
+};
+
+// The buttons held into the view's keys, then the handler of the event's button.
+void SendButton(CViewCam& view, const QMouseEvent& event, bool down) {
+  const QPoint p = event.position().toPoint();
+  view.m_Keys.lbutton = event.buttons() & Qt::LeftButton;
+  view.m_Keys.mbutton = event.buttons() & Qt::MiddleButton;
+  for (const SButtonHandlers& h : kButtonHandlers)
+    if (event.button() == h.button) (view.*(down ? h.down : h.up))(MouseFlags(event), p.x(), p.y());
+}
+
 }  // namespace
 
 // The view tells double clicks from the ticks itself: a platform double click is a press.
 void CViewCamWnd::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  const unsigned flags = MouseFlags(*event);
-  m_pView->m_Keys.lbutton = event->buttons() & Qt::LeftButton;
-  m_pView->m_Keys.mbutton = event->buttons() & Qt::MiddleButton;
-  switch (event->button()) {
-    case Qt::LeftButton:
-      m_pView->OnLButtonDown(flags, p.x(), p.y());
-      break;
-    case Qt::MiddleButton:
-      m_pView->OnMButtonDown(flags, p.x(), p.y());
-      break;
-    case Qt::RightButton:
-      m_pView->OnRButtonDown(flags, p.x(), p.y());
-      break;
-    default:
-      break;
-  }
+  SendButton(*m_pView, *event, true);
   event->accept();
 }
 
 void CViewCamWnd::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void CViewCamWnd::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  const unsigned flags = MouseFlags(*event);
-  m_pView->m_Keys.lbutton = event->buttons() & Qt::LeftButton;
-  m_pView->m_Keys.mbutton = event->buttons() & Qt::MiddleButton;
-  switch (event->button()) {
-    case Qt::LeftButton:
-      m_pView->OnLButtonUp(flags, p.x(), p.y());
-      break;
-    case Qt::MiddleButton:
-      m_pView->OnMButtonUp(flags, p.x(), p.y());
-      break;
-    case Qt::RightButton:
-      m_pView->OnRButtonUp(flags, p.x(), p.y());
-      break;
-    default:
-      break;
-  }
+  SendButton(*m_pView, *event, false);
   viewport()->update();
   event->accept();
 }

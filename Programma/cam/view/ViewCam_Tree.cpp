@@ -373,10 +373,10 @@ CViewCam_Tree::SCommandState CViewCam_Tree::GetCommandState(unsigned id) const {
       state.checked = g_Options.m_nCamApplyThicknessType > 0;
       break;
     case ID_SHOW_PRE_DRILLING:
-      state.checked = m_pView && m_pView->m_ctxScreen.m_bShowPreDrillToolpath;
+      state.checked = m_pView && m_pView->m_ScreenContext.m_bShowPreDrillToolpath;
       break;
     case ID_SHOW_MAIN_TOOLPATH:
-      state.checked = m_pView && m_pView->m_ctxScreen.m_bShowMainToolpath;
+      state.checked = m_pView && m_pView->m_ScreenContext.m_bShowMainToolpath;
       break;
     default:
       break;

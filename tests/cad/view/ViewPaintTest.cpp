@@ -343,6 +343,30 @@ TEST(ViewPaint, HoverCopyBlinksRedAndGreen) {
   EXPECT_EQ(v.m_nBlinkCount, 2);
 }
 
+// A zoom preview stays while Shift holds it; the timer draws the full frame once Shift is
+// released, or once Shift has held the preview more than 500 ms.
+TEST(ViewPaint, TimerReplacesAZoomPreviewOnReleaseOrAfterAHeldHalfSecond) {
+  struct Case {
+    bool shift;
+    uint32_t heldMs;
+    bool redrawn;
+  } cases[] = {{false, 0, true}, {true, 500, false}, {true, 501, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heldMs);
+    PaintFixture f;
+    CViewCad& v = *f.view;
+    v.Redraw();
+    v.m_bPreviewShown = 1;
+    v.m_nPreviewTick = *f.clock.tick;
+    v.m_Keys.shift = c.shift;
+    f.clock.Advance(c.heldMs);
+    const int paints = static_cast<int>(v.m_nPaintCount);
+    v.OnTimer(CViewport::kTimer1);
+    EXPECT_EQ(static_cast<int>(v.m_nPaintCount) - paints, c.redrawn ? 1 : 0);
+    EXPECT_EQ(v.m_bPreviewShown, c.redrawn ? 0 : 1);
+  }
+}
+
 TEST(ViewPaint, DrawingIsCachedAndScrollingGivesFastFrames) {
   PaintFixture f;
   f.view->m_bShowCadObjects = 1;

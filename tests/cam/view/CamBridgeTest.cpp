@@ -65,7 +65,7 @@ TEST(CamAddBridges, FixedCountPutsBridgesAtOddSixthsOfEveryContourWithItsIslandI
   // The dialog's length and height are the view's defaults from now on.
   EXPECT_DOUBLE_EQ(f.view->m_dBridgeLength, 4.0);
   EXPECT_DOUBLE_EQ(f.view->m_dBridgeHeight, 1.5);
-  EXPECT_TRUE(f.view->m_ctxScreen.m_bShowBridges);
+  EXPECT_TRUE(f.view->m_ScreenContext.m_bShowBridges);
   f.Type("U");
   EXPECT_TRUE(f.Bridges(holed).IsEmpty());
   EXPECT_TRUE(f.Bridges(plain).IsEmpty());
@@ -146,11 +146,11 @@ TEST(CamAddBridges, NoRegionToChangeRecordsNoStepButShowsBridges) {
   AddLine(f.Drawing(), 1000, 0, 1100, 0);
   f.Data().DiscardPendingUndo();
   const int steps = f.Data().m_Undo.GetUndoCount();
-  f.view->m_ctxScreen.m_bShowBridges = false;
+  f.view->m_ScreenContext.m_bShowBridges = false;
   AnswerCount(f, 3);
   f.Type("ADD_BRIDGES");
   EXPECT_EQ(f.Data().m_Undo.GetUndoCount(), steps);
-  EXPECT_TRUE(f.view->m_ctxScreen.m_bShowBridges);
+  EXPECT_TRUE(f.view->m_ScreenContext.m_bShowBridges);
   EXPECT_EQ(f.view->m_nCommand, 0);
 }
 
@@ -173,14 +173,14 @@ TEST(CamAddBridges, SelectionRoadKeepsTheRegionFilterThenPutsTheFirstFilterBack)
   EXPECT_TRUE(
       f.Shows("Select objects for Adding Bridges, then press 'Enter' or 'Esc' to cancel the action...."));
   EXPECT_EQ(f.Drawing().m_nKindFilter, 2048);
-  EXPECT_EQ(f.view->m_nSelectionFilter, 2048);
+  EXPECT_EQ(f.view->m_nDefaultFilter, 2048);
   EXPECT_EQ(f.view->m_nCommandBeforeSelection, CODE_ADD_BRIDGES);
   region.SetSelected(true, 0);
   f.Type("");
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(f.Bridges(region).GetSize(), 7);
   EXPECT_EQ(f.Drawing().m_nKindFilter, 5);
-  EXPECT_EQ(f.view->m_nSelectionFilter, 5);
+  EXPECT_EQ(f.view->m_nDefaultFilter, 5);
   EXPECT_EQ(f.view->m_nCommandBeforeSelection, 0);
 }
 
@@ -195,7 +195,7 @@ TEST(CamAddBridges, ASelectionLeftWithEscKeepsTheFirstFilterForTheNextRun) {
   AnswerCount(f, 1);
   f.Type("ADD_BRIDGES");
   EXPECT_EQ(f.Drawing().m_nKindFilter, 5);
-  EXPECT_EQ(f.view->m_nSelectionFilter, 5);
+  EXPECT_EQ(f.view->m_nDefaultFilter, 5);
 }
 
 TEST(CamAddBridges, CancelChangesNothingAndAnUnsetDialogIsACancel) {

@@ -47,7 +47,7 @@ TEST(CamCombos, ByBlockWithNothingSelectedBecomesTheNewColourWithoutAnUndoStep) 
   const int steps = f.UndoCount();
   f.Choose(f.color, -2);
   f.view->OnColorComboSelEndOk();
-  EXPECT_EQ(f.view->m_ctxScreen.m_nNewColor, -2);
+  EXPECT_EQ(f.view->m_ScreenContext.m_nNewColor, -2);
   EXPECT_EQ(f.UndoCount(), steps);
   EXPECT_FALSE(f.Data().m_Undo.CanUndo());
 }
@@ -56,7 +56,7 @@ TEST(CamCombos, ColourChoiceChangesUnlockedEntitiesOnlyAndKeepsTheNewColour) {
   CombosFixture f;
   const int locked = f.AddLayer("LOCKED");
   f.Layers().Find(locked)->m_bLock = 1;
-  f.view->m_ctxScreen.m_nNewColor = 3;
+  f.view->m_ScreenContext.m_nNewColor = 3;
   f.Line(0).SetColor(5);  // already the chosen colour
   f.Line(1).SetColor(1);
   f.Line(2).SetColor(1);
@@ -70,7 +70,7 @@ TEST(CamCombos, ColourChoiceChangesUnlockedEntitiesOnlyAndKeepsTheNewColour) {
   EXPECT_FALSE(f.Line(2).IsSelected());
   EXPECT_TRUE(f.Shows("Modified Color in 1 objects"));
   EXPECT_TRUE(f.Shows(platform::LoadString(63303)));
-  EXPECT_EQ(f.view->m_ctxScreen.m_nNewColor, 3);
+  EXPECT_EQ(f.view->m_ScreenContext.m_nNewColor, 3);
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "Modifying Color in 1 objects");
   ASSERT_TRUE(f.Data().Undo());
   EXPECT_EQ(f.Line(1).GetColor(), 1);
@@ -78,14 +78,14 @@ TEST(CamCombos, ColourChoiceChangesUnlockedEntitiesOnlyAndKeepsTheNewColour) {
 
 TEST(CamCombos, MoreColorsCancelledAppliesTheCurrentColour) {
   CombosFixture f;
-  f.view->m_ctxScreen.m_nNewColor = 4;
+  f.view->m_ScreenContext.m_nNewColor = 4;
   f.view->m_fnColorDialog = [](int&) { return false; };
   f.SelectOnly({1});
   f.Line(1).SetColor(2);
   f.Choose(f.color, -4);
   f.view->OnColorComboSelEndOk();
   EXPECT_EQ(f.Line(1).GetColor(), 4);
-  EXPECT_EQ(f.view->m_ctxScreen.m_nNewColor, 4);
+  EXPECT_EQ(f.view->m_ScreenContext.m_nNewColor, 4);
 }
 
 TEST(CamCombos, LayerChoiceMovesTheSelectionAndRestoresTheCurrentLayer) {
@@ -122,7 +122,7 @@ TEST(CamCombos, CommonValuesOfTheSelection) {
   ASSERT_GE(f.color.currentIndex(), 0);
   EXPECT_EQ(f.color.GetItemValue(f.color.currentIndex()), 6);
   // The current ones with only-current, and the ByLayer item for -1.
-  f.view->m_ctxScreen.m_nNewColor = -1;
+  f.view->m_ScreenContext.m_nNewColor = -1;
   f.view->UpdatePropertyCombos(true);
   EXPECT_EQ(f.color.currentIndex(), 0);
   EXPECT_EQ(f.layer.GetItemValue(f.layer.currentIndex()), f.Layers().GetCurrent());

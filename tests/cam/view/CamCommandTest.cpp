@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CamCommandLineInput.h"
+#include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/DocCam.h"
@@ -150,7 +151,7 @@ TEST(CamCommandTable, CopyClipThenPasteClipPutsTheLowerLeftCornerAtTheMouse) {
   EXPECT_EQ(f.view->m_nCommand, CODE_PASTE);
   EXPECT_EQ(f.view->m_nInputState, ST_PASTE_POINT);
   EXPECT_EQ(f.view->m_nPointInputPhase, 2);
-  CRBKCurves& drag = f.view->m_drwTemp[2];
+  CRBKCurves& drag = f.view->m_TempDrawing[2];
   ASSERT_EQ(drag.GetSize(), 1);
   CExtents2D e;
   drag.RecalcExtents(false);
@@ -178,15 +179,15 @@ TEST(CamCommandTable, HelpAndSmartPolarAreNotRepeatedByEnter) {
 
 TEST(CamCommandTable, DisplaySwitchesAndBridgeCommandsTurnTheirDisplayOn) {
   CamFixture f;
-  f.view->m_ctxScreen.m_bShowBridges = false;
+  f.view->m_ScreenContext.m_bShowBridges = false;
   f.Type("ADD_BRIDGE");
-  EXPECT_TRUE(f.view->m_ctxScreen.m_bShowBridges);
+  EXPECT_TRUE(f.view->m_ScreenContext.m_bShowBridges);
   EXPECT_EQ(f.view->m_nInputState, ST_ADD_BRIDGE);
   EXPECT_EQ(f.view->m_strPrompt,
             "Specify a new bridge on a region contour clicking it [Len<5.0>/Height<2.0>]: ");
   f.view->EndCommand(false, false, false, true);
   f.Type("SHOW_BRIDGES");
-  EXPECT_FALSE(f.view->m_ctxScreen.m_bShowBridges);
+  EXPECT_FALSE(f.view->m_ScreenContext.m_bShowBridges);
   // A keyword that is not in the table, and one in another case, are not taken.
   EXPECT_EQ(f.view->ParseCommand("REGEN", false), 0);
   EXPECT_EQ(f.view->ParseCommand("move", false), 0);
@@ -378,7 +379,7 @@ TEST(CamTypedValues, NothingNotFiniteIsCopiedInOrTransformed) {
   CamFixture f;
   const std::vector<double> before = Coordinates(f.Drawing());
   const double inf = std::numeric_limits<double>::infinity();
-  AddLine(f.view->m_drwTemp[2], 0, 0, inf, 0);
+  AddLine(f.view->m_TempDrawing[2], 0, 0, inf, 0);
   EXPECT_EQ(f.view->CopyDragDrawing("Copied", "Copying"), 0);
   const std::string message = platform::LoadString(std::string_view("IDS_TRANSFORM_NOT_FINITE"));
   EXPECT_TRUE(f.Shows(message.substr(0, message.find('%'))));
@@ -470,7 +471,7 @@ TEST(CamClicks, ScaleByReferenceTenAndLengthTwentyFiveRecomputesPaths) {
   f.Type("R");
   f.Type("0,0");
   f.Type("10,0");
-  EXPECT_DOUBLE_EQ(f.view->m_dScaleRefLength, 10.0);
+  EXPECT_DOUBLE_EQ(f.view->m_dRefLength, 10.0);
   EXPECT_EQ(f.view->m_nInputState, ST_SCALE_NEW_LENGTH);
   f.Type("P");
   f.Type("0,0");
@@ -602,7 +603,7 @@ TEST(CamExchange, MillimetresPastedIntoInchesScaleUnlessTheRatioIsWithinToleranc
     ASSERT_TRUE(CDocCadData::WriteExchangeFile(source, CPoint2D(0, 0), 1));
     ASSERT_TRUE(f.view->ClipboardMapFileToCurveDin());
     CPoint2D end;
-    f.view->m_drwTemp[2].GetAt(0)->GetEndPointPt(1, &end);
+    f.view->m_TempDrawing[2].GetAt(0)->GetEndPointPt(1, &end);
     EXPECT_NEAR(end.x, c.endX, 1e-12) << c.sourceMm;
   }
 }
@@ -616,7 +617,7 @@ TEST(CamExchange, CadContentIsPreparedAndCamContentKeepsBridgesWithoutPaths) {
   AddLine(line.GetCamData()->MainPaths(), 0, -1, 10, -1);
   ASSERT_TRUE(CDocCadData::WriteExchangeFile(source, CPoint2D(0, 0), 1));
   ASSERT_TRUE(f.view->ClipboardMapFileToCurveDin());
-  const CCadEntity& pasted = *f.view->m_drwTemp[2].GetAt(0);
+  const CCadEntity& pasted = *f.view->m_TempDrawing[2].GetAt(0);
   ASSERT_NE(pasted.GetCamData(), nullptr);
   EXPECT_EQ(pasted.GetCamData()->Bridges().GetSize(), 1);
   EXPECT_EQ(pasted.GetCamData()->MainPaths().GetSize(), 0);
@@ -625,12 +626,12 @@ TEST(CamExchange, CadContentIsPreparedAndCamContentKeepsBridgesWithoutPaths) {
   AddLine(cad, 0, 0, 10, 0).SetSelected(true, 0);
   ASSERT_TRUE(CDocCadData::WriteExchangeFile(cad, CPoint2D(0, 0), 0));
   ASSERT_TRUE(f.view->ClipboardMapFileToCurveDin());
-  EXPECT_NE(f.view->m_drwTemp[2].GetAt(0)->GetCamData(), nullptr);
+  EXPECT_NE(f.view->m_TempDrawing[2].GetAt(0)->GetCamData(), nullptr);
 }
 
 TEST(CamExchange, WrongFirstWordIsRefusedAndTheDragDrawingStays) {
   CamFixture f;
-  AddLine(f.view->m_drwTemp[2], 1, 1, 2, 2);
+  AddLine(f.view->m_TempDrawing[2], 1, 1, 2, 2);
   {
     std::ofstream out(CDocCadData::GetExchangeFileName(), std::ios::binary);
     const uint32_t wrong = 3;
@@ -638,7 +639,7 @@ TEST(CamExchange, WrongFirstWordIsRefusedAndTheDragDrawingStays) {
     out << "rest of a file";
   }
   EXPECT_FALSE(f.view->ClipboardMapFileToCurveDin());
-  EXPECT_EQ(f.view->m_drwTemp[2].GetSize(), 1);
+  EXPECT_EQ(f.view->m_TempDrawing[2].GetSize(), 1);
 }
 
 TEST(CamExchange, NumberTextFollowsTheDecimals) {

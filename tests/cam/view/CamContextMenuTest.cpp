@@ -69,7 +69,7 @@ TEST(CamContextMenu, TheSnapPromptGivesFiveOptionsThatDoNotAccumulate) {
   EXPECT_EQ(v.m_nCommand, 0);
   EXPECT_NE(f.panel.GetPanelText().find("Origin] <"), std::string::npos);
   EXPECT_NE(f.panel.GetPanelText().find(">: ON\r\n"), std::string::npos);
-  EXPECT_EQ(v.m_bWaitCursor, 0);
+  EXPECT_EQ(v.m_bBusy, 0);
 
   // Back at the idle prompt the options are gone again.
   menu.answer = 0;

@@ -274,12 +274,12 @@ TEST_F(CamDocument, FramePanesAndActivation) {
   frame.OnMDIActivate(true);
   EXPECT_EQ(g_pColorTable, &doc.GetData()->m_Colors);
   EXPECT_DOUBLE_EQ(g_Options.m_dTollUnits, 0.004);
-  EXPECT_EQ(frame.m_pView->View().m_bFrameActive, 1);
+  EXPECT_EQ(frame.m_pView->View().m_bActive, 1);
   EXPECT_EQ(g_strCamSwitchName, "Untitled");
   frame.OnMDIActivate(false);
   EXPECT_EQ(g_pColorTable, before);
   EXPECT_DOUBLE_EQ(g_Options.m_dTollUnits, 0.02);
-  EXPECT_EQ(frame.m_pView->View().m_bFrameActive, 0);
+  EXPECT_EQ(frame.m_pView->View().m_bActive, 0);
 }
 
 TEST_F(CamDocument, ClosingWaitsForTheBackupAndRefusesWhileAScriptRuns) {
@@ -287,13 +287,13 @@ TEST_F(CamDocument, ClosingWaitsForTheBackupAndRefusesWhileAScriptRuns) {
   ASSERT_EQ(doc.NewProject(SCamJob()), 1);
   doc.GetData()->SetModified();
   ASSERT_TRUE(doc.StartBackup());
-  doc.m_nRunningScripts = 1;
+  doc.m_nScriptsRunning = 1;
   platform::ScopedMessageRecorder rec;
   doc.OnCloseDocument();
   EXPECT_FALSE(doc.IsClosed());
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(g_strUserDataFolder + "unnamed.bck2"));
-  doc.m_nRunningScripts = 0;
+  doc.m_nScriptsRunning = 0;
   doc.OnCloseDocument();
   EXPECT_TRUE(doc.IsClosed());
 }
@@ -310,14 +310,14 @@ TEST_F(CamDocument, GetCamViewPrefersTheActiveFrameAndRedrawAllViewsReachesEachV
   std::unique_ptr<CViewCam> first = OpenView(doc, panels[0], clock);
   std::unique_ptr<CViewCam> second = OpenView(doc, panels[1], clock);
   EXPECT_EQ(doc.GetCamView(), second.get());
-  first->m_bFrameActive = 1;
+  first->m_bActive = 1;
   EXPECT_EQ(doc.GetCamView(), first.get());
   const int rebuilds[2] = {first->m_nRebuilds, second->m_nRebuilds};
   doc.RedrawAllViews();
   EXPECT_EQ(first->m_nRebuilds, rebuilds[0] + 1);
   EXPECT_EQ(second->m_nRebuilds, rebuilds[1] + 1);
   second.reset();
-  first->m_bFrameActive = 0;
+  first->m_bActive = 0;
   EXPECT_EQ(doc.GetCamView(), first.get());
 }
 
@@ -336,7 +336,7 @@ TEST_F(CamDocument, TheModelReachesTheDocumentsViewAndASaveStoresItsVisibleRecta
   std::unique_ptr<CViewCam> first = OpenView(doc, panels[0], clock);
   std::unique_ptr<CViewCam> second = OpenView(doc, panels[1], clock);
   EXPECT_EQ(data.GetCamView(), second.get());
-  first->m_bFrameActive = 1;
+  first->m_bActive = 1;
   ASSERT_EQ(data.GetCamView(), first.get());
   CExtents2D far;
   far.SetFromPoints(CPoint2D(1000, 0), CPoint2D(1400, 300));

@@ -263,8 +263,8 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
 
   // The profile as the view shows it: its bridges marked on the outlines and the tool's bands
   // of the selected toolpath in the working colour.
-  f.view->m_ctxScreen.m_bShowBridges = true;
-  f.view->m_bFrameActive = 1;
+  f.view->m_ScreenContext.m_bShowBridges = true;
+  f.view->m_bActive = 1;
   f.view->OnPaint();
   const QImage& window = f.view->GetWindowImage();
   const auto count = [&window](int colour) {

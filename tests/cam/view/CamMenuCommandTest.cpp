@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -371,8 +372,8 @@ TEST(CamMenuCommandFrame, ViewSwitchesInvertAndShowTheirChecks) {
       {33820, [&] { return f.view->m_bShowOrigin; }},
       {33818, [&] { return g_Options.m_nShowCursorTooltip; }},
       {34131, [&] { return g_Options.m_nCamShowElementsNumber; }},
-      {34145, [&] { return static_cast<int>(f.view->m_ctxScreen.m_bShowPreDrillToolpath); }},
-      {34146, [&] { return static_cast<int>(f.view->m_ctxScreen.m_bShowMainToolpath); }},
+      {34145, [&] { return static_cast<int>(f.view->m_ScreenContext.m_bShowPreDrillToolpath); }},
+      {34146, [&] { return static_cast<int>(f.view->m_ScreenContext.m_bShowMainToolpath); }},
       {34042, [&] { return f.view->m_bShowPrintArea; }},
       {33683, [&] { return static_cast<int>(f.Data().m_bRedrawAllViews); }},
   };
@@ -402,8 +403,13 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
   int prints = 0, helps = 0;
   f.view->m_fnFilePrint = [&] { ++prints; };
   f.view->m_FrameHooks.m_fnShowHelp = [&](const std::string&) { ++helps; };
-  std::vector<double> zooms;
-  f.view->m_fnZoomBy = [&](double factor, bool) { zooms.push_back(factor); };
+  // A zoom is told by the visible width: the factor is the width before over the width after.
+  auto width = [&] { return f.view->GetVisibleWorldRect().Width(); };
+  auto widthBefore = std::make_shared<double>(0.0);
+  auto keepWidth = [&, widthBefore] { *widthBefore = width(); };
+  auto zoomedBy = [&, widthBefore](double factor) {
+    return std::abs(*widthBefore / width() - factor) < 0.01;
+  };
 
   // What each view command's handler leaves behind, checked after it ran.
   struct Effect {
@@ -419,9 +425,9 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
     f.view->SetScrollSizes(4000, 3000, 200, 150, 20, 15);
     f.view->SetScrollPosition(1000, 1000, false);
     keep();
-    zooms.clear();
+    keepWidth();
   };
-  auto navigated = [&, moved] { return moved() != !zooms.empty(); };
+  auto navigated = [&, moved] { return moved() || !zoomedBy(1.0); };
   const Effect effects[] = {
       {33153, [&] { f.panel.SetText(f.panel.GetText() + "GRID"); },
        [&] { return f.view->m_nInputState != 0; }},
@@ -442,8 +448,8 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
       {33197, middle, navigated},
       {33194, middle, navigated},
       {33195, middle, navigated},
-      {32807, [&] { zooms.clear(); }, [&] { return zooms == std::vector<double>{1.5}; }},
-      {32808, [&] { zooms.clear(); }, [&] { return zooms == std::vector<double>{0.666}; }},
+      {32807, keepWidth, [&] { return zoomedBy(1.5); }},
+      {32808, keepWidth, [&] { return zoomedBy(0.666); }},
       {33152, nullptr, [&] { return !f.Line(2).IsDeleted(); }},
       {33227, nullptr, [&] { return f.Line(2).IsDeleted(); }},
       {33235, [&] { f.Line(0).SetSelected(true, 0); }, [&] { return f.Line(0).IsDeleted(); }},
@@ -483,12 +489,12 @@ TEST(CamMenuCommandAccelerators, EveryEntryThatReachesTheViewRunsItsHandler) {
   EXPECT_EQ(reached, 32);
   EXPECT_EQ(CamAcceleratorRows().size(), 41u);
   // Shift with an arrow zooms at the cursor instead of scrolling.
-  zooms.clear();
   f.view->m_Keys.shift = true;
-  f.view->OnMenuCommand(33175);
-  f.view->OnMenuCommand(33176);
-  f.view->OnMenuCommand(33195);
-  EXPECT_EQ(zooms, (std::vector<double>{0.91, 1.1, 0.666}));
+  for (auto [id, factor] : {std::pair{33175u, 0.91}, {33176u, 1.1}, {33195u, 0.666}}) {
+    keepWidth();
+    f.view->OnMenuCommand(id);
+    EXPECT_TRUE(zoomedBy(factor)) << id << ": " << *widthBefore / width();
+  }
 }
 
 TEST(CamMenuCommandAccelerators, PopupItemsRunTheirTextThroughTheCommandLine) {

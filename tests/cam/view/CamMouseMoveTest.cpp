@@ -21,7 +21,7 @@ using MoveFixture = CamPickFixture;
 
 double DragX(const CViewCam& v) {
   CPoint2D p;
-  v.m_drwTemp[2].GetAt(0)->GetEndPointPt(0, &p);
+  v.m_TempDrawing[2].GetAt(0)->GetEndPointPt(0, &p);
   return p.x;
 }
 
@@ -47,7 +47,7 @@ TEST(CamMouseMove, TheSelectionWindowIsRedAndCrossingToTheLeftBlueToTheRight) {
     f.view->m_nInputState = ST_WINDOW_SECOND_CORNER;
     f.view->m_ptCorner1 = CPoint2D(100, 100);
     f.Move(CPoint2D(c.mouseX, 50));
-    const CCadEntity& w = f.view->m_entTemp[0];
+    const CCadEntity& w = f.view->m_TempEntity[0];
     ASSERT_EQ(w.GetType(), KIND_REGION) << c.command << " " << c.mouseX;
     EXPECT_EQ(w.GetRegionFillColor(), c.fill);
     EXPECT_EQ(w.GetRegionTransparency(), 85);
@@ -58,19 +58,19 @@ TEST(CamMouseMove, TheSelectionWindowIsRedAndCrossingToTheLeftBlueToTheRight) {
 TEST(CamMouseMove, APolygonPreviewClosesOverTheMouse) {
   MoveFixture f;
   f.view->m_nInputState = ST_POLYGON_VERTEX;
-  f.view->m_ptsInput.Add(CPoint2D(40, 40));
-  f.view->m_ptsInput.Add(CPoint2D(120, 40));
-  f.view->m_bWindowPolygon = 0;
+  f.view->m_PolyPoints.Add(CPoint2D(40, 40));
+  f.view->m_PolyPoints.Add(CPoint2D(120, 40));
+  f.view->m_bPolygonWindow = 0;
   f.Move(CPoint2D(80, 120));
-  const CCadEntity& region = f.view->m_entTemp[4];
+  const CCadEntity& region = f.view->m_TempEntity[4];
   ASSERT_EQ(region.GetType(), KIND_REGION);
   EXPECT_EQ(region.GetRegionFillColor(), 1);
   EXPECT_EQ(region.GetRegionTransparency(), 90);
   EXPECT_TRUE(region.IsSelected());
-  f.view->m_bWindowPolygon = 1;
+  f.view->m_bPolygonWindow = 1;
   f.Move(CPoint2D(80, 121));
-  EXPECT_EQ(f.view->m_entTemp[4].GetRegionFillColor(), 5);
-  EXPECT_FALSE(f.view->m_entTemp[4].IsSelected());
+  EXPECT_EQ(f.view->m_TempEntity[4].GetRegionFillColor(), 5);
+  EXPECT_FALSE(f.view->m_TempEntity[4].IsSelected());
 }
 
 TEST(CamMouseMove, ButtonsCaptureTheMouseAndAReplayNeitherCapturesNorDrags) {
@@ -86,8 +86,8 @@ TEST(CamMouseMove, ButtonsCaptureTheMouseAndAReplayNeitherCapturesNorDrags) {
   // A replay with the button held and a drag under way: no capture, the copy stays, but the
   // rubber line and the read-out follow the mouse.
   CCadEntity& line = f.Line(50, 50, 100, 50);
-  f.view->m_drwTemp[2].AddCopy(line, nullptr, CRBKCurves::kKeepLayer);
-  f.view->m_bPressRecorded = 1;
+  f.view->m_TempDrawing[2].AddCopy(line, nullptr, CRBKCurves::kKeepLayer);
+  f.view->m_bPressArmed = 1;
   f.view->m_nDragMode = 1;
   f.view->m_nInputState = ST_DIST_SECOND_POINT;
   f.view->m_ptLast = CPoint2D(0, 0);
@@ -97,7 +97,7 @@ TEST(CamMouseMove, ButtonsCaptureTheMouseAndAReplayNeitherCapturesNorDrags) {
   f.view->RefreshMouseMove();
   EXPECT_EQ(f.captures.size(), 2u);
   EXPECT_DOUBLE_EQ(DragX(*f.view), 50.0);
-  EXPECT_EQ(f.view->m_entTemp[1].GetType(), KIND_LINE);
+  EXPECT_EQ(f.view->m_TempEntity[1].GetType(), KIND_LINE);
   EXPECT_FALSE(f.status.empty());
   EXPECT_EQ(f.view->m_bReplayMove, 0);
 }
@@ -147,10 +147,10 @@ TEST(CamMouseMove, ADragOnEmptySpacePansByTheStep) {
   MoveFixture f;
   f.view->UpdateScrollSizes(MM_TEXT, 1600, 1200);
   f.view->SetScrollPosition(300, 300, false);
-  f.view->m_bPressRecorded = 1;
+  f.view->m_bPressArmed = 1;
   f.view->m_ptPanPixel[0] = 200;
   f.view->m_ptPanPixel[1] = 150;
-  f.view->m_ptDownPixel[0] = f.view->m_ptDownPixel[1] = -1000;
+  f.view->m_ptLastDown[0] = f.view->m_ptLastDown[1] = -1000;
   f.MoveTo(190, 140, MK_LBUTTON);
   EXPECT_EQ(f.view->m_nCommand, CODE_PAN);
   EXPECT_EQ(f.view->GetScrollX(), 310);
@@ -168,15 +168,15 @@ TEST(CamMouseMove, TheHoverHighlightFollowsASlowPointerOnly) {
   ASSERT_TRUE(f.Drawing().FindById(1)->m_wFlags & ENTITY_DRAWN);
   const auto [x, y] = f.Move(CPoint2D(100, 150));
   f.MoveTo(x + 1, y);
-  EXPECT_EQ(f.view->m_entHover.GetId(), line.GetId());
-  EXPECT_TRUE(f.view->m_entHover.IsSelected());
+  EXPECT_EQ(f.view->m_BlinkEntity.GetId(), line.GetId());
+  EXPECT_TRUE(f.view->m_BlinkEntity.IsSelected());
   f.MoveTo(x + 10, y + 10);
-  EXPECT_LE(f.view->m_entHover.GetType(), 0);
+  EXPECT_LE(f.view->m_BlinkEntity.GetType(), 0);
   // A selected entity is not highlighted.
   line.SetSelected(true, 0);
   f.MoveTo(x, y);
   f.MoveTo(x + 1, y);
-  EXPECT_LE(f.view->m_entHover.GetType(), 0);
+  EXPECT_LE(f.view->m_BlinkEntity.GetType(), 0);
   g_Options = saved;
 }
 
@@ -186,25 +186,25 @@ TEST(CamMouseMove, TheDynamicZoomFrameKeepsTheAspectOfTheZoomRectangle) {
   f.view->m_dDynZoomWidth = 50;
   f.view->m_nInputState = ST_ZOOM_DYNAMIC_MOVE;
   f.Move(CPoint2D(100, 100));
-  const CPoint2D c = f.view->m_ptDynZoomCentre;
+  const CPoint2D c = f.view->m_ptDynZoomCenter;
   EXPECT_DOUBLE_EQ(c.x, f.view->m_ptMouse.x);
-  CExtents2D frame = f.view->m_entTemp[3].GetExtents();
+  CExtents2D frame = f.view->m_TempEntity[3].GetExtents();
   EXPECT_NEAR(frame.Width(), 50.0, 1e-9);
   EXPECT_NEAR(frame.Height(), 25.0, 1e-9);
   EXPECT_NEAR(frame.GetCenter().y, c.y, 1e-9);
   // Sizing: the width follows the pointer, the centre stays.
   f.view->m_nInputState = ST_ZOOM_DYNAMIC_SIZE;
   f.Move(CPoint2D(c.x + 40, c.y));
-  EXPECT_DOUBLE_EQ(f.view->m_ptDynZoomCentre.x, c.x);
+  EXPECT_DOUBLE_EQ(f.view->m_ptDynZoomCenter.x, c.x);
   EXPECT_NEAR(f.view->m_dDynZoomWidth, 2.0 * (f.view->m_ptMouse.x - c.x), 1e-9);
-  frame = f.view->m_entTemp[3].GetExtents();
+  frame = f.view->m_TempEntity[3].GetExtents();
   EXPECT_NEAR(frame.Height(), f.view->m_dDynZoomWidth / 2.0, 1e-9);
 }
 
 TEST(CamMouseMove, PreviewsApplyOnlyTheChangeSinceTheLastMove) {
   MoveFixture f;
   CCadEntity& line = f.Line(100, 100, 120, 100);
-  CRBKCurves& drag = f.view->m_drwTemp[2];
+  CRBKCurves& drag = f.view->m_TempDrawing[2];
   drag.AddCopy(line, nullptr, CRBKCurves::kKeepLayer);
   f.view->m_ptBase = CPoint2D(100, 100);
   f.view->m_nInputState = ST_ROTATE_ANGLE;
@@ -212,7 +212,7 @@ TEST(CamMouseMove, PreviewsApplyOnlyTheChangeSinceTheLastMove) {
   f.Move(CPoint2D(50, 100));
   const CPoint2D m = f.view->m_ptMouse;
   const double a = std::atan2(m.y - 100, m.x - 100);
-  EXPECT_NEAR(f.view->m_dDragAngle, a, 1e-12);
+  EXPECT_NEAR(f.view->m_dPreviewAngle, a, 1e-12);
   CPoint2D end;
   drag.GetAt(0)->GetEndPointPt(1, &end);
   EXPECT_NEAR(end.x, 100 + 20 * std::cos(a), 1e-9);
@@ -241,7 +241,7 @@ TEST(CamMouseMove, DraggingTheSelectionMovesItsCopyAndTheReleaseMovesTheSelectio
   EXPECT_EQ(f.view->m_nCommand, CODE_DRAG_SELECTION);
   const double moved = f.view->m_ptMouse.x - start.x;
   EXPECT_NEAR(DragX(*f.view), 100 + moved, 1e-9);
-  EXPECT_EQ(f.view->m_entTemp[1].GetType(), KIND_LINE);
+  EXPECT_EQ(f.view->m_TempEntity[1].GetType(), KIND_LINE);
   f.view->m_Keys.lbutton = false;
   f.view->OnLButtonUp(0, x + 60, y);
   CPoint2D p;

@@ -109,7 +109,7 @@ TEST(CamPaint, DecisionsTable) {
       AddLine(f.Drawing(), 10, 10, 50, 10);
       f.view->m_bShowGrid = 1;
       f.view->m_bShowDrawing = 0;
-      f.view->m_bBackValid = 0;
+      f.view->m_bCacheValid = 0;
     };
   };
   auto crossesShown = [](CamPaintFixture& f) { return f.CountNot(0xFFFFFF) > 0; };
@@ -121,7 +121,7 @@ TEST(CamPaint, DecisionsTable) {
       f.view->m_Viewport.m_bScrolling = 1;
       f.view->SetScrollPosition(f.view->GetScrollX() + static_cast<int>(std::lround(400 * fraction)),
                                 f.view->GetScrollY(), true);
-      f.view->m_bBackValid = 0;
+      f.view->m_bCacheValid = 0;
     };
   };
   auto zoomBy = [](double zoom) {
@@ -129,7 +129,7 @@ TEST(CamPaint, DecisionsTable) {
       f.SlowFullPaint();
       f.view->m_nPaintCount = 1;
       f.view->m_Keys.shift = true;
-      f.view->m_dPendingZoom = zoom;
+      f.view->m_dPreviewScale = zoom;
     };
   };
   auto entities = [](int count) {
@@ -137,7 +137,7 @@ TEST(CamPaint, DecisionsTable) {
       // The new job holds the stock and the sheet; lines make up the count.
       for (int i = f.Drawing().GetSize(); i < count; ++i) AddLine(f.Drawing(), 10, 10 + i, 50, 10 + i);
       f.view->m_bShowDrawing = 0;
-      f.view->m_bBackValid = 0;
+      f.view->m_bCacheValid = 0;
     };
   };
   auto tipShown = [](CamPaintFixture& f) { return f.CountNot(0xFFFFFF) > 0; };
@@ -173,7 +173,7 @@ TEST(CamPaint, FirstPaintAndAPaintWithoutACacheGoStraightToTheWindow) {
     AddLine(f.Drawing(), 0, 0, 300, 200);
     f.view->m_Viewport.m_rcCache = rect;
     f.view->OnPaint();
-    EXPECT_TRUE(f.view->m_bmpBack.isNull());
+    EXPECT_TRUE(f.view->m_bmpCache.isNull());
     EXPECT_EQ(f.view->m_nPaintCount, 0);
     // The stock and the diagonal are in the window all the same.
     EXPECT_GT(f.CountNot(0xFFFFFF), 200);
@@ -183,10 +183,10 @@ TEST(CamPaint, FirstPaintAndAPaintWithoutACacheGoStraightToTheWindow) {
 TEST(CamPaint, CacheIsOneAndAHalfTimesTheScreenAndFollowsTheScroll) {
   CamPaintFixture f;
   f.view->OnPaint();
-  EXPECT_EQ(f.view->m_bmpBack.width(), 600);
-  EXPECT_EQ(f.view->m_bmpBack.height(), 450);
+  EXPECT_EQ(f.view->m_bmpCache.width(), 600);
+  EXPECT_EQ(f.view->m_bmpCache.height(), 450);
   EXPECT_EQ(f.view->m_rcBitmapSaved.right - f.view->m_rcBitmapSaved.left, 600);
-  EXPECT_EQ(f.view->m_bmpTemp.width(), 400);
+  EXPECT_EQ(f.view->m_bmpScreen.width(), 400);
   // Zoomed in and scrolled beyond the cache: it is recentred on the client and drawn again.
   f.WideScroll();
   f.view->SetScrollPosition(f.view->GetScrollX() + 700, f.view->GetScrollY() + 500, false);
@@ -194,8 +194,8 @@ TEST(CamPaint, CacheIsOneAndAHalfTimesTheScreenAndFollowsTheScroll) {
   const CPixelRect& r = f.view->m_Viewport.m_rcCache;
   EXPECT_EQ((r.left + r.right) / 2, f.view->GetScrollX() + 200);
   EXPECT_EQ((r.top + r.bottom) / 2, f.view->GetScrollY() + 150);
-  EXPECT_EQ(f.view->m_bBackValid, 1);
-  EXPECT_EQ(f.view->m_dPendingZoom, 1.0);
+  EXPECT_EQ(f.view->m_bCacheValid, 1);
+  EXPECT_EQ(f.view->m_dPreviewScale, 1.0);
 }
 
 TEST(CamPaint, SharedAllocationShrinksTheFactorUntilTheImageFits) {
@@ -218,10 +218,10 @@ TEST(CamPaint, FastPanMovesThePictureAndBlanksTheStrip) {
   const QImage before = f.view->GetWindowImage();
   f.view->m_Viewport.m_bScrolling = 1;
   f.view->SetScrollPosition(f.view->GetScrollX() + 100, f.view->GetScrollY(), true);
-  f.view->m_bBackValid = 0;
+  f.view->m_bCacheValid = 0;
   f.view->OnPaint();
-  ASSERT_EQ(f.view->m_bFastPanDone, 1);
-  EXPECT_EQ(f.view->m_bRedrawPending, 1);
+  ASSERT_EQ(f.view->m_bFastFrame, 1);
+  EXPECT_EQ(f.view->m_bPreviewShown, 1);
   const QImage& after = f.view->GetWindowImage();
   for (int y = 0; y < 300; y += 7) {
     for (int x = 0; x < 300; x += 7) EXPECT_EQ(after.pixel(x, y), before.pixel(x + 100, y));
@@ -231,7 +231,7 @@ TEST(CamPaint, FastPanMovesThePictureAndBlanksTheStrip) {
   *f.clock.tick += 1001;
   f.view->m_Viewport.m_nScrollTick = 1000;
   f.view->OnTimer(CViewport::kTimer1);
-  EXPECT_EQ(f.view->m_bRedrawPending, 0);
+  EXPECT_EQ(f.view->m_bPreviewShown, 0);
   EXPECT_EQ(f.view->m_Viewport.m_bScrolling, 0);
 }
 
@@ -239,7 +239,7 @@ TEST(CamPaint, FastZoomRefusedBeyondAFixedWorkingArea) {
   CamPaintFixture f;
   f.SlowFullPaint();
   f.view->m_Keys.shift = true;
-  f.view->m_dPendingZoom = 0.5;
+  f.view->m_dPreviewScale = 0.5;
   f.Data().m_bFixedWorkArea = true;
   f.Data().m_rcWorkArea = f.view->GetVisibleWorldRect();
   const int paints = f.view->m_nPaintCount;
@@ -248,10 +248,10 @@ TEST(CamPaint, FastZoomRefusedBeyondAFixedWorkingArea) {
   // Without the limit the same paint is a fast zoom.
   f.Data().m_bFixedWorkArea = false;
   f.view->m_nLastDrawMs = 200;
-  f.view->m_dPendingZoom = 0.5;
+  f.view->m_dPreviewScale = 0.5;
   f.view->OnPaint();
   EXPECT_EQ(f.view->m_nPaintCount, paints + 1);
-  EXPECT_EQ(f.view->m_bRedrawPending, 1);
+  EXPECT_EQ(f.view->m_bPreviewShown, 1);
 }
 
 TEST(CamPaint, TipTextIsTheStringTableOne) {
@@ -358,14 +358,14 @@ TEST_F(CamPaintScene, PathsAreMadeLazilyByThePaintUnderTheReaderGuard) {
 
 TEST_F(CamPaintScene, GoldenPictureOfStockRegionsBridgesBandsRapidsGridAndCursor) {
   f->view->m_bShowGrid = 1;
-  f->view->m_ctxScreen.m_bShowBridges = true;
+  f->view->m_ScreenContext.m_bShowBridges = true;
   // The toolpath tree has the toolpath selected: drawn as the current one.
   int asked = 0;
   f->view->m_fnGetSelectedToolpath = [&asked](bool) {
     ++asked;
     return 0;
   };
-  f->view->m_bFrameActive = 1;
+  f->view->m_bActive = 1;
   f->view->OnPaint();
   f->view->OnMouseMove(300, 60);
   f->view->OnPaint();

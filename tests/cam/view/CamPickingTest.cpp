@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "cad/view/ViewCad.h"
 #include "cam/view/CamCommand.h"
 #include "cam/view/CamPickingChooser.h"
 #include "cam/view/CamPickingFixture.h"
@@ -114,16 +115,16 @@ TEST(CamPicking, APolygonOfFewerThanFourPointsSelectsNothing) {
   PickFixture f;
   CCadEntity& line = f.Line(50, 50, 60, 50);
   CCadEntity& across = f.Line(90, 40, 90, 80);
-  CPointList& points = f.view->m_ptsInput;
+  CPointList& points = f.view->m_PolyPoints;
   for (const CPoint2D p : {CPoint2D(40, 40), CPoint2D(80, 40), CPoint2D(60, 70)}) points.Add(p);
   for (const int window : {1, 0}) {
-    f.view->m_bWindowPolygon = window;
+    f.view->m_bPolygonWindow = window;
     f.view->SelezionaPoligonale();
     EXPECT_FALSE(line.IsSelected());
   }
   // The fourth point closes it: the window polygon takes the line inside only.
   points.Add(CPoint2D(40, 40));
-  f.view->m_bWindowPolygon = 1;
+  f.view->m_bPolygonWindow = 1;
   f.view->SelezionaPoligonale();
   EXPECT_TRUE(line.IsSelected());
   EXPECT_FALSE(across.IsSelected());
@@ -131,7 +132,7 @@ TEST(CamPicking, APolygonOfFewerThanFourPointsSelectsNothing) {
   points.RemoveAll();
   for (const CPoint2D p : {CPoint2D(70, 30), CPoint2D(100, 30), CPoint2D(100, 60), CPoint2D(70, 30)})
     points.Add(p);
-  f.view->m_bWindowPolygon = 0;
+  f.view->m_bPolygonWindow = 0;
   f.view->SelezionaPoligonale();
   EXPECT_TRUE(across.IsSelected());
   EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
@@ -161,7 +162,7 @@ TEST(CamPicking, ADragOfOnlyLockedEntitiesIsCancelledWith63302) {
   EXPECT_TRUE(f.Shows(63302));
   EXPECT_EQ(f.view->m_nDragMode, 0);
   EXPECT_FALSE(line.IsSelected());
-  EXPECT_EQ(f.view->m_drwTemp[2].GetSize(), 0);
+  EXPECT_EQ(f.view->m_TempDrawing[2].GetSize(), 0);
 }
 
 TEST(CamPicking, ADragLeavesLockedEntitiesBehindAndCopiesTheRest) {
@@ -176,8 +177,8 @@ TEST(CamPicking, ADragLeavesLockedEntitiesBehindAndCopiesTheRest) {
   EXPECT_EQ(f.view->m_nDragMode, 1);
   EXPECT_FALSE(stuck.IsSelected());
   EXPECT_TRUE(f.Shows(63303));
-  ASSERT_EQ(f.view->m_arrDragIds, std::vector<int32_t>{free.GetId()});
-  const CRBKCurves& drag = f.view->m_drwTemp[2];
+  ASSERT_EQ(f.view->m_DraggedIds, std::vector<int32_t>{free.GetId()});
+  const CRBKCurves& drag = f.view->m_TempDrawing[2];
   ASSERT_EQ(drag.GetSize(), 1);
   EXPECT_EQ(drag.GetAt(0)->m_nLinetype, -3);
   EXPECT_EQ(drag.GetAt(0)->GetColor(), 0);
@@ -194,32 +195,32 @@ TEST(CamPicking, ShiftOnAGripTwiceAddsThenRemovesTheHitIndexRecord) {
   EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
   EXPECT_EQ(f.view->m_bHitIndexB, 1);
   EXPECT_EQ(f.view->m_nDragMode, 2);
-  ASSERT_EQ(f.view->m_hitIndex.GetSize(), 1);
-  EXPECT_EQ(f.view->m_hitIndex.GetAt(0)->nEntityId, line.GetId());
+  ASSERT_EQ(f.view->m_HitIndex.GetSize(), 1);
+  EXPECT_EQ(f.view->m_HitIndex.GetAt(0)->nEntityId, line.GetId());
   EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
-  EXPECT_EQ(f.view->m_hitIndex.GetSize(), 0);
+  EXPECT_EQ(f.view->m_HitIndex.GetSize(), 0);
 }
 
 TEST(CamPicking, AGripDragFollowsTheMouseAndTheNextClickPlacesItAsOneUndoStep) {
   PickFixture f;
   CCadEntity& line = f.Line(50, 50, 100, 50);
   line.SetSelected(true, 1);
-  f.view->m_bPressRecorded = 1;
+  f.view->m_bPressArmed = 1;
   EXPECT_EQ(f.Press(CPoint2D(100, 50)), 1);
   EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_GRIP_PRESSED);
   EXPECT_EQ(f.view->m_nDragMode, 2);
   EXPECT_EQ(f.view->m_bVertexGrabbed, 1);
-  ASSERT_EQ(f.view->m_drwTemp[2].GetSize(), 1);
-  EXPECT_EQ(f.view->m_drwTemp[2].GetAt(0)->GetId(), line.GetId());
+  ASSERT_EQ(f.view->m_TempDrawing[2].GetSize(), 1);
+  EXPECT_EQ(f.view->m_TempDrawing[2].GetAt(0)->GetId(), line.GetId());
 
   // A drag with the left button moves the copy's end, not the line.
-  f.view->m_ptDownPixel[0] = f.view->m_ptDownPixel[1] = -1000;
+  f.view->m_ptLastDown[0] = f.view->m_ptLastDown[1] = -1000;
   int x = 0, y = 0;
   f.view->WorldToClient(CPoint2D(120, 70), x, y);
   f.view->m_Keys.lbutton = true;
   f.view->OnMouseMove(MK_LBUTTON, x, y);
   CPoint2D end;
-  f.view->m_drwTemp[2].GetAt(0)->GetEndPointPt(1, &end);
+  f.view->m_TempDrawing[2].GetAt(0)->GetEndPointPt(1, &end);
   EXPECT_NEAR(end.x, f.view->m_ptMouse.x, 1e-9);
   EXPECT_NEAR(end.y, f.view->m_ptMouse.y, 1e-9);
   line.GetEndPointPt(1, &end);
@@ -284,7 +285,7 @@ TEST(CamPicking, AClickInTheStretchStateMovesTheHitIndexVerticesAsOneUndoStep) {
   f.Press(CPoint2D(100, 100));
   f.Press(CPoint2D(100, 50));
   f.view->m_Keys.shift = false;
-  ASSERT_EQ(f.view->m_hitIndex.GetSize(), 2);
+  ASSERT_EQ(f.view->m_HitIndex.GetSize(), 2);
   EXPECT_EQ(f.Press(CPoint2D(100, 100)), 0);
   EXPECT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
   EXPECT_EQ(f.view->m_nCommand, CODE_HIT_INDEX_STRETCH);
@@ -296,7 +297,7 @@ TEST(CamPicking, AClickInTheStretchStateMovesTheHitIndexVerticesAsOneUndoStep) {
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), CViewCad::FormatId(62945, 2));
   EXPECT_EQ(f.view->m_nCommand, 0);
   EXPECT_EQ(f.view->m_nInputState, 0);
-  EXPECT_EQ(f.view->m_drwTemp[3].GetSize(), 0);
+  EXPECT_EQ(f.view->m_TempDrawing[3].GetSize(), 0);
   f.view->InterpretaComandoUtente("U");
   ExpectVertices(*f.Drawing().FindById(e.GetId()), {{50, 50}, {100, 50}, {100, 100}});
 }
@@ -327,7 +328,7 @@ TEST(CamPicking, AStretchBeyondTheLargestCoordinateIsRefused) {
   f.view->m_Keys.shift = true;
   f.Press(CPoint2D(100, 50));
   f.view->m_Keys.shift = false;
-  f.view->m_hitIndex.Add(e.GetId(), 2, CPoint2D(1.5e308, 100));
+  f.view->m_HitIndex.Add(e.GetId(), 2, CPoint2D(1.5e308, 100));
   ASSERT_EQ(f.Press(CPoint2D(100, 50)), 0);
   ASSERT_EQ(f.view->m_nInputState, ST_GRIP_FINAL_POINT);
   f.view->InterpretaComandoUtente("1.5*10^308,50");
@@ -373,7 +374,7 @@ TEST(CamPicking, APlacedGripOnItsNeighbourMergesTheVertices) {
     SCOPED_TRACE(c.name);
     PickFixture f;
     CCadEntity& e = GrippedPolyline(f, c.points);
-    f.view->m_bPressRecorded = 1;
+    f.view->m_bPressArmed = 1;
     ASSERT_EQ(f.Press(c.grip), 1);
     ClickAt(f, c.to, true);
     ASSERT_EQ(f.view->m_nCommand, CViewCam::CMD_HOT_GRIP);
@@ -391,7 +392,7 @@ TEST(CamPicking, SelectionFilterAndRefresh) {
   PickFixture f;
   f.Drawing().m_nKindFilter = 2048;
   EXPECT_EQ(f.view->UpdateSelectionFilter(), 2048);
-  EXPECT_EQ(f.view->m_ctxScreen.m_nSelectionKindMask, 2048);
+  EXPECT_EQ(f.view->m_ScreenContext.m_nSelectionKindMask, 2048);
   CCadEntity& line = f.Line(50, 50, 100, 50);
   line.SetSelected(true, 1);
   f.Drawing().FindById(kStock)->SetSelected(true, 0);

@@ -94,7 +94,7 @@ TEST(CamToolpathActions, ProfilingGoesThroughTheSelectionAndIsAppended) {
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "Creating Toolpath 'Pocket'");
   EXPECT_EQ(f.Data().m_nModified, modified + 2);
   EXPECT_EQ(f.Drawing().m_nKindFilter, -1);
-  EXPECT_EQ(f.view->m_nSelectionFilter, -1);
+  EXPECT_EQ(f.view->m_nDefaultFilter, -1);
   EXPECT_EQ(f.view->m_nCommandBeforeSelection, 0);
   EXPECT_EQ(f.view->m_nCommand, 0);
   f.Type("U");

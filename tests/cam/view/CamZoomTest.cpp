@@ -201,16 +201,16 @@ TEST(CamZoom, DynamicZoomMovesAndSizesAFrameThenShowsIt) {
   EXPECT_LE(v.m_rcDynZoom.Height(), shown.Height() + 1e-9);
   EXPECT_NEAR(v.m_rcDynZoom.Width() / v.m_rcDynZoom.Height(), start.Width() / start.Height(), 1e-9);
   EXPECT_NEAR(v.m_dDynZoomWidth, v.m_rcDynZoom.Width(), 1e-9);
-  EXPECT_NEAR(v.m_ptDynZoomCentre.x, (start.left + start.right) / 2, f.Pixels(1));
+  EXPECT_NEAR(v.m_ptDynZoomCenter.x, (start.left + start.right) / 2, f.Pixels(1));
   // A click switches to sizing with the pointer on the frame's right edge, and back.
   ClickAt(v, 0, 0);
   EXPECT_EQ(v.m_nInputState, 212);
-  EXPECT_NEAR(v.m_ptMouse.x, v.m_ptDynZoomCentre.x + v.m_dDynZoomWidth / 2, 1e-9);
+  EXPECT_NEAR(v.m_ptMouse.x, v.m_ptDynZoomCenter.x + v.m_dDynZoomWidth / 2, 1e-9);
   ClickAt(v, 0, 0);
   EXPECT_EQ(v.m_nInputState, 211);
   // Moving the pointer carries the frame; Enter shows the frame and ends the command.
   v.OnMouseMove(215, 155);
-  const CPoint2D centre = v.m_ptDynZoomCentre;
+  const CPoint2D centre = v.m_ptDynZoomCenter;
   const double width = v.m_dDynZoomWidth;
   const double height = width * v.m_rcDynZoom.Height() / v.m_rcDynZoom.Width();
   EXPECT_NE(centre.x, v.m_rcDynZoom.GetCenter().x);

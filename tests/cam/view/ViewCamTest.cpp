@@ -197,7 +197,7 @@ TEST(CamInterpreter, TypedPointReachesTheClickMachineWithItsPixel) {
   f.view->WorldToClient(CPoint2D(10.0, 20.0), x, y);
   EXPECT_EQ(f.points[0].x, x);
   EXPECT_EQ(f.points[0].y, y);
-  EXPECT_EQ(f.view->m_bPressRecorded, 1);
+  EXPECT_EQ(f.view->m_bPressArmed, 1);
   EXPECT_DOUBLE_EQ(f.view->m_ptPress.x, 10.0);
   // An empty line on an idle view repeats the last keyword.
   f.view->EndCommand(false, false, false, true);
@@ -319,8 +319,8 @@ TEST(CamSnaps, GridOrthoAndDragThreshold) {
   EXPECT_NEAR(b.x, 5.0, 1e-12);
   EXPECT_NEAR(b.y, 0.0, 1e-12);
 
-  f.view->m_bPressRecorded = 1;
-  f.view->m_ptDownPixel[0] = f.view->m_ptDownPixel[1] = 100;
+  f.view->m_bPressArmed = 1;
+  f.view->m_ptLastDown[0] = f.view->m_ptLastDown[1] = 100;
   struct SDrag {
     int x, y, dragged;
   };
@@ -340,8 +340,8 @@ TEST(CamSnaps, HitIndexLastQualifyingPointWinsAndGridFollowsObjectSnap) {
   const CPoint2D c = f.view->ClientToWorld(x, y);
   const double pixel = std::fabs(f.view->m_Mapping.PixelsToLengthX(1));
   f.view->m_bHitIndexA = 1;
-  f.view->m_hitIndex.Add(2, 0, CPoint2D(c.x + 2 * pixel, c.y));
-  f.view->m_hitIndex.Add(1, 0, CPoint2D(c.x + pixel, c.y));
+  f.view->m_HitIndex.Add(2, 0, CPoint2D(c.x + 2 * pixel, c.y));
+  f.view->m_HitIndex.Add(1, 0, CPoint2D(c.x + pixel, c.y));
   CPoint2D p;
   int px = x, py = y;
   f.view->SnapPoint(p, px, py, false);
@@ -356,7 +356,7 @@ TEST(CamSnaps, HitIndexLastQualifyingPointWinsAndGridFollowsObjectSnap) {
   f.view->m_Snaps.m_nObjectSnap = 1;
   f.view->m_Snaps.m_nGridSnap = 1;
   f.view->SetInputState(1, "Specify point", 0);
-  CSnapPointList& list = f.view->m_pSnapDrawing->GetSnapList();
+  CSnapPointList& list = f.view->m_pVisibleList->GetSnapList();
   list.AddCandidate(c.x, c.y, c.x + pixel, c.y, 1, 5);
   px = x, py = y;
   f.view->SnapPoint(p, px, py, true);

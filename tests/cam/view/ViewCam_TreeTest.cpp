@@ -244,8 +244,8 @@ TEST(ViewCamTree, MenuItemsFollowSelectionKindAndDrawing) {
   EXPECT_FALSE(f.tree->GetCommandState(T::ID_NEW_AREA_CLEARANCE_TP).enabled);
   EXPECT_TRUE(f.tree->GetCommandState(T::ID_NEW_DRILLING_TP).enabled);
   // Ticks follow the view's switches.
-  f.view->m_ctxScreen.m_bShowPreDrillToolpath = false;
-  f.view->m_ctxScreen.m_bShowMainToolpath = true;
+  f.view->m_ScreenContext.m_bShowPreDrillToolpath = false;
+  f.view->m_ScreenContext.m_bShowMainToolpath = true;
   std::unique_ptr<QMenu> menu = f.tree->CreateContextMenu();
   EXPECT_FALSE(FindAction(*menu, T::ID_SHOW_PRE_DRILLING)->isChecked());
   EXPECT_TRUE(FindAction(*menu, T::ID_SHOW_MAIN_TOOLPATH)->isChecked());
