@@ -77,6 +77,23 @@ int64_t CKeyQuantizer::Quantize(double v) {
     const double fraction = p - f;
     if (std::fabs(fraction - 0.5) > 1e-3) return static_cast<int64_t>(fraction < 0.5 ? f : f + 1.0);
   }
+  // Near a tie (float coordinates hit exact ties often): the product's rounding error, exact from
+  // a fused multiply-add since the scale 10^d is exact, decides on the exact value as printf does,
+  // nearest and ties to even.
+  if (std::fabs(p) < 4503599627370496.0) {
+    if (p == 0.0) return 0;
+    const double error = std::fma(v, m_scale, -p);
+    const double magnitude = std::fabs(p);
+    const double whole = std::floor(magnitude);
+    // Exact: the fractional bits of magnitude, then 0.5 off a number between 0.25 and 1.
+    const double aboveHalf = (magnitude - whole) - 0.5;
+    const double lift = p < 0.0 ? -error : error;
+    bool up = aboveHalf > -lift;
+    if (aboveHalf == -lift) up = std::fmod(whole, 2.0) != 0.0;
+    const int64_t digits = static_cast<int64_t>(up ? whole + 1.0 : whole);
+    return p < 0.0 ? -digits : digits;
+  }
+  ++m_textKeys;
   return QuantizeByText(v);
 }
 

@@ -38,12 +38,15 @@ class CKeyQuantizer {
   void SetDecimals(int decimals);
   int64_t Quantize(double v);
   void Clear() { m_overflow.clear(); }
+  // How many numbers were keyed through their printed text (beyond 2^52 at the scale).
+  int64_t TextKeys() const { return m_textKeys; }
 
  private:
   int64_t QuantizeByText(double v);
 
   int m_decimals = 9;
   double m_scale = 1e9;
+  int64_t m_textKeys = 0;
   std::unordered_map<std::string, int64_t> m_overflow;
 };
 

@@ -1,6 +1,8 @@
 // Vertex and edge welding by coordinate keys.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -77,6 +79,38 @@ TEST(WeldKeys, StoredKeysMatchTheTextKeys) {
   for (int i = 0; i < triangles.GetSize(); ++i)
     for (const CPointXYZ& v : triangles[i].vertex) vertexTexts.insert(builder.MakeVertexKey(v));
   EXPECT_EQ(builder.GetVertexCount(), static_cast<int>(vertexTexts.size()));
+}
+
+// Float coordinates scaled by a power of ten land exactly on rounding ties; the whole number must
+// be the printed digits (ties to even) without printing the number.
+TEST(WeldKeys, TiesAreKeyedExactlyAsPrinted) {
+  auto printed = [](double v, int decimals) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    std::string digits;
+    for (const char* c = text; *c; ++c)
+      if (*c >= '0' && *c <= '9') digits.push_back(*c);
+    const int64_t magnitude = std::stoll(digits);
+    return text[0] == '-' ? -magnitude : magnitude;
+  };
+  std::vector<double> values = {0.5,     1.5,         2.5,    -0.5,  -1.5, -2.5,  0.125, 0.375, -0.625,
+                                1.0625,  1e-3 + 5e-4, 1e-300, -1e-300, 4.5,  5.5,  1234.5};
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> coordinate(-700.0, 700.0);
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(coordinate(random)));
+  // Sums of two float corners, as the midpoint keys take them.
+  for (int i = 0; i < 2000; ++i)
+    values.push_back(static_cast<double>(static_cast<float>(coordinate(random))) +
+                     static_cast<float>(coordinate(random)));
+  for (int decimals : {0, 1, 3, 7, 9, 12}) {
+    mesh::CKeyQuantizer quantizer;
+    quantizer.SetDecimals(decimals);
+    int mismatches = 0;
+    for (double v : values)
+      if (quantizer.Quantize(v) != printed(v, decimals)) ++mismatches;
+    EXPECT_EQ(mismatches, 0) << decimals;
+    EXPECT_EQ(quantizer.TextKeys(), 0) << decimals;
+  }
 }
 
 TEST(VertexWeldMap, CoincidentEdgesWeldWithinThePrintedPrecision) {
