@@ -93,8 +93,8 @@ TEST(WeldKeys, TiesAreKeyedExactlyAsPrinted) {
     const int64_t magnitude = std::stoll(digits);
     return text[0] == '-' ? -magnitude : magnitude;
   };
-  std::vector<double> values = {0.5,     1.5,         2.5,    -0.5,  -1.5, -2.5,  0.125, 0.375, -0.625,
-                                1.0625,  1e-3 + 5e-4, 1e-300, -1e-300, 4.5,  5.5,  1234.5};
+  std::vector<double> values = {0.5,    1.5,    2.5,         -0.5,   -1.5,    -2.5, 0.125, 0.375,
+                                -0.625, 1.0625, 1e-3 + 5e-4, 1e-300, -1e-300, 4.5,  5.5,   1234.5};
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> coordinate(-700.0, 700.0);
   for (int i = 0; i < 20000; ++i) values.push_back(static_cast<float>(coordinate(random)));
