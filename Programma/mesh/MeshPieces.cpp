@@ -436,12 +436,27 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   const double cell = 4 * radius;
   auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
   // Only what lies within reach of b can take a corner or a coordinate of b: a coordinate of a
-  // counts on its own axis wherever the rest of its corner lies (b's corners may first have moved
-  // by the radius), a corner only near b's box.
+  // counts on its own axis wherever the rest of its corner lies, only within reach of a coordinate
+  // of b on that axis (b's corners may first have moved by the radius); a corner only near b's box.
   const CBox3D boxB = b.GetBox();
   const double lo[3] = {boxB.xMin, boxB.yMin, boxB.zMin}, hi[3] = {boxB.xMax, boxB.yMax, boxB.zMax};
   auto within = [&](double c, int axis, double reach) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
+  };
+  std::vector<double> coordinatesB[3];
+  for (int axis = 0; axis < 3; ++axis) coordinatesB[axis].reserve(3 * static_cast<size_t>(b.GetSize()));
+  for (int i = 0; i < b.GetSize(); ++i)
+    for (const CPointXYZ& p : b[i].vertex)
+      coordinatesB[0].push_back(p.x), coordinatesB[1].push_back(p.y), coordinatesB[2].push_back(p.z);
+  for (auto& v : coordinatesB) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  }
+  auto nearB = [&](double c, int axis, double reach) {
+    if (!within(c, axis, reach)) return false;
+    const std::vector<double>& v = coordinatesB[axis];
+    const auto it = std::lower_bound(v.begin(), v.end(), c - reach);
+    return it != v.end() && *it <= c + reach;
   };
   std::vector<double> values[3];
   // Each corner within reach once, from its first triangle on: its other triangles add nothing.
@@ -450,8 +465,8 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   const double valueReach = radius + kSnapTolerance;
   for (int i = 0; i < a.GetSize(); ++i)
     for (const CPointXYZ& p : a[i].vertex) {
-      const bool reaches[3] = {within(p.x, 0, valueReach), within(p.y, 1, valueReach),
-                               within(p.z, 2, valueReach)};
+      const bool reaches[3] = {nearB(p.x, 0, valueReach), nearB(p.y, 1, valueReach),
+                               nearB(p.z, 2, valueReach)};
       if (!reaches[0] && !reaches[1] && !reaches[2]) continue;
       bool added = false;
       const int first =
