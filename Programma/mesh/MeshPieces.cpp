@@ -19,7 +19,7 @@ namespace {
 using CPolygon = mesh::CStitchPolygon;
 
 // Points within this distance of a plane lie on it, and corners closer than it are one vertex.
-constexpr double kPointTolerance = 4e-7;
+constexpr double kPointTolerance = mesh::kWeldTolerance;
 // The widest weld of the pieces, in point tolerances.
 constexpr int kWidestWeld = 4;
 // Coordinates of B this close to a coordinate of A on the same axis are moved onto it.

@@ -368,23 +368,31 @@ bool IsDegenerateTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& 
   return !(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) >= 1e-10);
 }
 
+// The triangle whose area vector is n has a height over its longest edge below the weld tolerance.
+bool IsThin(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& n) {
+  const double longest = std::max({a.Distance(b), b.Distance(c), c.Distance(a)});
+  return Length3D(n) < kWeldTolerance * longest;
+}
+
 // The triangle reads back degenerate from a binary STL, or turned over, or is degenerate already
-// (coincident corners or no normal, as CTriangle3D::IsDegenerate tells).
-// The corners' float images are fa, fb and fc.
+// (coincident corners or no normal, as CTriangle3D::IsDegenerate tells), or with thin, is thinner
+// than the weld tolerance. The corners' float images are fa, fb and fc.
 bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& fa, const CPoint3D& fb,
-              const CPoint3D& fc) {
+              const CPoint3D& fc, bool thin) {
   const CPoint3D n = AreaVector(a, b, c);
   const CPoint3D m = AreaVector(fa, fb, fc);
-  return IsDegenerateTriangle(fa, fb, fc, m) || IsDegenerateTriangle(a, b, c, n) || Dot3D(n, m) <= 0.0;
+  return IsDegenerateTriangle(fa, fb, fc, m) || IsDegenerateTriangle(a, b, c, n) || Dot3D(n, m) <= 0.0 ||
+         (thin && IsThin(a, b, c, n));
 }
-bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
-  return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c));
+bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool thin) {
+  return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c), thin);
 }
 
 // The surface as vertex numbers, with the triangles around each vertex.
 class CSliverRemover {
  public:
-  explicit CSliverRemover(const CTriangleArray& triangles) {
+  // With thin, triangles thinner than the weld tolerance are slivers too.
+  CSliverRemover(const CTriangleArray& triangles, bool thin) : m_thin(thin) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
@@ -421,9 +429,9 @@ class CSliverRemover {
       m_maybe[t] = IsSliverAlong(static_cast<int>(t), LongestEdge(static_cast<int>(t)));
   }
 
-  // One sweep over the edges whose corners meet as floats, shortest first, then over the
-  // slivers; answers how many changes were made. An edge of a corner moved away in this sweep has
-  // no triangle left: the next sweep finds it under its new corner.
+  // One sweep over the edges whose corners meet as floats (or, with thin, lie within the weld
+  // tolerance), shortest first, then over the slivers; answers how many changes were made. An edge of a
+  // corner moved away in this sweep has no triangle left: the next sweep finds it under its new corner.
   int Sweep() {
     // Corners that run together as floats without an edge between them: the edges within a few
     // float roundings around them go too, so that they end up as one corner.
@@ -433,7 +441,8 @@ class CSliverRemover {
     std::vector<char> crowded(m_points.size(), 0);
     for (size_t v = 0; v < m_points.size(); ++v)
       if (!m_around[v].empty()) crowded[v] = sharing[static_cast<size_t>(m_image[v])] > 1;
-    std::vector<std::tuple<double, int, int>> edges;
+    // Per edge: its length, its corners, and whether only its length puts it here.
+    std::vector<std::tuple<double, int, int, bool>> edges;
     for (size_t t = 0; t < m_corners.size(); ++t) {
       if (!m_alive[t]) continue;
       for (int k = 0; k < 3; ++k) {
@@ -441,15 +450,17 @@ class CSliverRemover {
                   b = m_corners[t][static_cast<size_t>((k + 1) % 3)];
         const bool near = (crowded[static_cast<size_t>(a)] || crowded[static_cast<size_t>(b)]) &&
                           At(a).ManhattanDistance(At(b)) < RoundingReach(At(a));
-        if (near || Float(a).ManhattanDistance(Float(b)) < 1e-7)
-          edges.emplace_back(At(a).Distance(At(b)), std::min(a, b), std::max(a, b));
+        const double length = At(a).Distance(At(b));
+        const bool meet = near || Float(a).ManhattanDistance(Float(b)) < 1e-7;
+        if (meet || (m_thin && length < kWeldTolerance))
+          edges.emplace_back(length, std::min(a, b), std::max(a, b), !meet);
       }
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     int changes = 0;
-    for (const auto& [length, a, b] : edges)
-      if (Collapse(a, b)) ++changes;
+    for (const auto& [length, a, b, needle] : edges)
+      if (needle ? CollapseEither(a, b) : Collapse(a, b)) ++changes;
     // Corners that still meet as floats without an edge between them, opposite each other across
     // an edge: the two triangles would read back folded onto each other.
     std::vector<std::pair<int, int>> images;
@@ -496,8 +507,9 @@ class CSliverRemover {
   const CPoint3D& At(int v) const { return m_points[static_cast<size_t>(v)]; }
   const CPoint3D& Float(int v) const { return m_floats[static_cast<size_t>(v)]; }
   bool IsSliverAt(int a, int b, int c) const {
-    return IsSliver(At(a), At(b), At(c), Float(a), Float(b), Float(c));
+    return IsSliver(At(a), At(b), At(c), Float(a), Float(b), Float(c), m_thin);
   }
+  CPoint3D AreaOf(int t) { return AreaVector(At(Corner(t, 0)), At(Corner(t, 1)), At(Corner(t, 2))); }
   // The first corner of t's longest edge.
   int LongestEdge(int t) {
     int k = 0;
@@ -534,8 +546,10 @@ class CSliverRemover {
   // Moves b onto a when the surface stays a 2-manifold: the edge has two triangles, and the
   // corners' only common neighbours are those triangles' third corners. Where they have more in
   // common, the move folds pairs of triangles onto each other; the folded pairs go, and the move
-  // stands only when every corner it touched is left with one closed fan.
-  bool Collapse(int a, int b) {
+  // stands only when every corner it touched is left with one closed fan. A move that turns a
+  // triangle around b over is not made; with keepShape, neither is one that makes a sliver of one
+  // or moves one of b's triangles off its plane by more than the weld tolerance.
+  bool Collapse(int a, int b, bool keepShape = false) {
     std::vector<int> on, thirds;
     for (int t : Around(a))
       if (Has(t, b)) on.push_back(t);
@@ -548,9 +562,29 @@ class CSliverRemover {
     const std::vector<int> na = Neighbours(a), nb = Neighbours(b);
     std::vector<int> common;
     std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
+    if (keepShape && Shift(a, b) > kWeldTolerance) return false;
+    std::vector<std::pair<int, CPoint3D>> moved;
+    for (int t : Around(b))
+      if (!Has(t, a)) moved.emplace_back(t, AreaOf(t));
+    const auto turned = [&] {
+      for (const auto& [t, n] : moved)
+        if (keepShape && m_alive[static_cast<size_t>(t)] &&
+            (Dot3D(n, AreaOf(t)) <= 0.0 || IsSliverAlong(t, 0)))
+          return true;
+      return false;
+    };
     if (common == thirds) {
       Merge(a, b, on);
-      return true;
+      if (!turned()) return true;
+      // Back: the two triangles live again, and b takes its own triangles.
+      for (const auto& [t, n] : moved) {
+        for (int& w : m_corners[static_cast<size_t>(t)])
+          if (w == a) w = b;
+        Drop(a, t);
+        Around(b).push_back(t);
+      }
+      for (int t : on) Revive(t);
+      return false;
     }
     // The triangles and corners the move can change, kept to put them back.
     std::vector<int> triangles = Around(a);
@@ -574,9 +608,9 @@ class CSliverRemover {
           Kill(fan[i]);
           Kill(fan[j]);
         }
-    bool disks = true;
+    bool disks = !turned();
     for (int w : corners)
-      if (!Around(w).empty() && !IsDisk(w)) disks = false;
+      if (disks && !Around(w).empty() && !IsDisk(w)) disks = false;
     if (disks) return true;
     for (size_t i = 0; i < triangles.size(); ++i) {
       const size_t t = static_cast<size_t>(triangles[i]);
@@ -640,6 +674,10 @@ class CSliverRemover {
     m_alive[static_cast<size_t>(t)] = 0;
     for (int w : m_corners[static_cast<size_t>(t)]) Drop(w, t);
   }
+  void Revive(int t) {
+    m_alive[static_cast<size_t>(t)] = 1;
+    for (int w : m_corners[static_cast<size_t>(t)]) Around(w).push_back(t);
+  }
 
   // The two triangles have the same corners, run the opposite ways.
   bool AreFolded(int t, int u) {
@@ -671,7 +709,8 @@ class CSliverRemover {
   }
 
   // Flips the longest edge a-b of the sliver t (a, b, v): with the triangle (b, a, w) across it,
-  // the two become (v, a, w) and (w, b, v), when neither is a sliver and edge v-w is new.
+  // the two become (v, a, w) and (w, b, v), when neither is a sliver nor faces away from the two
+  // they replace, and edge v-w is new.
   bool Flip(int t) {
     const int k = LongestEdge(t);
     const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
@@ -682,14 +721,18 @@ class CSliverRemover {
     int across = -1, count = 0;
     for (int u : Around(a))
       if (u != t && Has(u, b)) across = u, ++count;
-    if (count != 1) return false;
+    if (count != 1) return m_thin && CollapseShortest(t);
     int w = -1;
     for (int j = 0; j < 3; ++j)
       if (Corner(across, j) == b && Corner(across, j + 1) == a) w = Corner(across, j + 2);
-    if (w < 0 || w == v) return false;
+    if (w < 0 || w == v) return m_thin && CollapseShortest(t);
     for (int u : Around(v))
-      if (Has(u, w)) return false;
-    if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v)) return false;
+      if (Has(u, w)) return m_thin && CollapseShortest(t);
+    const CPoint3D before = AreaOf(t) + AreaOf(across);
+    if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v) ||
+        (m_thin && (Dot3D(before, AreaVector(At(v), At(a), At(w))) <= 0.0 ||
+                    Dot3D(before, AreaVector(At(w), At(b), At(v))) <= 0.0)))
+      return m_thin && CollapseShortest(t);
     m_corners[static_cast<size_t>(t)] = {v, a, w};
     m_corners[static_cast<size_t>(across)] = {w, b, v};
     m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
@@ -698,6 +741,32 @@ class CSliverRemover {
     Around(w).push_back(t);
     Around(v).push_back(across);
     return true;
+  }
+
+  bool m_thin;
+  // How far moving b onto a moves b's other triangles off their planes, at most.
+  double Shift(int a, int b) {
+    double shift = 0.0;
+    for (int t : Around(b)) {
+      if (Has(t, a)) continue;
+      const CPoint3D n = AreaOf(t);
+      const double length = Length3D(n);
+      if (length > 0.0) shift = std::max(shift, std::fabs(Dot3D(At(a) - At(b), n)) / length);
+    }
+    return shift;
+  }
+  // The edge p-q collapsed keeping the shape, the corner that moves its triangles least moved first.
+  bool CollapseEither(int p, int q) {
+    if (Shift(q, p) < Shift(p, q)) std::swap(p, q);
+    return Collapse(p, q, true) || Collapse(q, p, true);
+  }
+  // Where the sliver t cannot be flipped: its shortest edge collapsed.
+  bool CollapseShortest(int t) {
+    int k = 0;
+    for (int j = 1; j < 3; ++j)
+      if (At(Corner(t, j)).Distance(At(Corner(t, j + 1))) < At(Corner(t, k)).Distance(At(Corner(t, k + 1))))
+        k = j;
+    return CollapseEither(Corner(t, k), Corner(t, k + 1));
   }
 
   std::vector<CPoint3D> m_points;
@@ -764,17 +833,24 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
   bool any = false;
   for (int i = 0; i < triangles.GetSize() && !any; ++i) {
     const CTriangle3D& t = triangles[i];
-    any = IsSliver(t.vertex[0], t.vertex[1], t.vertex[2]);
+    any = IsSliver(t.vertex[0], t.vertex[1], t.vertex[2], true);
   }
   // Corners without an edge between them that meet as floats show as edges run more than twice.
   if (!any && IsClosedSurface(triangles, false, true)) return true;
-  CSliverRemover remover(triangles);
-  const double before = remover.Volume();
-  for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
+  // The thin slivers go from a closed 2-manifold only, and only where that keeps the volume;
+  // otherwise just those floats would fold.
+  const bool closed = IsClosedSurface(triangles, false);
+  for (const bool thin : {true, false}) {
+    if (thin && !closed) continue;
+    CSliverRemover remover(triangles, thin);
+    const double before = remover.Volume();
+    for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
+    }
+    if (std::fabs(remover.Volume() - before) > volumeShare * std::fabs(before)) continue;
+    remover.Write(triangles);
+    return true;
   }
-  if (std::fabs(remover.Volume() - before) > volumeShare * std::fabs(before)) return false;
-  remover.Write(triangles);
-  return true;
+  return false;
 }
 
 }  // namespace mesh

@@ -12,6 +12,10 @@ class CTriangleArray;
 
 namespace mesh {
 
+// Corners closer than this (mm) are one vertex, points this close to a plane lie on it, and a
+// triangle whose height over its longest edge is below it is a sliver.
+inline constexpr double kWeldTolerance = 4e-7;
+
 // A polygon's corners in order, counter-clockwise seen from the side it faces.
 using CStitchPolygon = std::vector<CPoint3D>;
 
@@ -69,9 +73,16 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // collapsed into one corner, and a sliver has its longest edge flipped where the two new
 // triangles are proper. A change that would make the surface meet itself is not made (a collapse
 // where the corners have neighbours in common besides the third corners of the edge's two
-// triangles, a flip onto an edge that exists). Where the changes would move the enclosed volume
-// by more than volumeShare of it (thin features that floats cannot hold), the surface is left as
-// it was and false is answered.
+// triangles, a flip onto an edge that exists).
+// On a closed 2-manifold, triangles whose height over their longest edge is below kWeldTolerance
+// are slivers too: edges shorter than it (needles) are collapsed, the corner that keeps its
+// triangles in their planes moved; a flip must leave both triangles facing the way the two it
+// replaces did (caps); and a sliver that cannot be flipped has its shortest edge collapsed where
+// that moves no triangle off its plane by more than kWeldTolerance, turns none over and makes no
+// new sliver.
+// Where the changes would move the enclosed volume by more than volumeShare of it, only the
+// slivers floats would fold are removed; where even that moves it too far (thin features that
+// floats cannot hold), the surface is left as it was and false is answered.
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare);
 
 }  // namespace mesh

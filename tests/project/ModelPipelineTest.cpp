@@ -244,6 +244,9 @@ TEST_F(Pipeline, SampleProjectFromItsFolderToMoldStl) {
       ASSERT_EQ(p.GetStageMesh(s)->GetSize(), 1);
       CStlTriangleList& solid = *p.GetStageMesh(s)->GetAt(0);
       ExpectClosedManifold(solid.triangles, "sample_stage_" + std::to_string(s));
+      // No sliver thinner than the weld tolerance, none turned over by the float corners.
+      const meshtest::SThinCount thin = meshtest::CountThinTriangles(solid.triangles, mesh::kWeldTolerance);
+      EXPECT_EQ(std::tuple(thin.exact, thin.turned), std::tuple(0, 0)) << s;
       volume[s] = meshtest::SignedVolume(solid.triangles);
       box[s] = solid.triangles.GetBox();
     }

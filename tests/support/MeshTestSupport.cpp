@@ -1,6 +1,7 @@
 // The closed-manifold invariant with its STL dump, and test shapes.
 #include "support/MeshTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
+#include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 
@@ -53,6 +55,29 @@ double TotalArea(const CTriangleArray& mesh) {
     area += 0.5 * Length3D(c);
   }
   return area;
+}
+
+SThinCount CountThinTriangles(const CTriangleArray& mesh, double height) {
+  const auto areaVector = [](const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+    CPoint3D n;
+    Cross3D(n, b - a, c - a);
+    return n;
+  };
+  const auto isThin = [&](const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+    const double longest = std::max({a.Distance(b), b.Distance(c), c.Distance(a)});
+    return Length3D(areaVector(a, b, c)) < height * longest;
+  };
+  SThinCount count;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D& t = mesh[i];
+    const CPoint3D f[3] = {mesh::AsFloat(t.vertex[0]), mesh::AsFloat(t.vertex[1]),
+                           mesh::AsFloat(t.vertex[2])};
+    count.exact += isThin(t.vertex[0], t.vertex[1], t.vertex[2]);
+    count.asFloat += isThin(f[0], f[1], f[2]);
+    count.turned +=
+        Dot3D(areaVector(t.vertex[0], t.vertex[1], t.vertex[2]), areaVector(f[0], f[1], f[2])) <= 0.0;
+  }
+  return count;
 }
 
 ::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name) {

@@ -25,6 +25,12 @@ namespace meshtest {
 double SignedVolume(const CTriangleArray& mesh);
 // Total area of the triangles.
 double TotalArea(const CTriangleArray& mesh);
+// Triangles whose height over their longest edge is below height, with the corners as they are
+// and rounded to float; and triangles whose winding turns over when rounded to float.
+struct SThinCount {
+  int exact = 0, asFloat = 0, turned = 0;
+};
+SThinCount CountThinTriangles(const CTriangleArray& mesh, double height);
 // The axis-aligned box (x0..x1, y0..y1, z0..z1) as 12 outward-facing triangles.
 void AddBox(CTriangleArray& mesh, double x0, double x1, double y0, double y1, double z0, double z1);
 // The tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1) with outward-facing triangles.

@@ -1,0 +1,80 @@
+// Removal of the triangles thinner than the weld tolerance from closed surfaces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "mesh/MeshStitch.h"
+#include "mesh/TriangleArray.h"
+#include "support/MeshTestSupport.h"
+
+namespace {
+
+// The unit cube with its top face (z = 1) left to top; the other faces as two triangles each.
+void AddCubeBelowTop(CTriangleArray& mesh, const std::function<void(CTriangleArray&)>& top) {
+  const CPoint3D faces[5][4] = {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+                                {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
+                                {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
+  for (const auto& f : faces) {
+    mesh.Add(f[0], f[1], f[2]);
+    mesh.Add(f[0], f[2], f[3]);
+  }
+  top(mesh);
+}
+
+// The top face's corners, and a point at s along its diagonal c0-c2, h off it towards c1.
+const CPoint3D c0(0, 0, 1), c1(1, 0, 1), c2(1, 1, 1), c3(0, 1, 1);
+CPoint3D NearDiagonal(double s, double h) {
+  return CPoint3D(s + h / std::sqrt(2.0), s - h / std::sqrt(2.0), 1);
+}
+
+TEST(ThinSlivers, NeedlesAndCapsGoWithTheSurfaceClosedAndTheVolumeKept) {
+  const struct {
+    const char* name;
+    std::function<void(CTriangleArray&)> top;
+    // Triangles after the removal.
+    int triangles;
+  } cases[] = {
+      // A corner 2e-7 from c0 on the diagonal: two needles, collapsed with their short edge.
+      {"needle",
+       [](CTriangleArray& m) {
+         const CPoint3D n(2e-7, 2e-7, 1);
+         m.Add(c0, c1, n), m.Add(n, c1, c2), m.Add(c0, n, c3), m.Add(n, c2, c3);
+       },
+       12},
+      // A corner 2e-7 beside the middle of the diagonal: the cap over it has the diagonal flipped.
+      {"cap",
+       [](CTriangleArray& m) {
+         const CPoint3D v = NearDiagonal(0.5, 2e-7);
+         m.Add(c2, v, c1), m.Add(v, c0, c1), m.Add(c2, c0, v), m.Add(c0, c2, c3);
+       },
+       14},
+      // Two corners beside the diagonal: a cap over a cap, each flip making room for the next.
+      {"two_caps",
+       [](CTriangleArray& m) {
+         const CPoint3D v1 = NearDiagonal(2.0 / 3.0, 2e-7), v2 = NearDiagonal(1.0 / 3.0, 1.5e-7);
+         m.Add(c2, v1, c1), m.Add(v1, v2, c1), m.Add(v2, c0, c1);
+         m.Add(c2, c0, v2), m.Add(c2, v2, v1), m.Add(c0, c2, c3);
+       },
+       16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTriangleArray mesh;
+    AddCubeBelowTop(mesh, c.top);
+    ASSERT_TRUE(mesh::IsClosedSurface(mesh, false));
+    ASSERT_GT(meshtest::CountThinTriangles(mesh, mesh::kWeldTolerance).exact, 0);
+    EXPECT_TRUE(mesh::RemoveSlivers(mesh, 1e-10));
+    EXPECT_EQ(mesh.GetSize(), c.triangles);
+    EXPECT_TRUE(mesh::IsClosedSurface(mesh, false));
+    EXPECT_TRUE(mesh::IsClosedSurface(mesh, false, true));
+    const meshtest::SThinCount thin = meshtest::CountThinTriangles(mesh, mesh::kWeldTolerance);
+    EXPECT_EQ(std::tuple(thin.exact, thin.asFloat, thin.turned), std::tuple(0, 0, 0));
+    EXPECT_NEAR(meshtest::SignedVolume(mesh), 1.0, 1e-9);
+  }
+}
+
+}  // namespace
