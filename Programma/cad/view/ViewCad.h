@@ -222,17 +222,6 @@ class CViewCad : public CEditView,
   int m_bNoDrag = 0;
   CPoint2D m_ptPressWorld;
   int* m_pOnOffSwitch = nullptr;
-  int m_nOuterCommand = 0;
-  int m_nOuterInputState = 0;
-  int m_nOuterRubberMode = 0;
-  CPoint2D m_ptOuterLast;
-  CPoint2D m_ptOuterBase;
-  CPoint2D m_ptOuterPress;
-  int m_bOuterHasLastPoint = 0;
-  int m_bOuterPointInput = 0;
-  int m_nOuterPressKind = 0;
-  std::string m_strOuterCommandName;
-  std::string m_strOuterPrompt;
   std::string m_strOptionKeys[10];
   // Shows the context popup 289 at a client point with the option items (command id, text) on top
   // and answers the chosen command id (0: none); set by the binding.

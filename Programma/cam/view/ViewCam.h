@@ -659,20 +659,6 @@ class CViewCam : public CEditView,
   int m_bPointPending = 0;
   int m_bZoomExtentsPending = 0;
   CExtents2D m_rcDynZoom;
-  // The suspended command.
-  struct SSuspended {
-    int command = 0;
-    int state = 0;
-    int phase = 0;
-    CPoint2D input;
-    CPoint2D cursor;
-    CPoint2D aux;
-    int tracking = 0;
-    int wantPoint = 0;
-    std::string lastCommand;
-    std::string prompt;
-    int dragMode = 0;
-  } m_saved;
 
   // ---- Exports and printing (CamExport.cpp, CamPrint.cpp) ----
   // Toolpaths > Save Toolpaths in Machining code (34149), Export to 3D DXF file (34143) and
