@@ -58,23 +58,23 @@ void UpdateWindowRectangle(CViewCad& v) {
 
 // The rubber base follows the perpendicular foot or tangent point that matches the cursor.
 void FollowDeferredSnap(CViewCad& v) {
-  if (!v.m_bDeferredPerp && !v.m_bDeferredTangent) return;
+  if (!v.m_Deferred.perp && !v.m_Deferred.tangent) return;
   CRBKCurves* d = v.GetDocDrawing();
-  const CCadEntity* e = d ? d->FindById(v.m_nDeferredId) : nullptr;
+  const CCadEntity* e = d ? d->FindById(v.m_Deferred.id) : nullptr;
   const double aperture = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
   for (const bool perpendicular : {true, false}) {
-    if (perpendicular ? !v.m_bDeferredPerp : !v.m_bDeferredTangent) continue;
+    if (perpendicular ? !v.m_Deferred.perp : !v.m_Deferred.tangent) continue;
     CSnapPointList found;
     if (e) {
-      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_ptDeferredFrom.x,
-                   fy = v.m_ptDeferredFrom.y;
+      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_Deferred.from.x,
+                   fy = v.m_Deferred.from.y;
       if (perpendicular)
         SnapPerpendicular(*e, cx, cy, aperture, fx, fy, found, 0);
       else
         SnapTangent(*e, cx, cy, aperture, fx, fy, found, 0);
     }
     if (found.GetSize() > 0) v.m_ptRubberBase = CPoint2D(found.GetAt(0)->x, found.GetAt(0)->y);
-    v.m_ptBase = v.m_ptDeferredMarker = v.m_ptRubberBase;
+    v.m_ptBase = v.m_Deferred.marker = v.m_ptRubberBase;
     v.ClearGuides();
   }
 }

@@ -487,8 +487,8 @@ void ShowLine(CViewCam& view, const std::string& text) {
 
 std::string BridgePrompt(const CViewCam& view, unsigned formatId) {
   return platform::FormatC(platform::LoadString(formatId).c_str(),
-                           view.FormatValue(view.m_dBridgeLength).c_str(),
-                           view.FormatValue(view.m_dBridgeHeight).c_str());
+                           view.FormatValue(view.m_BridgeSize.length).c_str(),
+                           view.FormatValue(view.m_BridgeSize.height).c_str());
 }
 
 }  // namespace cam_command
