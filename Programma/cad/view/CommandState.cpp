@@ -152,7 +152,7 @@ int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clear
   m_strPrompt.clear();
   // One-step object-snap overrides end with the command.
   m_Snaps.m_nObjectSnapType = static_cast<int>(m_nOSnapKinds);
-  m_bGripHit = 0;
+  m_Markers.gripHit = 0;
   m_TempDrawing[4].RemoveAll();
   if (!m_bTransparent) ClearGuides();
   SetEchoKeys(true);
@@ -168,7 +168,7 @@ int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clear
   m_ParallelLine.Reset(false, false);
   m_ScreenContext.m_nSelectionKindMask = m_nDefaultFilter;
   RestoreCommandState(true);
-  m_bDeferredTangent = m_bDeferredPerp = 0;
+  m_Deferred.tangent = m_Deferred.perp = 0;
   if (redraw) {
     if (!redrawNow) m_pVisibleList->RemoveAll();
     Redraw();
@@ -200,7 +200,7 @@ void CViewCad::OnEscapeKey(bool showCancelled) {
     Redraw();
   }
   m_bSnapped = 0;
-  m_bGripHit = 0;
+  m_Markers.gripHit = 0;
 }
 
 void CViewCad::AskOnOff(int* onOffSwitch) {

@@ -236,27 +236,25 @@ int RunFullUndoScript(CViewCad& view, const std::string&) {
   return 1;
 }
 
-// The shared keywords, then the view's own, in the order of comparison.
+// The view's own keywords, compared after the shared ones.
+const SCommandRow kViewRows[] = {
+    {"SELMODE0", RunSelection},
+    {"SELMODE1", RunSelection},
+    {"REGEN", RunRegen},
+    {"SMART_POLAR", RunSmartPolar, false},
+    {"ENDP", RunSnapKind},
+    {"VER", RunSnapKind},
+    {"MID", RunSnapKind},
+    {"NEA", RunSnapKind},
+    {"NON", RunNone},
+    {"LWEIGHT_T", RunLineweightDisplay},
+    {"WPOLYGON", RunPolygonSelection},
+    {"CPOLYGON", RunPolygonSelection},
+};
+
 const std::vector<SCommandRow>& Rows() {
-  static const std::vector<SCommandRow> rows = JoinCommandRows<SCommandRow, CViewCad>(
-      {RunHelp,      RunSelection, RunUndoRedo, RunCutClip, RunCopyClip, RunCopyBase, RunPasteClip,
-       RunPasteOrig, RunErase,     RunCopy,     RunMirror,  RunColor,    RunLayer,    RunSnap,
-       RunGrid,      RunOrtho,     RunPolar,    RunZoom,    RunMove,     RunRotate,   RunScale,
-       RunId,        RunDist,      RunArea,     RunLayout,  RunOptions,  RunProperty, RunFullUndoScript},
-      {
-          {"SELMODE0", RunSelection},
-          {"SELMODE1", RunSelection},
-          {"REGEN", RunRegen},
-          {"SMART_POLAR", RunSmartPolar, false},
-          {"ENDP", RunSnapKind},
-          {"VER", RunSnapKind},
-          {"MID", RunSnapKind},
-          {"NEA", RunSnapKind},
-          {"NON", RunNone},
-          {"LWEIGHT_T", RunLineweightDisplay},
-          {"WPOLYGON", RunPolygonSelection},
-          {"CPOLYGON", RunPolygonSelection},
-      });
+  static const std::vector<SCommandRow> rows =
+      JoinCommandRows<SCommandRow, CViewCad>(QM_SHARED_COMMAND_HANDLERS, kViewRows);
   return rows;
 }
 

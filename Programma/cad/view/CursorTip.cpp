@@ -44,9 +44,9 @@ int TextLength(const std::string& text) {
 // The aid that placed the cursor: text A and text B of the label.
 std::string AidText(const CViewCad& v) {
   std::string a;
-  if (v.m_bDeferredPerp)
+  if (v.m_Deferred.perp)
     a = platform::LoadString(kIdsDeferredPerp);
-  else if (v.m_bDeferredTangent)
+  else if (v.m_Deferred.tangent)
     a = platform::LoadString(kIdsDeferredTangent);
   if (v.m_nOSnapFound > 0) {
     if (!a.empty()) a += " - ";

@@ -13,23 +13,11 @@ constexpr int kPaneZeroMargin = 460;
 
 }  // namespace
 
-CDrawAidsBarCad::CDrawAidsBarCad(CViewCadWnd* wnd, QWidget* parent) : CDrawAidsBar(parent), m_pWnd(wnd) {
-  SetView(this);
-}
-
-CViewCad* CDrawAidsBarCad::GetCadView() const { return m_pWnd ? &m_pWnd->View() : nullptr; }
-
-int CDrawAidsBarCad::GetDrawAid(unsigned commandId) const {
-  const CViewCad* view = GetCadView();
-  return view ? view->GetDrawAid(commandId) : 0;
-}
+CDrawAidsBarCad::CDrawAidsBarCad(CViewCadWnd* wnd, QWidget* parent)
+    : TViewDrawAidsBar(wnd, parent, CDrawAidsBar::IDD) {}
 
 void CDrawAidsBarCad::RunDrawAidCommand(unsigned commandId) {
-  if (CViewCad* view = GetCadView()) view->OnMenuCommand(commandId);
-}
-
-void CDrawAidsBarCad::FocusView() {
-  if (m_pWnd) m_pWnd->setFocus();
+  if (CViewCad* view = GetView()) view->OnMenuCommand(commandId);
 }
 
 CDrawAidsBarCad* CreateDrawAidsBar(CViewCadWnd* wnd, CPaneStatusBar* statusBar, int clientWidth) {
@@ -40,6 +28,6 @@ CDrawAidsBarCad* CreateDrawAidsBar(CViewCadWnd* wnd, CPaneStatusBar* statusBar, 
 
 void UpdateDrawAidsBar(const CViewCad& view) {
   for (QWidget* widget : QApplication::allWidgets())
-    if (auto* bar = qobject_cast<CDrawAidsBarCad*>(widget); bar && bar->GetCadView() == &view)
+    if (auto* bar = qobject_cast<CDrawAidsBarCad*>(widget); bar && bar->GetView() == &view)
       bar->UpdateButtons();
 }

@@ -2,31 +2,21 @@
 // the main window's status bar while the frame is active.
 #pragma once
 
-#include <QPointer>
-
-#include "cad/dialogs/DrawAidsBar.h"
+#include "cad/view/ViewDrawAidsBar.h"
 
 class CPaneStatusBar;
 class CViewCad;
 class CViewCadWnd;
 
-class CDrawAidsBarCad : public CDrawAidsBar, public IDrawAidsView {
+class CDrawAidsBarCad : public TViewDrawAidsBar<CViewCadWnd> {
   Q_OBJECT
 
  public:
   // The bar of the view shown in wnd; it shows nothing once the window is gone.
   CDrawAidsBarCad(CViewCadWnd* wnd, QWidget* parent);
 
-  // SNAP grid snap, GRID m_bShowGrid, ORTHO, POLAR, OSNAP the object-snap switch, SMART smart polar.
-  int GetDrawAid(unsigned commandId) const override;
   // The view's menu command of the aid.
   void RunDrawAidCommand(unsigned commandId) override;
-  void FocusView() override;
-
-  CViewCad* GetCadView() const;
-
- private:
-  QPointer<CViewCadWnd> m_pWnd;
 };
 
 // Replaces the extra panes of the status bar by pane 352 (720 pixels, no borders) holding a new

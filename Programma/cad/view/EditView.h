@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cad/view/MyScrollView.h"
@@ -174,6 +175,14 @@ class CEditView : public CMyScrollView {
   // The hover copy of the entity under the cursor and its blink count.
   CCadEntity m_BlinkEntity;
   int m_nBlinkCount = 0;
+
+  // ---- The command put aside while another runs in between ----
+  // Its number, input state, step, name, prompt and point-input flag; then what goes back only
+  // with its points: the has-point flag, three points and the press kind.
+  struct SHeldCommand {
+    std::tuple<int, int, int, std::string, std::string, int> state;
+    std::tuple<int, CPoint2D, CPoint2D, CPoint2D, int> points;
+  } m_HeldCommand;
 
   // ---- Paste ----
   // The paste base offset (from the lower-left corner of what was copied), shared by every view of

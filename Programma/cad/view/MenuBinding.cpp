@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 #include "ui/UiText.h"
 
 using ui::Text;
 
-CMenuBinding::CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuStep> layout,
+CMenuBinding::CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuRow> layout,
                            std::string itemPrefix, QObject* parent)
     : QObject(parent), m_pTable(std::move(table)), m_strItemPrefix(std::move(itemPrefix)) {
   Build(layout);
@@ -30,31 +32,24 @@ QMenu* CMenuBinding::AddMenu(QMenu* parent, const char* textKey) {
   return menu;
 }
 
-void CMenuBinding::Build(std::span<const SMenuStep> layout) {
+void CMenuBinding::Build(std::span<const SMenuRow> layout) {
   std::vector<QMenu*> open;
-  for (const SMenuStep& step : layout) {
-    switch (step.step) {
-      case SMenuStep::kMenu:
-        open.push_back(AddMenu(open.empty() ? nullptr : open.back(), step.textKey));
-        break;
-      case SMenuStep::kEnd:
-        open.pop_back();
-        break;
-      case SMenuStep::kSeparator:
+  for (const SMenuRow& row : layout) {
+    open.resize(std::min(open.size(), row.textKey ? row.depth : row.depth + 1));
+    if (row.textKey) open.push_back(AddMenu(open.empty() ? nullptr : open.back(), row.textKey));
+    for (const unsigned id : row.items) {
+      if (!id) {
         open.back()->addSeparator();
-        break;
-      case SMenuStep::kItem: {
-        EMenuForm form = EMenuForm::kAction;
-        bool checkable = false;
-        m_pTable->Describe(step.id, form, checkable);
-        QAction* action = open.back()->addAction(Text(m_strItemPrefix + std::to_string(step.id)));
-        action->setData(step.id);
-        action->setCheckable(checkable);
-        const unsigned id = step.id;
-        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        m_actions.push_back(action);
-        break;
+        continue;
       }
+      EMenuForm form = EMenuForm::kAction;
+      bool checkable = false;
+      m_pTable->Describe(id, form, checkable);
+      QAction* action = open.back()->addAction(Text(m_strItemPrefix + std::to_string(id)));
+      action->setData(id);
+      action->setCheckable(checkable);
+      connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+      m_actions.push_back(action);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,19 +17,14 @@
 class QAction;
 class QMenu;
 
-// One step of a menu layout: a sub-menu opens (its text key), closes, an item (its command id;
-// text key prefix + id) or a separator.
-struct SMenuStep {
-  enum EStep { kMenu, kEnd, kItem, kSeparator } step;
+// One row of a menu layout: with a text key, a menu opens at the depth (0: the menu bar; deeper
+// menus still open are closed first); without one, the menu open at the depth goes on after its
+// sub-menus. Then the row's items: command ids (text key prefix + id), 0 a separator.
+struct SMenuRow {
+  size_t depth;
   const char* textKey;
-  unsigned id;
+  std::initializer_list<unsigned> items;
 };
-namespace menu_layout {
-constexpr SMenuStep Menu(const char* key) { return {SMenuStep::kMenu, key, 0}; }
-constexpr SMenuStep End() { return {SMenuStep::kEnd, nullptr, 0}; }
-constexpr SMenuStep Item(unsigned id) { return {SMenuStep::kItem, nullptr, id}; }
-constexpr SMenuStep Sep() { return {SMenuStep::kSeparator, nullptr, 0}; }
-}  // namespace menu_layout
 
 // What the binding needs of a view's command table.
 class IMenuCommandTable {
@@ -67,11 +63,17 @@ class TViewMenuCommands : public IMenuCommandTable {
   std::function<void()> m_fnAfter;
 };
 
+// The layer and colour pickers, where the view has them, follow the selection.
+template <class View>
+void RefreshFormatCombos(View& view) {
+  if (view.m_Combos.layer || view.m_Combos.color) view.UpdatePropertyCombos(false);
+}
+
 class CMenuBinding : public QObject {
   Q_OBJECT
 
  public:
-  CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuStep> layout,
+  CMenuBinding(std::unique_ptr<IMenuCommandTable> table, std::span<const SMenuRow> layout,
                std::string itemPrefix, QObject* parent = nullptr);
   ~CMenuBinding() override;
 
@@ -93,7 +95,7 @@ class CMenuBinding : public QObject {
 
  private:
   QMenu* AddMenu(QMenu* parent, const char* textKey);
-  void Build(std::span<const SMenuStep> layout);
+  void Build(std::span<const SMenuRow> layout);
 
   std::unique_ptr<IMenuCommandTable> m_pTable;
   std::string m_strItemPrefix;

@@ -7,9 +7,6 @@
 
 class CViewCad;
 
-// The format toolbar's pickers follow the selection, when a frame has bound them to the view.
-void RefreshFormatCombos(CViewCad& view);
-
 class CMenuBindingCad : public CMenuBinding {
   Q_OBJECT
 

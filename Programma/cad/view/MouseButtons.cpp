@@ -78,8 +78,8 @@ void CViewCad::LButtonDown(unsigned, int x, int y) {
   Guarded(*this, "CViewCad::LButtonDown", [&] {
     m_ptLastDown[0] = m_ptDragAnchor[0] = x;
     m_ptLastDown[1] = m_ptDragAnchor[1] = y;
-    m_bSnapped = m_bGripHit = m_bShowBaseMarker = 0;
-    m_bDeferredTangent = m_bDeferredPerp = m_bCursorOnGrip = 0;
+    m_bSnapped = m_Markers.gripHit = m_Markers.showBase = 0;
+    m_Deferred.tangent = m_Deferred.perp = m_bCursorOnGrip = 0;
     m_bLButtonDown = 1;
     // What this press hits is decided afresh: a press on empty space is never taken for a press
     // on the selection of an earlier one.

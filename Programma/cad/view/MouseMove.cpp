@@ -15,14 +15,11 @@
 
 namespace {
 
-// A move of this many pixels or more in both axes is too fast for the hover lookup.
-constexpr int kFastMovePixels = 3;
 constexpr uint8_t kWindowTransparency = 85;
 constexpr int16_t kBlue = 5;
 constexpr int16_t kRed = 1;
 constexpr int16_t kYellow = 2;
 constexpr int16_t kWhite = 7;
-constexpr int kHoverStyle = 2;
 constexpr double kParallelLength = 100.0;
 
 // The only entity within the tolerance of the point (through the pick index), or null.
@@ -36,20 +33,10 @@ CCadEntity* OnlyEntityAt(CViewCad& v, CPoint2D p, double tolerance) {
 }
 
 void UpdateHover(CViewCad& v, int x, int y) {
+  if (!g_Options.m_nBlinkCurveUnderSelection) return;
   const double tolerance = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
-  const bool slow = std::abs(x - v.m_Viewport.m_ptLastMouse[0]) < kFastMovePixels ||
-                    std::abs(y - v.m_Viewport.m_ptLastMouse[1]) < kFastMovePixels;
-  CCadEntity* only = !v.m_bPointInput && slow ? OnlyEntityAt(v, v.m_ptCursor, tolerance) : nullptr;
-  if (only && only->IsSelected()) return;
-  if (!only) {
-    v.m_BlinkEntity.Reset(true, false);
-    return;
-  }
-  if (v.m_BlinkEntity.GetType() > 0 && only->GetId() == v.m_BlinkEntity.GetId()) return;
-  v.m_nBlinkCount = 0;
-  v.m_BlinkEntity.CopyFrom(*only);
-  v.m_BlinkEntity.SetId(only->GetId());
-  v.m_BlinkEntity.SetSelected(true, kHoverStyle);
+  const bool look = !v.m_bPointInput && SlowHoverMove(v.m_Viewport.m_ptLastMouse, x, y);
+  FollowHover(v.m_BlinkEntity, v.m_nBlinkCount, look ? OnlyEntityAt(v, v.m_ptCursor, tolerance) : nullptr);
 }
 
 // Blue: the window takes what lies inside; red, in the selection style: what it crosses too;
@@ -71,23 +58,23 @@ void UpdateWindowRectangle(CViewCad& v) {
 
 // The rubber base follows the perpendicular foot or tangent point that matches the cursor.
 void FollowDeferredSnap(CViewCad& v) {
-  if (!v.m_bDeferredPerp && !v.m_bDeferredTangent) return;
+  if (!v.m_Deferred.perp && !v.m_Deferred.tangent) return;
   CRBKCurves* d = v.GetDocDrawing();
-  const CCadEntity* e = d ? d->FindById(v.m_nDeferredId) : nullptr;
+  const CCadEntity* e = d ? d->FindById(v.m_Deferred.id) : nullptr;
   const double aperture = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nApertureSizePixel));
   for (const bool perpendicular : {true, false}) {
-    if (perpendicular ? !v.m_bDeferredPerp : !v.m_bDeferredTangent) continue;
+    if (perpendicular ? !v.m_Deferred.perp : !v.m_Deferred.tangent) continue;
     CSnapPointList found;
     if (e) {
-      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_ptDeferredFrom.x,
-                   fy = v.m_ptDeferredFrom.y;
+      const double cx = v.m_ptCursor.x, cy = v.m_ptCursor.y, fx = v.m_Deferred.from.x,
+                   fy = v.m_Deferred.from.y;
       if (perpendicular)
         SnapPerpendicular(*e, cx, cy, aperture, fx, fy, found, 0);
       else
         SnapTangent(*e, cx, cy, aperture, fx, fy, found, 0);
     }
     if (found.GetSize() > 0) v.m_ptRubberBase = CPoint2D(found.GetAt(0)->x, found.GetAt(0)->y);
-    v.m_ptBase = v.m_ptDeferredMarker = v.m_ptRubberBase;
+    v.m_ptBase = v.m_Deferred.marker = v.m_ptRubberBase;
     v.ClearGuides();
   }
 }
@@ -140,20 +127,10 @@ void CViewCad::OnMouseMove(const SMouseInput& input) {
 }
 
 void CViewCad::OnMouseMove(unsigned flags, int x, int y) {
-  try {
-    int dragged = 1;
-    if (!(flags & MK_MBUTTON)) {
-      int sx = x, sy = y;
-      dragged = SnapCursor(m_ptCursor, sx, sy, false) && (flags & MK_LBUTTON) ? 1 : 0;
-    }
-    if (g_Options.m_nBlinkCurveUnderSelection) UpdateHover(*this, x, y);
-    m_Viewport.m_ptLastMouse[0] = x;
-    m_Viewport.m_ptLastMouse[1] = y;
-    UpdateWindowRectangle(*this);
-    MouseMove(m_ptCursor.x, m_ptCursor.y, x, y, flags, dragged);
-  } catch (const CSeException& e) {
-    RecoverFromException("CViewCad::OnMouseMove", e);
-  }
+  RunMouseMove(
+      *this, flags, x, y, m_ptCursor, "CViewCad::OnMouseMove",
+      [this](int sx, int sy) { return SnapCursor(m_ptCursor, sx, sy, false) != 0; },
+      [this, x, y] { UpdateHover(*this, x, y); }, [this] { UpdateWindowRectangle(*this); });
 }
 
 void CViewCad::MouseMove(double x, double y, int px, int py, unsigned flags, int dragged) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "cad/view/MyScrollView.h"
@@ -162,4 +163,22 @@ void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D
       e->RecalcPathBounds(e->GetPath(1));
     e->SetModified(true);
   }
+}
+
+bool SlowHoverMove(const int lastMouse[2], int x, int y) {
+  constexpr int kFastMovePixels = 3;
+  return std::abs(x - lastMouse[0]) < kFastMovePixels || std::abs(y - lastMouse[1]) < kFastMovePixels;
+}
+
+void FollowHover(CCadEntity& copy, int& blinkCount, const CCadEntity* only) {
+  constexpr int kHoverStyle = 2;
+  if (!only) {
+    copy.Reset(true, false);
+    return;
+  }
+  if (only->IsSelected() || (copy.GetType() > 0 && only->GetId() == copy.GetId())) return;
+  blinkCount = 0;
+  copy.CopyFrom(*only);
+  copy.SetId(only->GetId());
+  copy.SetSelected(true, kHoverStyle);
 }

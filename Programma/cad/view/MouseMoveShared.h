@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cad/view/ViewClickState.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/Point2D.h"
+#include "shell/SeException.h"
 
 class CCadEntity;
 struct CGripDragCompanions;
@@ -20,6 +22,32 @@ inline constexpr int kCursorCaptured = 142;
 // process-wide cursor drawing flag is off while captured. Returns the view cursor to set
 // (kCursorCaptured or the dot cursor 134), 0 when nothing changed.
 int SwitchMouseCapture(int& captured, bool wanted, const std::function<void(bool capture)>& setCapture);
+
+// A view's mouse move: the cursor snapped at the pixel (snap answers whether the snap dragged; not
+// while the middle button pans), the hover update, the last mouse pixel, the window update, then
+// the view's move step at the cursor. A caught fault goes to the view's recovery under label.
+template <class View, class Snap, class Hover, class Window>
+void RunMouseMove(View& view, unsigned flags, int x, int y, const CPoint2D& cursor, const char* label,
+                  Snap snap, Hover hover, Window window) {
+  try {
+    const int dragged = (flags & MK_MBUTTON) || (snap(x, y) && (flags & MK_LBUTTON)) ? 1 : 0;
+    hover();
+    view.m_Viewport.m_ptLastMouse[0] = x;
+    view.m_Viewport.m_ptLastMouse[1] = y;
+    window();
+    view.MouseMove(cursor.x, cursor.y, x, y, flags, dragged);
+  } catch (const CSeException& e) {
+    view.RecoverFromException(label, e);
+  }
+}
+
+// A pointer that moved slowly enough for the hover lookup: less than 3 pixels in either axis from
+// the last mouse pixel.
+bool SlowHoverMove(const int lastMouse[2], int x, int y);
+// The hover copy follows the only entity under the pointer: cleared without one, kept while it is
+// that entity or the entity is selected, else a fresh copy in the hover style with its blink count
+// started again.
+void FollowHover(CCadEntity& copy, int& blinkCount, const CCadEntity* only);
 
 // Scroll codes of ScrollLine: low byte horizontal, high byte vertical scroll code, 0xFF none.
 inline constexpr unsigned kScrollLineRight = 0xFF01;

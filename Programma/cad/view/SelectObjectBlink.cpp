@@ -4,13 +4,13 @@
 #include "cad/view/ViewCad.h"
 #include "drawing/model/RBKCurves.h"
 
+template <>
 void CSelectObjectBlinkCad::RepaintNow() {
   m_View.OnPaint();
   if (m_View.m_fnUpdateWindow) m_View.m_fnUpdateWindow();
 }
 
-bool CSelectObjectBlinkCad::CopyEntity(int32_t id, CCadEntity& out) {
-  CRBKCurves* drawing = m_View.GetDocDrawing();
+bool CopyEntityById(CRBKCurves* drawing, int32_t id, CCadEntity& out) {
   const CCadEntity* e = drawing ? drawing->FindById(id) : nullptr;
   if (!e) return false;
   out.CopyFrom(*e);
@@ -18,6 +18,12 @@ bool CSelectObjectBlinkCad::CopyEntity(int32_t id, CCadEntity& out) {
   return true;
 }
 
+template <>
+bool CSelectObjectBlinkCad::CopyEntity(int32_t id, CCadEntity& out) {
+  return CopyEntityById(m_View.GetDocDrawing(), id, out);
+}
+
+template <>
 void CSelectObjectBlinkCad::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase,
                                           uint32_t colour) {
   m_View.DrawXorPreview(previous, entity, erase, colour, nullptr, -1);
@@ -35,11 +41,4 @@ int RunSelectObjectChooser(QWidget* parent, const std::vector<int32_t>& ids, con
   return dlg.m_nChosen;
 }
 
-void BindSelectObjectChooser(CViewCad& view, QWidget* parent) {
-  CViewCad* v = &view;
-  view.m_DialogHooks.m_fnChooseObject = [v, parent](const std::vector<int32_t>& ids,
-                                                    const std::vector<int>& kinds) {
-    CSelectObjectBlinkCad blink(*v);
-    return RunSelectObjectChooser(parent, ids, kinds, &blink, nullptr);
-  };
-}
+void BindSelectObjectChooser(CViewCad& view, QWidget* parent) { BindObjectChooser(view, parent, false); }

@@ -2,6 +2,7 @@
 // handlers each view gives them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,19 @@ std::vector<Row> SharedCommandRows(const TSharedCommandHandlers<View>& h) {
   };
 }
 
+// The shared handlers under the names every view's table file gives them, in the order of
+// TSharedCommandHandlers.
+#define QM_SHARED_COMMAND_HANDLERS                                                                        \
+  {                                                                                                       \
+    RunHelp, RunSelection, RunUndoRedo, RunCutClip, RunCopyClip, RunCopyBase, RunPasteClip, RunPasteOrig, \
+        RunErase, RunCopy, RunMirror, RunColor, RunLayer, RunSnap, RunGrid, RunOrtho, RunPolar, RunZoom,  \
+        RunMove, RunRotate, RunScale, RunId, RunDist, RunArea, RunLayout, RunOptions, RunProperty,        \
+        RunFullUndoScript                                                                                 \
+  }
+
 // The view's own rows after the shared ones.
 template <class Row, class View>
-std::vector<Row> JoinCommandRows(const TSharedCommandHandlers<View>& shared, std::initializer_list<Row> own) {
+std::vector<Row> JoinCommandRows(const TSharedCommandHandlers<View>& shared, std::span<const Row> own) {
   std::vector<Row> rows = SharedCommandRows<Row>(shared);
   rows.insert(rows.end(), own.begin(), own.end());
   return rows;

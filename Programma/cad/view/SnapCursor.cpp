@@ -104,10 +104,10 @@ int CViewCad::SnapCursor(CPoint2D& point, int& x, int& y, bool final) {
     }
     m_nOSnapFound = kind;
     if (final) {
-      m_bDeferredTangent = kind == SNAP_DEFERRED_TANGENT;
-      m_bDeferredPerp = kind == SNAP_DEFERRED_PERPENDICULAR;
-      m_ptDeferredFrom = m_ptDeferredMarker = point;
-      m_nDeferredId = entity;
+      m_Deferred.tangent = kind == SNAP_DEFERRED_TANGENT;
+      m_Deferred.perp = kind == SNAP_DEFERRED_PERPENDICULAR;
+      m_Deferred.from = m_Deferred.marker = point;
+      m_Deferred.id = entity;
       list.RemoveAll();
     }
     WorldToClientPoint(point, x, y);
@@ -177,7 +177,7 @@ int CViewCad::SnapCursor(CPoint2D& point, int& x, int& y, bool final) {
       WorldToClientPoint(point, x, y);
       if (primary != -1 || secondary != -1 || quarter != -1) {
         m_bSnapped = 1;
-        m_ptGripMarker = point;
+        m_Markers.grip = point;
       }
     }
   }

@@ -2,6 +2,7 @@
 // which resumes afterwards), the options of the current prompt in the context menu, and the
 // recovery after a caught fault.
 #include <algorithm>
+#include <tuple>
 
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/CommandTable.h"
@@ -82,27 +83,25 @@ bool RunTransparentKeyword(CViewCad& view, const std::string& word) {
 
 namespace {
 
-// Copies the running command's state into the saved members (save) or back (restore); the points
+// The running command's fields in the order of the held record.
+auto LiveState(CViewCad& v) {
+  return std::tie(v.m_nCommand, v.m_nInputState, v.m_nRubberMode, v.m_strCommandName, v.m_strPrompt,
+                  v.m_bPointInput);
+}
+auto LivePoints(CViewCad& v) {
+  return std::tie(v.m_bHasLastPoint, v.m_ptLast, v.m_ptBase, v.m_ptPress, v.m_nPressKind);
+}
+
+// Copies the running command's state into the held record (save) or back (restore); the points
 // only when asked.
 void TransferCommandState(CViewCad& v, bool save, bool points) {
-  auto pass = [save](auto& live, auto& saved) {
-    if (save)
-      saved = live;
-    else
-      live = saved;
-  };
-  pass(v.m_nCommand, v.m_nOuterCommand);
-  pass(v.m_nInputState, v.m_nOuterInputState);
-  pass(v.m_nRubberMode, v.m_nOuterRubberMode);
-  pass(v.m_strCommandName, v.m_strOuterCommandName);
-  pass(v.m_strPrompt, v.m_strOuterPrompt);
-  pass(v.m_bPointInput, v.m_bOuterPointInput);
-  if (!points) return;
-  pass(v.m_bHasLastPoint, v.m_bOuterHasLastPoint);
-  pass(v.m_ptLast, v.m_ptOuterLast);
-  pass(v.m_ptBase, v.m_ptOuterBase);
-  pass(v.m_ptPress, v.m_ptOuterPress);
-  pass(v.m_nPressKind, v.m_nOuterPressKind);
+  if (save) {
+    v.m_HeldCommand.state = LiveState(v);
+    v.m_HeldCommand.points = LivePoints(v);
+    return;
+  }
+  LiveState(v) = v.m_HeldCommand.state;
+  if (points) LivePoints(v) = v.m_HeldCommand.points;
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void CViewCad::OnInitialUpdate() {
   UpdateScrollSizes(MM_TEXT, totalWidth, totalHeight);
   if (m_Viewport.m_rcCache.right == m_Viewport.m_rcCache.left ||
       m_Viewport.m_rcCache.bottom == m_Viewport.m_rcCache.top)
-    m_Viewport.m_rcCache = m_rcCacheNormal = m_rcCacheRaster =
+    m_Viewport.m_rcCache = m_CacheFrames.normal = m_CacheFrames.raster =
         CPixelRect{0, 0, e.nScreenWidth, e.nScreenHeight};
   if (CDocCadData* data = GetDocData()) m_bShowRaster = !data->m_Raster.m_strRasterFile.empty();
   m_Viewport.StartTimers();

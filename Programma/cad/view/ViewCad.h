@@ -222,17 +222,6 @@ class CViewCad : public CEditView,
   int m_bNoDrag = 0;
   CPoint2D m_ptPressWorld;
   int* m_pOnOffSwitch = nullptr;
-  int m_nOuterCommand = 0;
-  int m_nOuterInputState = 0;
-  int m_nOuterRubberMode = 0;
-  CPoint2D m_ptOuterLast;
-  CPoint2D m_ptOuterBase;
-  CPoint2D m_ptOuterPress;
-  int m_bOuterHasLastPoint = 0;
-  int m_bOuterPointInput = 0;
-  int m_nOuterPressKind = 0;
-  std::string m_strOuterCommandName;
-  std::string m_strOuterPrompt;
   std::string m_strOptionKeys[10];
   // Shows the context popup 289 at a client point with the option items (command id, text) on top
   // and answers the chosen command id (0: none); set by the binding.
@@ -243,22 +232,29 @@ class CViewCad : public CEditView,
   int m_bInScript = 0;
   CWorldToPixel m_MappingPrev;
   int m_bEchoKeys = 1;
-  CExtents2D m_rcCacheWorld;
   std::string m_strCommandName;
   int m_bPointInput = 0;
   int m_bShowCadObjects = 1;
   int m_bDrawOption = 1;
   int m_bApplyLineweight = 1;
   int m_bRasterResolution = 0;
-  CPixelRect m_rcCacheNormal;
-  CPixelRect m_rcCacheRaster;
-  CPixelRect m_rcScreenBitmap;
   int m_bRefreshCursor = 0;
   uint32_t m_nPaintCount = 0;
-  int m_bGripHit = 0;
-  CPoint2D m_ptGripMarker;
-  int m_bShowBaseMarker = 0;
-  CPoint2D m_ptBaseMarker;
+  // The cache's world box at the last full frame; the pixel frames of the normal and the raster
+  // cache and of the screen bitmap.
+  struct SCacheFrames {
+    CExtents2D world;
+    CPixelRect normal;
+    CPixelRect raster;
+    CPixelRect screen;
+  } m_CacheFrames;
+  // The grip marker (in the snapped colour when a grip was hit) and the base point marker.
+  struct SPointMarkers {
+    int gripHit = 0;
+    CPoint2D grip;
+    int showBase = 0;
+    CPoint2D base;
+  } m_Markers;
 
   // ---- Picking, snapping and temporary graphics (Picking.cpp, SnapCursor.cpp, TempGraphics.cpp) ----
   // Pick tolerance: the world length of "PickBoxSizePixel" + 1 pixels, times "MagnifyFactor"
@@ -328,12 +324,15 @@ class CViewCad : public CEditView,
   int m_bGripSelect = 0;
   CCadEntity m_ParallelLine;
   int m_bOnParallel = 0;
-  int m_bDeferredTangent = 0;
-  int m_bDeferredPerp = 0;
-  CPoint2D m_ptDeferredFrom;
-  int32_t m_nDeferredId = 0;
-  // Where the deferred snap's marker is drawn: the foot or tangent point the rubber line starts at.
-  CPoint2D m_ptDeferredMarker;
+  // The deferred tangent or perpendicular snap: its kind, the point it is taken from, the entity
+  // and where its marker is drawn (the foot or tangent point the rubber line starts at).
+  struct SDeferredSnap {
+    int tangent = 0;
+    int perp = 0;
+    CPoint2D from;
+    int32_t id = 0;
+    CPoint2D marker;
+  } m_Deferred;
   // The switches as "Options" holds them.
   uint32_t m_nOSnapKinds = static_cast<uint32_t>(m_Snaps.m_nObjectSnapType);
   int m_nOSnapFound = 0;

@@ -52,7 +52,7 @@ bool CViewCad::AllocateCache() {
           m_bmpCache, m_Viewport.m_rcCache,
           uncachedRaster ? viewpaint::kCacheFactorRaster : viewpaint::kCacheFactor))
     return false;
-  m_rcCacheNormal = m_Viewport.m_rcCache;
+  m_CacheFrames.normal = m_Viewport.m_rcCache;
   return true;
 }
 
@@ -69,14 +69,14 @@ void CViewCad::OnPaint() {
     OnDraw(p);
     return;
   }
-  const CPixelRect& chosen = m_bRasterResolution ? m_rcCacheRaster : m_rcCacheNormal;
+  const CPixelRect& chosen = m_bRasterResolution ? m_CacheFrames.raster : m_CacheFrames.normal;
   if (Width(m_Viewport.m_rcCache) != Width(chosen)) {
     m_Viewport.m_rcCache = chosen;
     m_bCacheValid = 0;
     m_bmpCache = QImage();
   }
   if (m_bmpScreen.isNull()) {
-    m_rcScreenBitmap = CPixelRect{0, 0, m_Environment.nScreenWidth, m_Environment.nScreenHeight};
+    m_CacheFrames.screen = CPixelRect{0, 0, m_Environment.nScreenWidth, m_Environment.nScreenHeight};
     m_bmpScreen = QImage(std::max(cw, m_Environment.nScreenWidth), std::max(ch, m_Environment.nScreenHeight),
                          QImage::Format_RGB32);
   } else if (m_bmpScreen.width() < cw || m_bmpScreen.height() < ch) {
@@ -126,7 +126,7 @@ void CViewCad::DrawRBK_Video(QPainter& painter) {
   m_bMirrorX = 0;
   ComputeFitScale();
   UpdateMapping();
-  m_rcCacheWorld = m_Mapping.PixelToWorldRect(m_Viewport.m_rcCache);
+  m_CacheFrames.world = m_Mapping.PixelToWorldRect(m_Viewport.m_rcCache);
   DrawRasterBackground(painter);
   DrawGrid(painter);
   if (m_bShowOrigin) DrawOrigin(painter);
@@ -135,7 +135,7 @@ void CViewCad::DrawRBK_Video(QPainter& painter) {
   CRenderContext& ctx = m_ScreenContext;
   ctx.m_pDC = &painter;
   ctx.m_pMapping = &m_Mapping;
-  ctx.m_pVisibleExtents = &m_rcCacheWorld;
+  ctx.m_pVisibleExtents = &m_CacheFrames.world;
   ctx.m_nForcedWidth = m_bApplyLineweight ? -1 : 0;
   ctx.m_crBackground = m_crBackground;
   ctx.m_pSnapCandidates = m_pVisibleList.get();
@@ -196,13 +196,13 @@ void CViewCad::DrawMarkers(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(x - half, y - half, 2 * half, 2 * half));
   };
-  if (m_bGripHit)
-    square(m_ptGripMarker, o.m_nGripSizePixel, static_cast<uint32_t>(o.m_crCadVertSnapped), true);
+  if (m_Markers.gripHit)
+    square(m_Markers.grip, o.m_nGripSizePixel, static_cast<uint32_t>(o.m_crCadVertSnapped), true);
   else if (m_bSnapped)
-    square(m_ptGripMarker, o.m_nGripSizePixel, static_cast<uint32_t>(o.m_crCadVertHover), true);
-  if (m_bShowBaseMarker) {
-    square(m_ptBaseMarker, 8, 0xFF0000, false);
-    square(m_ptBaseMarker, 4, 0xFF, false);
+    square(m_Markers.grip, o.m_nGripSizePixel, static_cast<uint32_t>(o.m_crCadVertHover), true);
+  if (m_Markers.showBase) {
+    square(m_Markers.base, 8, 0xFF0000, false);
+    square(m_Markers.base, 4, 0xFF, false);
   }
   // Grips picked with Shift, then the guides the cursor is on.
   if (m_bGripSelect)
@@ -215,12 +215,12 @@ void CViewCad::DrawMarkers(QPainter& painter) {
         square(guide.first, o.m_nSmartSnapMarkerSizePixel, static_cast<uint32_t>(o.m_crCadSmartMarker), true);
     }
   // The deferred snap's marker, perpendicular then tangent.
-  for (const auto& [on, kind] : {std::pair{m_bDeferredPerp, SNAP_DEFERRED_PERPENDICULAR},
-                                 std::pair{m_bDeferredTangent, SNAP_DEFERRED_TANGENT}}) {
+  for (const auto& [on, kind] : {std::pair{m_Deferred.perp, SNAP_DEFERRED_PERPENDICULAR},
+                                 std::pair{m_Deferred.tangent, SNAP_DEFERRED_TANGENT}}) {
     if (!on) continue;
     CSnapPoint marker;
-    marker.x = m_ptDeferredMarker.x;
-    marker.y = m_ptDeferredMarker.y;
+    marker.x = m_Deferred.marker.x;
+    marker.y = m_Deferred.marker.y;
     marker.kind = kind;
     g_MarkerDrawing.DrawSnapMarker(painter, m_Mapping, marker, o.m_nAutosnapMarkerSizePixel,
                                    static_cast<uint32_t>(o.m_crCadOSnaps));

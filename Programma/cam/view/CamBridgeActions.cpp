@@ -45,8 +45,8 @@ std::string FormatCount(unsigned id, int n) { return platform::FormatC(platform:
 SBridgeDlgView CViewCam::GetBridgeDlgView() const {
   SBridgeDlgView view;
   view.m_pDrawing = GetDrawing();
-  view.m_dMinBridgeLength = m_dMinBridgeLength;
-  view.m_dMinBridgeHeight = m_dMinBridgeHeight;
+  view.m_dMinBridgeLength = m_BridgeSize.minLength;
+  view.m_dMinBridgeHeight = m_BridgeSize.minHeight;
   view.m_nDecimals = m_nDecimals;
   return view;
 }
@@ -69,8 +69,8 @@ void CViewCam::PlaceBridgesOnContour(CCadEntity& contour, CBridgeArray& bridges,
 }
 
 int CViewCam::AddBridgesToRegions(const std::string& keyword) {
-  m_AddBridges.m_dLength = m_dBridgeLength;
-  m_AddBridges.m_dHeight = m_dBridgeHeight;
+  m_AddBridges.m_dLength = m_BridgeSize.length;
+  m_AddBridges.m_dHeight = m_BridgeSize.height;
   EndCommand(false, true, false, true);
   CDocCamData* data = GetDocData();
   if (!data) return 1;
@@ -102,8 +102,8 @@ int CViewCam::AddBridgesToRegions(const std::string& keyword) {
     EndCommand(false, true, false, true);
     return 1;
   }
-  m_dBridgeHeight = m_AddBridges.m_dHeight;
-  m_dBridgeLength = m_AddBridges.m_dLength;
+  m_BridgeSize.height = m_AddBridges.m_dHeight;
+  m_BridgeSize.length = m_AddBridges.m_dLength;
   data->BeginUndoStep(UNDO_CAM_BRIDGES);
   CUndoRecord& record = *GetPendingUndo();
   const bool selectedOnly = m_AddBridges.m_nApplyTo == SAddBridgesValues::kSelectedRegions;

@@ -114,7 +114,7 @@ bool AddBridgeStep(CViewCam& view, CDocCamData& data) {
   CCadEntity* e = Pick(view, view.m_ptFirst, kFirstSlot);
   if (IsRegionWithCam(e)) {
     BeginBridgeStep(data, *e);
-    ok = AddRegionBridge(*e, view.m_ptFirst, view.m_dBridgeLength, view.m_dBridgeHeight) != 0;
+    ok = AddRegionBridge(*e, view.m_ptFirst, view.m_BridgeSize.length, view.m_BridgeSize.height) != 0;
     e->SetSelected(false, 1);
     if (ok) {
       view.FinishActionById(kIdsBridgeAdded, kIdsAddingBridge, true);

@@ -441,37 +441,35 @@ int RunPolygon(CViewCam& view, const std::string& keyword) {
   return kTaken;
 }
 
-// The shared keywords, then the view's own, in the order of comparison.
+// The view's own keywords, compared after the shared ones.
+const SCamRow kViewRows[] = {
+    {"SMART_POLAR", RunSmartPolar},
+    {"ENDP", RunSnapWord},
+    {"VER", RunSnapWord},
+    {"MID", RunSnapWord},
+    {"NEA", RunSnapWord},
+    {"NON", RunSnapWord},
+    {"MOVE_UCS_ORIGIN", RunMoveOrigin},
+    {"SHOW_START_POINT", RunShowSwitch},
+    {"SHOW_VERTICES", RunShowSwitch},
+    {"SHOW_BRIDGES", RunShowSwitch},
+    {"MOVE_START_POINT", RunStartPointCommand},
+    {"INVERT_ROT", RunStartPointCommand},
+    {"ADD_BRIDGES", RunToolpathCommand},
+    {"ADD_BRIDGE", RunBridgeCommand},
+    {"MOVE_BRIDGE", RunBridgeCommand},
+    {"DEL_BRIDGE", RunBridgeCommand},
+    {"BRIDGES_PAR", RunBridgeCommand},
+    {"MOD_TP", RunToolpathCommand},
+    {"ADD_PROFILING_TP", RunToolpathCommand},
+    {"ADD_MACHINE_ALONG_VECTOR_TP", RunToolpathCommand},
+    {"WPOLYGON", RunPolygon},
+    {"CPOLYGON", RunPolygon},
+};
+
 const std::vector<SCamRow>& Rows() {
-  static const std::vector<SCamRow> rows = JoinCommandRows<SCamRow, CViewCam>(
-      {RunHelp,      RunSelection, RunUndoRedo, RunCutClip, RunCopyClip, RunCopyBase, RunPasteClip,
-       RunPasteOrig, RunErase,     RunCopy,     RunMirror,  RunColor,    RunLayer,    RunSnap,
-       RunGrid,      RunOrtho,     RunPolar,    RunZoom,    RunMove,     RunRotate,   RunScale,
-       RunId,        RunDist,      RunArea,     RunLayout,  RunOptions,  RunProperty, RunFullUndoScript},
-      {
-          {"SMART_POLAR", RunSmartPolar},
-          {"ENDP", RunSnapWord},
-          {"VER", RunSnapWord},
-          {"MID", RunSnapWord},
-          {"NEA", RunSnapWord},
-          {"NON", RunSnapWord},
-          {"MOVE_UCS_ORIGIN", RunMoveOrigin},
-          {"SHOW_START_POINT", RunShowSwitch},
-          {"SHOW_VERTICES", RunShowSwitch},
-          {"SHOW_BRIDGES", RunShowSwitch},
-          {"MOVE_START_POINT", RunStartPointCommand},
-          {"INVERT_ROT", RunStartPointCommand},
-          {"ADD_BRIDGES", RunToolpathCommand},
-          {"ADD_BRIDGE", RunBridgeCommand},
-          {"MOVE_BRIDGE", RunBridgeCommand},
-          {"DEL_BRIDGE", RunBridgeCommand},
-          {"BRIDGES_PAR", RunBridgeCommand},
-          {"MOD_TP", RunToolpathCommand},
-          {"ADD_PROFILING_TP", RunToolpathCommand},
-          {"ADD_MACHINE_ALONG_VECTOR_TP", RunToolpathCommand},
-          {"WPOLYGON", RunPolygon},
-          {"CPOLYGON", RunPolygon},
-      });
+  static const std::vector<SCamRow> rows =
+      JoinCommandRows<SCamRow, CViewCam>(QM_SHARED_COMMAND_HANDLERS, kViewRows);
   return rows;
 }
 
@@ -489,8 +487,8 @@ void ShowLine(CViewCam& view, const std::string& text) {
 
 std::string BridgePrompt(const CViewCam& view, unsigned formatId) {
   return platform::FormatC(platform::LoadString(formatId).c_str(),
-                           view.FormatValue(view.m_dBridgeLength).c_str(),
-                           view.FormatValue(view.m_dBridgeHeight).c_str());
+                           view.FormatValue(view.m_BridgeSize.length).c_str(),
+                           view.FormatValue(view.m_BridgeSize.height).c_str());
 }
 
 }  // namespace cam_command

@@ -18,9 +18,6 @@ using namespace cam_command;
 
 namespace {
 
-// A move of this many pixels or more in both axes is too fast for the hover lookup.
-constexpr int kFastMovePixels = 3;
-constexpr int kHoverMode = 2;
 constexpr double kSamePoint = 1e-7;
 constexpr uint8_t kWindowTransparency = 85;
 constexpr uint8_t kPolygonTransparency = 90;
@@ -51,24 +48,14 @@ void GenericRubberLine(CViewCam& v) { RubberLine(v, v.m_ptLast); }
 
 // The hover highlight: the only entity under a slowly moving pointer, when none is wanted.
 void UpdateHover(CViewCam& v, int x, int y) {
-  const bool slow = std::abs(x - v.m_Viewport.m_ptLastMouse[0]) < kFastMovePixels ||
-                    std::abs(y - v.m_Viewport.m_ptLastMouse[1]) < kFastMovePixels;
+  if (!g_Options.m_nBlinkCurveUnderSelection) return;
   CRBKCurves* d = v.GetDrawing();
   CCadEntity* only = nullptr;
-  if (d && !v.m_bWantPoint && slow) {
+  if (d && !v.m_bWantPoint && SlowHoverMove(v.m_Viewport.m_ptLastMouse, x, y)) {
     const double box = std::fabs(v.m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
     only = d->FindOnlyEntityAt(v.m_ptMouse.x, v.m_ptMouse.y, box);
   }
-  if (!only) {
-    v.m_BlinkEntity.Reset(true, false);
-    return;
-  }
-  if (only->IsSelected()) return;
-  if (v.m_BlinkEntity.GetType() > 0 && only->GetId() == v.m_BlinkEntity.GetId()) return;
-  v.m_nBlinkCount = 0;
-  v.m_BlinkEntity.CopyFrom(*only);
-  v.m_BlinkEntity.SetId(only->GetId());
-  v.m_BlinkEntity.SetSelected(true, kHoverMode);
+  FollowHover(v.m_BlinkEntity, v.m_nBlinkCount, only);
 }
 
 // The selection window: red and selected when it crosses (dragged to the left), blue when it
@@ -264,23 +251,19 @@ int CViewCam::RefreshMouseMove() {
 }
 
 void CViewCam::OnMouseMove(unsigned flags, int x, int y) {
-  try {
-    int dragging = 1;
-    if (!(flags & MK_MBUTTON)) {
-      CPoint2D point;
-      int sx = x, sy = y;
-      dragging = SnapPoint(point, sx, sy, false) && (flags & MK_LBUTTON) ? 1 : 0;
-      m_ptMouse = point;
-    }
-    if (m_fnUpdateEditingAids) m_fnUpdateEditingAids();
-    if (g_Options.m_nBlinkCurveUnderSelection) UpdateHover(*this, x, y);
-    m_Viewport.m_ptLastMouse[0] = x;
-    m_Viewport.m_ptLastMouse[1] = y;
-    UpdateWindowRegion(*this);
-    MouseMove(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragging);
-  } catch (const CSeException& e) {
-    RecoverFromException("CViewCam::OnMouseMove", e);
-  }
+  RunMouseMove(
+      *this, flags, x, y, m_ptMouse, "CViewCam::OnMouseMove",
+      [this](int sx, int sy) {
+        CPoint2D point;
+        const bool dragged = SnapPoint(point, sx, sy, false) != 0;
+        m_ptMouse = point;
+        return dragged;
+      },
+      [this, x, y] {
+        if (m_fnUpdateEditingAids) m_fnUpdateEditingAids();
+        UpdateHover(*this, x, y);
+      },
+      [this] { UpdateWindowRegion(*this); });
 }
 
 void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int dragging) {

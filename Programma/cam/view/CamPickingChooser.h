@@ -2,23 +2,20 @@
 // pick hits several objects, and the chosen object blinks in the view.
 #pragma once
 
-#include "cad/dialogs/SelectObjectDlg.h"
+#include "cad/view/SelectObjectBlink.h"
 
 class CViewCam;
 class QWidget;
 
-class CSelectObjectBlinkCam : public ISelectObjectView {
- public:
-  explicit CSelectObjectBlinkCam(CViewCam& view) : m_View(view) {}
-
-  void RepaintNow() override;
-  bool CopyEntity(int32_t id, CCadEntity& out) override;
-  // The view shows the entity as its highlight (the painting blinks it) until erased.
-  void DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase, uint32_t colour) override;
-
- private:
-  CViewCam& m_View;
-};
+template <>
+void TSelectObjectBlink<CViewCam>::RepaintNow();
+template <>
+bool TSelectObjectBlink<CViewCam>::CopyEntity(int32_t id, CCadEntity& out);
+// The view shows the entity as its highlight (the painting blinks it) until erased.
+template <>
+void TSelectObjectBlink<CViewCam>::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase,
+                                                 uint32_t colour);
+using CSelectObjectBlinkCam = TSelectObjectBlink<CViewCam>;
 
 // The view's chooser: dialog 319 over parent, blinking in the view.
 void BindSelectObjectChooser(CViewCam& view, QWidget* parent);

@@ -379,21 +379,21 @@ bool AnswerBridge(CViewCam& view, const std::string& token) {
       if (token == "L")
         return Set(view, ST_BRIDGE_LENGTH,
                    platform::FormatC(platform::LoadString(kIdsBridgeLength).c_str(),
-                                     view.FormatValue(view.m_dBridgeLength).c_str()),
+                                     view.FormatValue(view.m_BridgeSize.length).c_str()),
                    kPickPrompt);
       if (token == "H")
         return Set(view, ST_BRIDGE_THICKNESS,
                    platform::FormatC(platform::LoadString(kIdsBridgeHeight).c_str(),
-                                     view.FormatValue(view.m_dBridgeHeight).c_str()),
+                                     view.FormatValue(view.m_BridgeSize.height).c_str()),
                    kPickPrompt);
       return false;
     case ST_BRIDGE_LENGTH:
-      view.ReadTypedNumber(token, &view.m_dBridgeLength);
-      view.m_dBridgeLength = std::max(view.m_dBridgeLength, view.m_dMinBridgeLength);
+      view.ReadTypedNumber(token, &view.m_BridgeSize.length);
+      view.m_BridgeSize.length = std::max(view.m_BridgeSize.length, view.m_BridgeSize.minLength);
       return Set(view, ST_ADD_BRIDGE, BridgePrompt(view, kIdsAddBridge));
     default:
-      view.ReadTypedNumber(token, &view.m_dBridgeHeight);
-      view.m_dBridgeHeight = std::max(view.m_dBridgeHeight, view.m_dMinBridgeHeight);
+      view.ReadTypedNumber(token, &view.m_BridgeSize.height);
+      view.m_BridgeSize.height = std::max(view.m_BridgeSize.height, view.m_BridgeSize.minHeight);
       return Set(view, ST_ADD_BRIDGE, BridgePrompt(view, kIdsAddBridge));
   }
 }

@@ -11,28 +11,15 @@ constexpr int kPaneZeroMargin = 500;
 
 }  // namespace
 
-CDrawAidsBarCam::CDrawAidsBarCam(CViewCamWnd* wnd, QWidget* parent) : CDrawAidsBar(parent, IDD), m_pWnd(wnd) {
-  SetView(this);
-}
+CDrawAidsBarCam::CDrawAidsBarCam(CViewCamWnd* wnd, QWidget* parent) : TViewDrawAidsBar(wnd, parent, IDD) {}
 
 CDrawAidsBarCam::~CDrawAidsBarCam() {
-  if (CViewCam* view = GetCamView(); view && view->m_pDrawAidsBar == this) view->m_pDrawAidsBar = nullptr;
-}
-
-CViewCam* CDrawAidsBarCam::GetCamView() const { return m_pWnd ? &m_pWnd->View() : nullptr; }
-
-int CDrawAidsBarCam::GetDrawAid(unsigned commandId) const {
-  const CViewCam* view = GetCamView();
-  return view ? view->GetDrawAid(commandId) : 0;
+  if (CViewCam* view = GetView(); view && view->m_pDrawAidsBar == this) view->m_pDrawAidsBar = nullptr;
 }
 
 void CDrawAidsBarCam::RunDrawAidCommand(unsigned commandId) {
-  CViewCam* view = GetCamView();
+  CViewCam* view = GetView();
   if (view && view->m_fnMenuCommand) view->m_fnMenuCommand(commandId);
-}
-
-void CDrawAidsBarCam::FocusView() {
-  if (m_pWnd) m_pWnd->setFocus();
 }
 
 CDrawAidsBarCam* CreateDrawAidsBarCam(CViewCamWnd* wnd, CPaneStatusBar* statusBar, int clientWidth) {

@@ -3,15 +3,13 @@
 // active.
 #pragma once
 
-#include <QPointer>
-
-#include "cad/dialogs/DrawAidsBar.h"
+#include "cad/view/ViewDrawAidsBar.h"
 
 class CPaneStatusBar;
 class CViewCam;
 class CViewCamWnd;
 
-class CDrawAidsBarCam : public CDrawAidsBar, public IDrawAidsView {
+class CDrawAidsBarCam : public TViewDrawAidsBar<CViewCamWnd> {
   Q_OBJECT
 
  public:
@@ -21,16 +19,8 @@ class CDrawAidsBarCam : public CDrawAidsBar, public IDrawAidsView {
   CDrawAidsBarCam(CViewCamWnd* wnd, QWidget* parent);
   ~CDrawAidsBarCam() override;
 
-  // SMART smart polar, SNAP grid snap, GRID m_bShowGrid, ORTHO, POLAR, OSNAP object snap enabled.
-  int GetDrawAid(unsigned commandId) const override;
   // The view's toggle of the aid (its menu command).
   void RunDrawAidCommand(unsigned commandId) override;
-  void FocusView() override;
-
-  CViewCam* GetCamView() const;
-
- private:
-  QPointer<CViewCamWnd> m_pWnd;
 };
 
 // Pane 503 of the status bar (the other panes removed, pane 0 the client width less 500) holding

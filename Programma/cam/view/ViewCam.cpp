@@ -75,7 +75,7 @@ CViewCam::CViewCam(CDocCam* document, const SViewEnvironment& environment, CView
   };
   m_Snaps.m_nObjectSnapType &= kOsnapKinds;
   m_nOsnapMaskSaved = m_Snaps.m_nObjectSnapType;
-  m_Viewport.m_tLastHistory = m_timeCursorStill = m_Clock.now();
+  m_Viewport.m_tLastHistory = m_HoverTip.stillSince = m_Clock.now();
   const SViewEnvironment& e = m_Environment;
   int height = e.nMainClientHeight - 2 * e.nSizingBorder - e.nCaptionHeight;
   if (g_nScrollViews == 1) height -= CViewport::kOnlyViewShrink;
@@ -111,10 +111,10 @@ void CViewCam::OnInitialUpdate() {
   const bool inch = data && data->IsInch();
   m_bShowRaster = data && !data->m_Raster.m_strRasterFile.empty();
   m_nDecimals = inch ? 3 : 1;
-  m_dBridgeLength = inch ? 0.2 : 5.0;
-  m_dBridgeHeight = inch ? 0.1 : 2.0;
-  m_dMinBridgeLength = inch ? 0.02 : 0.5;
-  m_dMinBridgeHeight = inch ? 0.004 : 0.1;
+  m_BridgeSize.length = inch ? 0.2 : 5.0;
+  m_BridgeSize.height = inch ? 0.1 : 2.0;
+  m_BridgeSize.minLength = inch ? 0.02 : 0.5;
+  m_BridgeSize.minHeight = inch ? 0.004 : 0.1;
   m_crBackground = static_cast<uint32_t>(g_Options.m_crCamBGColor);
   if (m_Viewport.m_rcCache.right == m_Viewport.m_rcCache.left ||
       m_Viewport.m_rcCache.bottom == m_Viewport.m_rcCache.top)
@@ -154,23 +154,23 @@ void CViewCam::OnTimer(int timerId) {
 void CViewCam::UpdateHoverTip() {
   const std::time_t now = m_Clock.now();
   const int px = m_Viewport.m_ptLastMouse[0], py = m_Viewport.m_ptLastMouse[1];
-  if (px != m_ptCursorStill[0] || py != m_ptCursorStill[1]) {
-    m_ptCursorStill[0] = px;
-    m_ptCursorStill[1] = py;
-    m_timeCursorStill = now;
+  if (px != m_HoverTip.stillAt[0] || py != m_HoverTip.stillAt[1]) {
+    m_HoverTip.stillAt[0] = px;
+    m_HoverTip.stillAt[1] = py;
+    m_HoverTip.stillSince = now;
     return;
   }
-  m_bTipShown = 0;
-  if (now - m_timeCursorStill < kTipSeconds || m_nCommand != 0) return;
-  m_bTipShown = 1;
+  m_HoverTip.shown = 0;
+  if (now - m_HoverTip.stillSince < kTipSeconds || m_nCommand != 0) return;
+  m_HoverTip.shown = 1;
   std::string tip;
   if (CRBKCurves* drawing = GetDrawing()) {
     const double box = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
     if (const CCadEntity* e = drawing->FindOnlyEntityAt(m_ptMouse.x, m_ptMouse.y, box))
       tip = platform::FormatC("%s: Id=%li", e->GetCamKindText().c_str(), static_cast<long>(e->GetId()));
   }
-  if (tip == m_strTip) return;
-  m_strTip = tip;
+  if (tip == m_HoverTip.text) return;
+  m_HoverTip.text = tip;
   if (m_fnShowTip) {
     const int width = kTipCharWidth * static_cast<int>(tip.size());
     const bool left = px + width + kTipOffset > GetClientWidth();

@@ -647,32 +647,25 @@ class CViewCam : public CEditView,
   int m_nCommandBeforeSelection = 0;
   int m_bTokenHandled = 0;
   int m_nOsnapMaskSaved = 0;
-  std::time_t m_timeCursorStill = 0;
-  int m_ptCursorStill[2] = {0, 0};
-  int m_bTipShown = 0;
-  std::string m_strTip;
+  // The hover tip: since when and at which pixel the cursor has rested, whether the tip is shown
+  // and its text.
+  struct SHoverTip {
+    std::time_t stillSince = 0;
+    int stillAt[2] = {0, 0};
+    int shown = 0;
+    std::string text;
+  } m_HoverTip;
   int m_nDecimals = 1;
-  double m_dBridgeLength = 5.0;
-  double m_dBridgeHeight = 2.0;
-  double m_dMinBridgeLength = 0.5;
-  double m_dMinBridgeHeight = 0.1;
+  // The bridge size ADD_BRIDGE places and the least size typed values are raised to.
+  struct SBridgeSize {
+    double length = 5.0;
+    double height = 2.0;
+    double minLength = 0.5;
+    double minHeight = 0.1;
+  } m_BridgeSize;
   int m_bPointPending = 0;
   int m_bZoomExtentsPending = 0;
   CExtents2D m_rcDynZoom;
-  // The suspended command.
-  struct SSuspended {
-    int command = 0;
-    int state = 0;
-    int phase = 0;
-    CPoint2D input;
-    CPoint2D cursor;
-    CPoint2D aux;
-    int tracking = 0;
-    int wantPoint = 0;
-    std::string lastCommand;
-    std::string prompt;
-    int dragMode = 0;
-  } m_saved;
 
   // ---- Exports and printing (CamExport.cpp, CamPrint.cpp) ----
   // Toolpaths > Save Toolpaths in Machining code (34149), Export to 3D DXF file (34143) and

@@ -1,5 +1,7 @@
 // The command state of the CAM view: input states with their prompts, the layer permission check,
 // ending, cancelling, suspending and resuming commands, and the small services around them.
+#include <tuple>
+
 #include "cam/document/DocCamData.h"
 #include "cam/view/ViewCam.h"
 #include "cam/view/ViewCam_EditPanel.h"
@@ -199,29 +201,31 @@ void CViewCam::RejectToken(const std::string& token) {
   if (!token.empty() && m_pEditPanel) m_pEditPanel->RepeatPrompt();
 }
 
+namespace {
+
+// The running command's fields in the order of the held record.
+auto LiveState(CViewCam& v) {
+  return std::tie(v.m_nCommand, v.m_nInputState, v.m_nPointInputPhase, v.m_strLastCommand, v.m_strPrompt,
+                  v.m_bWantPoint);
+}
+auto LivePoints(CViewCam& v) {
+  return std::tie(v.m_bTrackingActive, v.m_ptInput, v.m_ptCursor, v.m_ptAux, v.m_nDragMode);
+}
+
+}  // namespace
+
 void CViewCam::SuspendCommand() {
   if (m_bSuspended) return;
   if (m_nCommand == 0 && m_strLastCommand.empty()) return;
-  m_saved = SSuspended{m_nCommand,        m_nInputState, m_nPointInputPhase, m_ptInput,   m_ptCursor, m_ptAux,
-                       m_bTrackingActive, m_bWantPoint,  m_strLastCommand,   m_strPrompt, m_nDragMode};
+  m_HeldCommand.state = LiveState(*this);
+  m_HeldCommand.points = LivePoints(*this);
   m_bSuspended = 1;
 }
 
 void CViewCam::ResumeCommand(bool points) {
   if (!m_bSuspended) return;
-  m_nCommand = m_saved.command;
-  m_nInputState = m_saved.state;
-  m_nPointInputPhase = m_saved.phase;
-  m_strLastCommand = m_saved.lastCommand;
-  m_strPrompt = m_saved.prompt;
-  if (points) {
-    m_bTrackingActive = m_saved.tracking;
-    m_nDragMode = m_saved.dragMode;
-    m_ptInput = m_saved.input;
-    m_ptCursor = m_saved.cursor;
-    m_ptAux = m_saved.aux;
-  }
-  m_bWantPoint = m_saved.wantPoint;
+  LiveState(*this) = m_HeldCommand.state;
+  if (points) LivePoints(*this) = m_HeldCommand.points;
   if (m_pEditPanel) m_pEditPanel->ShowMessage(m_strPrompt, true, kMaximum);
   m_bSuspended = 0;
 }

@@ -52,10 +52,10 @@ TEST(CursorTip, DistanceAngleAndTheAidThatPlacedTheCursor) {
   f.view->m_strGuideTip = "45\u00B0";
   EXPECT_EQ(f.Tip(), "Smart Polar Snap (45\u00B0) : 100.0000 < 0.00\u00B0");
   f.view->m_bSmartPolarSnapped = 0;
-  f.view->m_bDeferredTangent = 1;
+  f.view->m_Deferred.tangent = 1;
   EXPECT_EQ(f.Tip(), "Deferred Tangent Snap : 100.0000 < 0.00\u00B0");
   f.Rubber(CPoint2D(0, 0), CPoint2D(-3, -4));
-  f.view->m_bDeferredTangent = 0;
+  f.view->m_Deferred.tangent = 0;
   EXPECT_EQ(f.Tip(), "5.0000 < -126.87\u00B0");
 }
 

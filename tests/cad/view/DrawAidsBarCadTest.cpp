@@ -33,7 +33,7 @@ TEST(DrawAidsBarCad, ShowsTheViewsSwitchesAndLivesInPane352) {
   ASSERT_TRUE(status.GetPaneInfoEx(0, &info));
   EXPECT_EQ(info.cxWidth, 540);
 
-  EXPECT_EQ(bar->GetCadView(), &view);
+  EXPECT_EQ(bar->GetView(), &view);
   const std::pair<int, bool> expected[] = {{1877, false}, {1457, true},  {1458, true},
                                            {1459, false}, {1461, false}, {1464, true}};
   for (const auto& [id, on] : expected) {
@@ -70,7 +70,7 @@ TEST(DrawAidsBarCad, ABarWhoseViewIsGoneShowsNothing) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->GetButton(1458)->GetCheck());
   }
-  EXPECT_EQ(bar->GetCadView(), nullptr);
+  EXPECT_EQ(bar->GetView(), nullptr);
   EXPECT_EQ(bar->GetDrawAid(33756), 0);
   bar->OnButton(1458);
   bar->UpdateButtons();

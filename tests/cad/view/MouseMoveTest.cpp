@@ -228,13 +228,13 @@ TEST(MouseMove, ResetCommandEmptiesTheTemporaryGraphics) {
   v.m_TempEntity[1].SetLinePath(0, 0, 1, 1);
   v.m_TempEntity[1].m_nKind = KIND_LINE;
   v.AddOrthoGuides(CPoint2D(5, 5), true);
-  v.m_bDeferredPerp = 1;
+  v.m_Deferred.perp = 1;
   v.ResetCommand(false, false, true, true);
   EXPECT_EQ(v.m_TempDrawing[2].GetSize(), 0);
   EXPECT_EQ(v.m_TempDrawing[4].GetSize(), 0);
   EXPECT_LE(v.m_TempEntity[1].GetType(), 0);
   EXPECT_EQ(v.m_GuideLines.GetSize(), 0);
-  EXPECT_EQ(v.m_bDeferredPerp, 0);
+  EXPECT_EQ(v.m_Deferred.perp, 0);
 }
 
 TEST(MouseMove, PanNearTheWindowEdgesScrollsLineWise) {

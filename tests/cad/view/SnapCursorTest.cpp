@@ -172,7 +172,7 @@ TEST(ViewSnap, ObjectSnapFoundSkipsTheGripSearch) {
   EXPECT_EQ(v.m_nOSnapFound, SNAP_MID_POINT);
   EXPECT_NEAR(p.x, cursor.x + offset, 1e-9);
   // The final step keeps the deferred snap's source and empties the list.
-  EXPECT_EQ(v.m_nDeferredId, 7);
+  EXPECT_EQ(v.m_Deferred.id, 7);
   EXPECT_EQ(f.Drawing().GetSnapList().GetSize(), 0);
 }
 

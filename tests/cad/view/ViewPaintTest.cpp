@@ -134,7 +134,7 @@ TEST(ViewPaint, GripAndBaseMarkers) {
   PaintFixture f;
   CViewCad& v = *f.view;
   const CPoint2D at = v.ClientToWorld(100, 100);
-  v.m_ptGripMarker = v.m_ptBaseMarker = at;
+  v.m_Markers.grip = v.m_Markers.base = at;
   const int x = v.m_Mapping.ToPixelX(at.x) - v.GetScrollX(), y = v.m_Mapping.ToPixelY(at.y) - v.GetScrollY();
   struct Case {
     int snapped, hit;
@@ -144,14 +144,14 @@ TEST(ViewPaint, GripAndBaseMarkers) {
   for (const Case& c :
        {Case{0, 0, 0xFFFFFF}, Case{1, 0, 0xFFFF00}, Case{0, 1, 0xFF0000}, Case{1, 1, 0xFF0000}}) {
     v.m_bSnapped = c.snapped;
-    v.m_bGripHit = c.hit;
+    v.m_Markers.gripHit = c.hit;
     v.OnPaint();
     EXPECT_EQ(f.At(x, y), c.centre);
     EXPECT_EQ(f.At(x + 4, y - 4), c.centre);
     EXPECT_EQ(f.At(x + 5, y), 0xFFFFFFu);
   }
-  v.m_bSnapped = v.m_bGripHit = 0;
-  v.m_bShowBaseMarker = 1;
+  v.m_bSnapped = v.m_Markers.gripHit = 0;
+  v.m_Markers.showBase = 1;
   v.OnPaint();
   EXPECT_EQ(f.At(x + 8, y), 0x0000FFu);  // 0xFF0000 is blue
   EXPECT_EQ(f.At(x - 4, y + 2), 0xFF0000u);
@@ -299,9 +299,9 @@ TEST(ViewPaint, GuideAndDeferredSnapMarkers) {
     const CPoint2D at = v.ClientToWorld(150, 120);
     v.m_GuideLines.AddGuideAtAngle(at, 0.0, GUIDE_ORTHO);
     v.m_GuideLines.GetAt(0)->active = c.guideActive;
-    v.m_ptDeferredMarker = at;
-    v.m_bDeferredPerp = c.perpendicular;
-    v.m_bDeferredTangent = c.tangent;
+    v.m_Deferred.marker = at;
+    v.m_Deferred.perp = c.perpendicular;
+    v.m_Deferred.tangent = c.tangent;
     v.OnPaint();
     const int x = v.m_Mapping.ToPixelX(at.x) - v.GetScrollX(),
               y = v.m_Mapping.ToPixelY(at.y) - v.GetScrollY();

@@ -63,8 +63,8 @@ TEST(CamAddBridges, FixedCountPutsBridgesAtOddSixthsOfEveryContourWithItsIslandI
   EXPECT_TRUE(f.Shows("Added bridges to 2 region(s)"));
   EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "Adding bridges to 2 region(s)");
   // The dialog's length and height are the view's defaults from now on.
-  EXPECT_DOUBLE_EQ(f.view->m_dBridgeLength, 4.0);
-  EXPECT_DOUBLE_EQ(f.view->m_dBridgeHeight, 1.5);
+  EXPECT_DOUBLE_EQ(f.view->m_BridgeSize.length, 4.0);
+  EXPECT_DOUBLE_EQ(f.view->m_BridgeSize.height, 1.5);
   EXPECT_TRUE(f.view->m_ScreenContext.m_bShowBridges);
   f.Type("U");
   EXPECT_TRUE(f.Bridges(holed).IsEmpty());
@@ -220,8 +220,8 @@ TEST(CamBridgeClicks, AddBridgeOnARegionIsOneStepAndOnALineImpossible) {
   f.Data().DiscardPendingUndo();
   region.GetCamData(false)->BridgePaths().AddNew(nullptr);
   region.GetCamData(false)->AuxPaths().AddNew(nullptr);
-  f.view->m_dBridgeLength = 6.0;
-  f.view->m_dBridgeHeight = 2.5;
+  f.view->m_BridgeSize.length = 6.0;
+  f.view->m_BridgeSize.height = 2.5;
   f.Type("ADD_BRIDGE");
   const int steps = f.Data().m_Undo.GetUndoCount();
   f.Click(1050, 0.5);

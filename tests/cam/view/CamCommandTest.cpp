@@ -349,7 +349,7 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
     f.SelectLines();
     const std::vector<double> before = Coordinates(f.Drawing());
     const CExtents2D shownBefore = f.view->GetVisibleWorldRect();
-    const double bridgeLength = f.view->m_dBridgeLength, bridgeHeight = f.view->m_dBridgeHeight;
+    const double bridgeLength = f.view->m_BridgeSize.length, bridgeHeight = f.view->m_BridgeSize.height;
     for (size_t i = 0; i + 1 < c.lines.size(); ++i) f.Type(c.lines[i]);
     const int state = f.view->m_nInputState;
     const std::string prompt = f.view->m_strPrompt;
@@ -364,8 +364,8 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
     EXPECT_GE(g_Options.m_dGridSizeX, 1e-7);
     EXPECT_GE(g_Options.m_dGridSizeY, 1e-7);
     EXPECT_TRUE(std::isfinite(g_Options.m_dGridSizeX * g_Options.m_dGridSizeY * g_Options.m_dGridAngle));
-    EXPECT_DOUBLE_EQ(f.view->m_dBridgeLength, bridgeLength);
-    EXPECT_DOUBLE_EQ(f.view->m_dBridgeHeight, bridgeHeight);
+    EXPECT_DOUBLE_EQ(f.view->m_BridgeSize.length, bridgeLength);
+    EXPECT_DOUBLE_EQ(f.view->m_BridgeSize.height, bridgeHeight);
     const CExtents2D shown = f.view->GetVisibleWorldRect();
     EXPECT_DOUBLE_EQ(shown.Width(), shownBefore.Width());
     EXPECT_TRUE(shown.IsFinite());

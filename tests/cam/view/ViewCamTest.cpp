@@ -476,7 +476,7 @@ TEST(CamViewTimers, HoverTipNamesTheEntityAfterASecond) {
   f.clock.Advance(1000);
   f.view->OnTimer(CViewport::kTimer2);
   EXPECT_EQ(shown, line.GetCamKindText() + ": Id=" + std::to_string(line.GetId()));
-  EXPECT_EQ(f.view->m_bTipShown, 1);
+  EXPECT_EQ(f.view->m_HoverTip.shown, 1);
   // Not while a command runs.
   shown.clear();
   f.Type("MOVE");
@@ -484,7 +484,7 @@ TEST(CamViewTimers, HoverTipNamesTheEntityAfterASecond) {
   f.view->OnTimer(CViewport::kTimer2);
   f.clock.Advance(2000);
   f.view->OnTimer(CViewport::kTimer2);
-  EXPECT_EQ(f.view->m_bTipShown, 0);
+  EXPECT_EQ(f.view->m_HoverTip.shown, 0);
 }
 
 TEST(CamViewTimers, BackupStartsOnlyWhenDueAndSwitchedOn) {
