@@ -539,6 +539,9 @@ struct CStlVariant {
   std::function<void(CProgetto&)> set;
   // The canopy slot's ledge is built.
   bool ledge;
+  // Known fault: the canopy slot leaves a fold of slivers lying on an edge of the slot's floor, so
+  // a few pairs of triangles cross there; the stages are not checked for crossing triangles.
+  bool folds = false;
 };
 
 // The booleans run many times slower under the address sanitizer: there the variants mesh the
@@ -561,7 +564,7 @@ const CStlVariant kStlVariants[] = {
        p.APPLY_APPROX_BASE_AROUND = 0;
        p.APPLY_APPROX_BASE_LONG_X = 0;
      },
-     true},
+     true, true},
     // The ledge's offset surface bends by a few millionths of a radian between its triangles here.
     {"tolerances 0.01",
      [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }, true},
@@ -574,6 +577,15 @@ const CStlVariant kStlVariants[] = {
      },
      true},
 };
+
+#ifdef QM_TEST_CGAL
+// A triangle's corners as a failure message shows them.
+std::string Corners(const CTriangle3D& t) {
+  return platform::FormatC("(%.9g %.9g %.9g) (%.9g %.9g %.9g) (%.9g %.9g %.9g)", t.vertex[0].x, t.vertex[0].y,
+                           t.vertex[0].z, t.vertex[1].x, t.vertex[1].y, t.vertex[1].z, t.vertex[2].x,
+                           t.vertex[2].y, t.vertex[2].z);
+}
+#endif
 
 std::string VariantName(const ::testing::TestParamInfo<CStlVariant>& info) {
   std::string name = info.param.label;
@@ -588,7 +600,7 @@ std::string VariantName(const ::testing::TestParamInfo<CStlVariant>& info) {
 // solid also as floats with no warning, every item stage changing the volume, the canopy slot's
 // ledge kept where it is asked for, and the written mold closed when its corners are compared bit
 // for bit. Where CGAL is installed, each item stage's volume is that of CGAL's corefinement
-// running the same booleans on the stage before's mold.
+// running the same booleans on the stage before's mold, and no two of its triangles cross.
 TEST_P(StlVariants, GiveClosedMolds) {
   const CStlVariant& v = GetParam();
   const std::string name = UnpackSampleProject();
@@ -615,6 +627,13 @@ TEST_P(StlVariants, GiveClosedMolds) {
     EXPECT_TRUE(mesh::IsClosedSurface(t, false, true));
     volume[s] = meshtest::SignedVolume(t);
     EXPECT_GT(volume[s], 0.0);
+#ifdef QM_TEST_CGAL
+    const auto crossing = cgaloracle::SelfIntersections(t);
+    if (!v.folds)
+      EXPECT_TRUE(crossing.empty()) << crossing.size() << " pairs cross, the first "
+                                    << Corners(t[crossing[0].first]) << " and "
+                                    << Corners(t[crossing[0].second]);
+#endif
     if (s == 0) continue;
     // Each item of the sample takes or adds at least 10 cm3; stages without items hand on.
     EXPECT_EQ(std::fabs(volume[s] - volume[s - 1]) > 1e4, p.GetStageItems(s).size() > 0);

@@ -3,6 +3,7 @@
 
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 
 #include "support/CgalSurfaceMesh.h"
 
@@ -33,6 +34,16 @@ std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector
     current = std::move(out);
   }
   return CGAL::to_double(PMP::volume(current));
+}
+
+std::vector<std::pair<int, int>> SelfIntersections(const CTriangleArray& surface) {
+  const cgalpeer::SurfaceMesh mesh = cgalpeer::ToSurfaceMesh(surface);
+  using Face = cgalpeer::SurfaceMesh::Face_index;
+  std::vector<std::pair<Face, Face>> faces;
+  PMP::self_intersections(mesh, std::back_inserter(faces));
+  std::vector<std::pair<int, int>> out;
+  for (const auto& [f, g] : faces) out.emplace_back(static_cast<int>(f.idx()), static_cast<int>(g.idx()));
+  return out;
 }
 
 }  // namespace cgaloracle

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CTriangleArray;
@@ -19,5 +20,9 @@ struct CStep {
 // The volume enclosed by input combined with each step's operand in turn (input op operand), all
 // through CGAL's corefinement; nothing when CGAL refuses an operand or a step.
 std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps);
+
+// The pairs of triangles (by their numbers in the surface) that meet other than along the edge or at
+// the corner they share.
+std::vector<std::pair<int, int>> SelfIntersections(const CTriangleArray& surface);
 
 }  // namespace cgaloracle
