@@ -248,29 +248,29 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
 void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near,
                                   bool keepFar, bool reverse) {
   const CBox3D boxY = y.GetBox();
-  // Which triangles are near first, so that each list grows once by what it takes.
-  std::vector<char> isNear(static_cast<size_t>(x.GetSize()));
-  int nearCount = 0;
+  // The near triangles, and the far ones the operation keeps, are shown by index rather than
+  // copied: the operand stays whole until the pieces are made. Only a turned operand's near
+  // triangles are copies.
+  std::vector<int> nearIndexes, farIndexes;
   for (int i = 0; i < x.GetSize(); ++i) {
     const CTriangle3D& t = x[i];
     // The box from the corners, not the triangle's cache: that would give every operand triangle
     // a cache block of its own.
     const CBox3D box(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
-    isNear[static_cast<size_t>(i)] = box.Overlaps(boxY) ? 1 : 0;
-    nearCount += isNear[static_cast<size_t>(i)];
+    if (box.Overlaps(boxY))
+      nearIndexes.push_back(i);
+    else if (keepFar)
+      farIndexes.push_back(i);
   }
-  near.Reserve(near.GetSize() + nearCount);
-  if (keepFar) output.Reserve(output.GetSize() + x.GetSize() - nearCount);
-  for (int i = 0; i < x.GetSize(); ++i) {
+  output.AppendView(x, farIndexes);
+  if (!reverse) {
+    near.AppendView(x, nearIndexes);
+    return;
+  }
+  near.Reserve(near.GetSize() + static_cast<int>(nearIndexes.size()));
+  for (int i : nearIndexes) {
     const CTriangle3D& t = x[i];
-    if (isNear[static_cast<size_t>(i)]) {
-      if (reverse)
-        near.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
-      else
-        near.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
-    } else if (keepFar) {
-      output.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
-    }
+    near.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
   }
 }
 

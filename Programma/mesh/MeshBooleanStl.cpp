@@ -4,10 +4,14 @@
 #include "mesh/StlTriangleList.h"
 
 namespace {
-// Replaces the list's solids by the result solids, in order.
+// Replaces the list's solids by the result solids, in order; each solid's triangles are moved, not
+// copied, so a large result is never held twice.
 void Store(CMeshSolidList& solids, CStlTriangleArray& result) {
   result.RemoveAll();
-  for (auto& solid : solids) result.AddNew().triangles.Append(*solid);
+  for (auto& solid : solids) {
+    result.AddNew().triangles.Swap(*solid);
+    solid.reset();
+  }
 }
 
 template <typename Run>

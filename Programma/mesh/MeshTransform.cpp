@@ -14,6 +14,7 @@ void CTriangle3D::Transform(const CTransform3D& transform) {
 }
 
 void CTriangleArray::Transform(const CTransform3D& transform) {
+  OwnTriangles();
   m_box.Reset();
   for (int i = 0; i < m_size; ++i) (*this)[i].Transform(transform);
 }

@@ -26,7 +26,39 @@ size_t CTriangleArray::Capacity() const {
   return m_segments.empty() ? 0 : SegmentLength(m_segments.size()) - SegmentLength(0);
 }
 
+void CTriangleArray::AppendView(const CTriangleArray& source, const std::vector<int>& indexes) {
+  if (indexes.empty()) return;
+  uint32_t bit = 0;
+  if (m_size == 0) {
+    m_view.clear();
+    m_viewOf[0] = m_viewOf[1] = &source;
+  } else if (m_view.empty() ||
+             (m_viewOf[0] != m_viewOf[1] && m_viewOf[1] != &source && m_viewOf[0] != &source)) {
+    Reserve(m_size + static_cast<int>(indexes.size()));
+    for (int i : indexes) AddNew().CopyCorners(source[i]);
+    return;
+  } else if (m_viewOf[0] != &source) {
+    m_viewOf[1] = &source;
+    bit = kViewSecond;
+  }
+  m_view.reserve(m_view.size() + indexes.size());
+  for (int i : indexes) m_view.push_back(static_cast<uint32_t>(i) | bit);
+  m_size = static_cast<int>(m_view.size());
+  m_box.Reset();
+}
+
+void CTriangleArray::OwnTriangles() {
+  if (m_view.empty()) return;
+  CTriangleArray own;
+  own.Reserve(m_size);
+  for (int i = 0; i < m_size; ++i) own.AddNew().CopyCorners((*this)[i]);
+  m_view.clear();
+  m_size = 0;
+  Swap(own);
+}
+
 CTriangle3D* CTriangleArray::NextSlot() {
+  OwnTriangles();
   if (static_cast<size_t>(m_size) == Capacity()) {
     const size_t length = SegmentLength(m_segments.size());
     m_blocks.reserve(m_blocks.size() + 1);
@@ -39,6 +71,7 @@ CTriangle3D* CTriangleArray::NextSlot() {
 }
 
 void CTriangleArray::Reserve(int count) {
+  OwnTriangles();
   const size_t capacity = Capacity();
   if (count <= 0 || static_cast<size_t>(count) <= capacity) return;
   // The segments that reach count, end to end in one block.
@@ -64,6 +97,8 @@ void CTriangleArray::Swap(CTriangleArray& other) noexcept {
   std::swap(m_blocks, other.m_blocks);
   std::swap(m_size, other.m_size);
   std::swap(m_box, other.m_box);
+  std::swap(m_viewOf, other.m_viewOf);
+  std::swap(m_view, other.m_view);
 }
 
 CTriangle3D* CTriangleArray::GetAt(int index) const {
@@ -84,12 +119,19 @@ CTriangle3D& CTriangleArray::Add(const CPoint3D& p0, const CPoint3D& p1, const C
 }
 
 void CTriangleArray::Truncate(int index) {
+  if (!m_view.empty() && index == 0) {
+    m_view.clear();
+    m_size = 0;
+    return;
+  }
+  OwnTriangles();
   for (int i = index; i < m_size; ++i) (*this)[i].~CTriangle3D();
   if (index < m_size) m_size = index;
 }
 
 void CTriangleArray::RemoveAt(int index) {
   if (index < 0 || index >= GetSize()) return;
+  OwnTriangles();
   for (int i = index; i + 1 < m_size; ++i) (*this)[i] = std::move((*this)[i + 1]);
   Truncate(m_size - 1);
 }
@@ -121,6 +163,7 @@ void CTriangleArray::Assign(const CTriangleArray& source) {
 }
 
 void CTriangleArray::RemoveDegenerate() {
+  OwnTriangles();
   int kept = 0;
   for (int i = 0; i < m_size; ++i) {
     CTriangle3D& t = (*this)[i];
@@ -132,6 +175,7 @@ void CTriangleArray::RemoveDegenerate() {
 }
 
 void CTriangleArray::RoundCoordinates(int decimals) {
+  OwnTriangles();
   const double step = std::pow(10.0, -decimals);
   for (int i = 0; i < m_size; ++i) (*this)[i].SnapToGrid(step);
 }

@@ -31,9 +31,21 @@ class CTriangleArray {
   // The triangle at index, or null outside 0 .. size - 1.
   CTriangle3D* GetAt(int index) const;
   CTriangle3D& operator[](int index) const {
+    if (!m_view.empty()) [[unlikely]] {
+      const uint32_t k = m_view[static_cast<size_t>(index)];
+      return (*m_viewOf[k >> 31])[static_cast<int>(k & kViewIndexMask)];
+    }
     const Slot s = Locate(index);
     return m_segments[s.segment][s.offset];
   }
+
+  // Appends triangles of source, by index, as a view: reading a view reads those triangles
+  // themselves. A view shows at most two sources; a third, or triangles appended to a list that
+  // owns its own, are copied. The first change of a view's own list (adding, removing, rounding,
+  // moving) copies what it shows into its own storage, so the sources must stay unchanged in size
+  // and alive while it is a view.
+  void AppendView(const CTriangleArray& source, const std::vector<int>& indexes);
+  bool IsView() const { return !m_view.empty(); }
 
   // Room for count triangles without further allocation.
   void Reserve(int count);
@@ -86,6 +98,9 @@ class CTriangleArray {
   // The segments live in blocks of memory: one a segment as the array grows, or all the segments
   // a Reserve adds end to end in one block, where the indexes then run on contiguously.
   static constexpr int kFirstSegmentShift = 4;
+  // A view's entry: the index in its source, bit 31 set for the second source.
+  static constexpr uint32_t kViewIndexMask = 0x7fffffffu;
+  static constexpr uint32_t kViewSecond = 0x80000000u;
   struct Slot {
     size_t segment;
     size_t offset;
@@ -102,9 +117,13 @@ class CTriangleArray {
   // Destroys the triangles from index on.
   void Truncate(int index);
   size_t Capacity() const;
+  // A view takes copies of the triangles it shows into its own storage.
+  void OwnTriangles();
 
   std::vector<CTriangle3D*> m_segments;
   std::vector<mesh::CLargeBlock> m_blocks;
   int m_size = 0;
   mutable CBox3D m_box;
+  const CTriangleArray* m_viewOf[2] = {nullptr, nullptr};
+  std::vector<uint32_t> m_view;
 };

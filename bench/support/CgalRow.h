@@ -101,18 +101,22 @@ inline void RunCgal(const CTriangleArray& a, const CTriangleArray& b, EPeerOpera
 #endif
 
 // The row's name as stderr shows it, and the most it may take against CGAL: its CPU time ratio and,
-// where the row has one, its peak memory ratio (0: none).
+// where the row has one, its peak memory ratio (0: none); and the most its result's volume may
+// differ from CGAL's, relative to CGAL's.
 struct CBars {
   std::string row;
   double cpu = 2.0;
   double peak = 0.0;
+  double volume = 1e-9;
 };
 
 // A row with both sides on the same operands, alternating, `runs` times each (the fastest counts,
 // so with several runs the first cold one is left out); counters for CPU times, each side's peak
 // memory, result triangles, the volume difference and the closure of both results. repair runs
-// ours as the model pipeline does (repairOutput). A ratio past its bar, or a result that is not
-// closed, sets the counter "over_bar" and names the row on stderr.
+// ours as the model pipeline does (repairOutput). A ratio past its bar, a volume differing from
+// CGAL's by more than its bar, or a result that is not closed, sets the counter "over_bar" and
+// names the row on stderr. The counters print small values with a unit prefix: a volume_rel_diff
+// of 1.2p is 1.2e-12.
 inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const CTriangleArray& b,
                        EPeerOperation op, int runs, bool repair, const CBars& bars) {
   CSideFigures ours, cgal;
@@ -139,20 +143,25 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
   state.counters["ours_triangles"] = ours.triangles;
   state.counters["cgal_triangles"] = cgal.triangles;
   state.counters["triangle_ratio"] = ratio(ours.triangles, cgal.triangles);
-  state.counters["volume_rel_diff"] =
+  const double volumeDiff =
       cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
+  state.counters["volume_rel_diff"] = volumeDiff;
+  state.counters["volume_bar"] = bars.volume;
   state.counters["weld_passes"] = weldPasses;
   state.counters["ours_ok"] = ours.ok;
   state.counters["cgal_ok"] = cgal.ok;
   const double cpuRatio = ratio(ours.cpuSeconds, cgal.cpuSeconds);
   const double peakRatio = ratio(ours.peakMB, cgal.peakMB);
-  const bool over = !ours.ok || cpuRatio > bars.cpu || (bars.peak > 0.0 && peakRatio > bars.peak);
+  const bool over = !ours.ok || cpuRatio > bars.cpu || (bars.peak > 0.0 && peakRatio > bars.peak) ||
+                    volumeDiff > bars.volume;
   state.counters["cpu_bar"] = bars.cpu;
   if (bars.peak > 0.0) state.counters["peak_bar"] = bars.peak;
   state.counters["over_bar"] = over ? 1 : 0;
   if (over)
-    std::fprintf(stderr, "OVER BAR: %s: CPU %.2fx CGAL (bar %.2fx), peak %.2fx (bar %.2fx)%s\n",
-                 bars.row.c_str(), cpuRatio, bars.cpu, peakRatio, bars.peak,
+    std::fprintf(stderr,
+                 "OVER BAR: %s: CPU %.2fx CGAL (bar %.2fx), peak %.2fx (bar %.2fx), volume off by %.3g of "
+                 "CGAL's (bar %.3g)%s\n",
+                 bars.row.c_str(), cpuRatio, bars.cpu, peakRatio, bars.peak, volumeDiff, bars.volume,
                  ours.ok ? "" : ", result not closed");
 }
 
