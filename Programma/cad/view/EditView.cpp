@@ -8,6 +8,7 @@
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/view/PaintCache.h"
 #include "cad/view/Viewport.h"
+#include "documents/TransformSelection.h"
 
 CViewClock CViewClock::System() {
   CViewClock clock;
@@ -103,4 +104,23 @@ void CEditView::RedrawAfterShortcutFrames(const std::function<void()>& redraw) {
     m_Viewport.m_bScrolling = 0;
     redraw();
   }
+}
+
+int CEditView::MoveSelection(double dx, double dy) {
+  return RunSelectionTransform({.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
+}
+
+int CEditView::RotateSelection(CPoint2D centre, double angle, bool copy) {
+  return RunSelectionTransform(
+      {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
+}
+
+int CEditView::ScaleSelection(CPoint2D base, double factor, bool copy) {
+  return RunSelectionTransform(
+      {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
+}
+
+int CEditView::MirrorSelection(CPoint2D first, CPoint2D second, bool copy) {
+  return RunSelectionTransform(
+      {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy});
 }

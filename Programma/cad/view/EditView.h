@@ -25,6 +25,7 @@
 #include "ui/TextLabel.h"
 
 class CRasterBackground;
+struct CSelectionTransform;
 class CVCalcParser;
 
 // The view's clock: a millisecond tick count and calendar seconds. Tests inject a fake one.
@@ -104,6 +105,17 @@ class CEditView : public CMyScrollView {
   // painting is not held, the overlay drawn over it into the window image.
   void PaintFullFrame(const std::function<void(QPainter&)>& draw,
                       const std::function<void(QPainter&)>& overlay);
+
+  // ---- Transforms of the selection ----
+  // MOVE, ROTATE, SCALE and MIRROR on the selection (or, with copy, on copies of it) as one undo
+  // step. A transform that would leave a coordinate not finite changes nothing: 0, refused with a
+  // message and the prompt again.
+  int MoveSelection(double dx, double dy);
+  int RotateSelection(CPoint2D centre, double angle, bool copy);
+  int ScaleSelection(CPoint2D base, double factor, bool copy);
+  int MirrorSelection(CPoint2D first, CPoint2D second, bool copy);
+  // The view's step of one transform, with its messages; 1 when made.
+  virtual int RunSelectionTransform(const CSelectionTransform& transform) = 0;
 
   // ---- Clock, screen, parser, window image, cursor ----
   CViewClock m_Clock;

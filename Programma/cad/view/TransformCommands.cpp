@@ -41,24 +41,12 @@ int RunTransform(CViewCad& view, const CSelectionTransform& transform) {
 
 }  // namespace
 
-int CViewCad::MoveSelection(double dx, double dy) {
-  return RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
-}
-
-int CViewCad::RotateSelection(CPoint2D centre, double angle, bool copy) {
-  return RunTransform(*this,
-                      {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
-}
-
-int CViewCad::ScaleSelection(CPoint2D base, double factor, bool copy) {
-  return RunTransform(*this,
-                      {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
-}
-
-int CViewCad::MirrorSelection(CPoint2D first, CPoint2D second, bool copy) {
+int CViewCad::RunSelectionTransform(const CSelectionTransform& transform) {
   // The entities refuse a shorter axis one by one; refused here, no empty step is pushed.
-  if (std::hypot(second.x - first.x, second.y - first.y) <= g_dDrawingTolerance) return 0;
-  return RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = first, .p2 = second, .copy = copy});
+  if (transform.kind == CSelectionTransform::kMirror &&
+      std::hypot(transform.p2.x - transform.p1.x, transform.p2.y - transform.p1.y) <= g_dDrawingTolerance)
+    return 0;
+  return RunTransform(*this, transform);
 }
 
 int CViewCad::CommitDragDrawing(const std::string& message, const std::string& undoName) {

@@ -408,15 +408,10 @@ class CViewCad : public CEditView,
 
   // ---- Transform, entity and copy/paste commands (TransformCommands.cpp, EntityCommands.cpp,
   //      CopyPaste.cpp) ----
-  // The terminal operations of MOVE, ROTATE, SCALE and MIRROR: the selection (or, with copy, an
-  // unselected copy of it) transformed as one undo step, the done-message on the command line,
-  // at most 10 entities left with grips; 1. The caller resets the command. A transform that would
-  // leave a coordinate not finite changes nothing: 0, refused with a message and the prompt.
-  int MoveSelection(double dx, double dy);
-  int RotateSelection(CPoint2D centre, double angle, bool copy);
-  int ScaleSelection(CPoint2D base, double factor, bool copy);
-  // 0, nothing changed and no step, when the points are not more than "TollUnits" apart.
-  int MirrorSelection(CPoint2D first, CPoint2D second, bool copy);
+  // The terminal step of MOVE, ROTATE, SCALE and MIRROR: the done-message on the command line, at
+  // most 10 entities left with grips; 1. The caller resets the command. A mirror axis not longer
+  // than "TollUnits" changes nothing and pushes no step: 0.
+  int RunSelectionTransform(const CSelectionTransform& transform) override;
   // COPY's end: the drag copy m_TempDrawing[2] appended unselected as one step, the drag
   // drawings emptied; 0 with "Action cannot be completed" when it is empty, 0 and refused when a
   // copy holds a coordinate that is not finite.

@@ -98,12 +98,12 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       return Prompt(view, ST_MOVE_SECOND_POINT, platform::LoadString(kIdsMoveSecond));
     case ST_MOVE_DISPLACEMENT:
       view.m_ptDisplacement = p;
-      if (!view.MoveSelected(p.x, p.y)) return kConsumed;
+      if (!view.MoveSelection(p.x, p.y)) return kConsumed;
       return Ended(view);
     case ST_MOVE_SECOND_POINT:
       view.m_ptSecond = p;
       view.m_ptDisplacement = CPoint2D(p.x - view.m_ptFirst.x, p.y - view.m_ptFirst.y);
-      if (!view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return kConsumed;
+      if (!view.MoveSelection(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return kConsumed;
       return Ended(view);
     case ST_ROTATE_CENTER:
       view.m_ptBase = p;
@@ -117,7 +117,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
           std::atan2(view.m_ptMouse.y - view.m_ptBase.y, view.m_ptMouse.x - view.m_ptBase.x);
       const double angle =
           view.m_bRefAngleMode ? view.m_dRotateAngle - view.m_dRefAngle : view.m_dRotateAngle;
-      if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
+      if (!view.RotateSelection(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     }
     case ST_ROTATE_REFERENCE:
@@ -149,7 +149,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       if (Distance(view.m_ptFirst, view.m_ptMouse) <= kSamePoint) return kDispatch;
       double angle = std::atan2(view.m_ptMouse.y - view.m_ptFirst.y, view.m_ptMouse.x - view.m_ptFirst.x);
       if (view.m_bRefAngleMode) angle += view.m_dRefAngle;
-      if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
+      if (!view.RotateSelection(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return kConsumed;
       return Ended(view);
     }
     case ST_SCALE_BASE_POINT:
@@ -161,7 +161,8 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
     case ST_SCALE_FACTOR:
       if (view.m_dDragScale <= kMinDragScale) return kDispatch;
       view.m_dScaleFactor = view.m_dDragScale;
-      if (!view.ScaleSelected(view.m_ptBase, view.m_dDragScale, view.m_bTransformCopy != 0)) return kConsumed;
+      if (!view.ScaleSelection(view.m_ptBase, view.m_dDragScale, view.m_bTransformCopy != 0))
+        return kConsumed;
       return Ended(view);
     case ST_SCALE_REFERENCE:
     case ST_SCALE_POINTS_FIRST: {
@@ -187,7 +188,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       if (d <= kSamePoint) return kDispatch;
       view.m_dNewLength = d;
       view.m_dScaleFactor = d / view.m_dRefLength;
-      if (!view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0))
+      if (!view.ScaleSelection(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0))
         return kConsumed;
       return Ended(view);
     }

@@ -122,7 +122,7 @@ bool AnswerCopy(CViewCam& view, const std::string& token) {
 
 bool AnswerMirrorKeep(CViewCam& view, const std::string& token) {
   if (!view.ReadTypedChoice(token, "NY", &view.m_bTransformCopy)) return false;
-  if (!view.MirrorSelected(view.m_ptFirst, view.m_ptSecond, view.m_bTransformCopy != 0)) return true;
+  if (!view.MirrorSelection(view.m_ptFirst, view.m_ptSecond, view.m_bTransformCopy != 0)) return true;
   return End(view, true, true, false, true);
 }
 
@@ -239,17 +239,17 @@ bool AnswerMove(CViewCam& view, const std::string& token) {
         view.m_ptCursor = cursor;
         if (!parsed) return End(view, true, true, false, true);
         // A refused displacement is not kept as the next default.
-        if (!view.MoveSelected(x, y)) return true;
+        if (!view.MoveSelection(x, y)) return true;
         view.m_ptDisplacement = CPoint2D(x, y);
         return End(view, true, true, false, true);
       }
-      if (!view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return true;
+      if (!view.MoveSelection(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return true;
       return End(view, true, true, false, true);
     }
     default:
       if (!token.empty()) return false;
       view.m_ptDisplacement = view.m_ptFirst;
-      if (!view.MoveSelected(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return true;
+      if (!view.MoveSelection(view.m_ptDisplacement.x, view.m_ptDisplacement.y)) return true;
       return End(view, true, true, false, true);
   }
 }
@@ -278,12 +278,12 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
   }
   view.ReadTypedAngle(token, &view.m_dRotateAngle);
   const double angle = view.m_bRefAngleMode ? view.m_dRotateAngle - view.m_dRefAngle : view.m_dRotateAngle;
-  if (!view.RotateSelected(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return true;
+  if (!view.RotateSelection(view.m_ptBase, angle, view.m_bTransformCopy != 0)) return true;
   return End(view, true, true, false, true);
 }
 
 bool ScaleAndEnd(CViewCam& view) {
-  if (!view.ScaleSelected(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0)) return true;
+  if (!view.ScaleSelection(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0)) return true;
   view.m_Viewport.m_bAtExtents = 0;
   return End(view, true, true, false, true);
 }

@@ -41,22 +41,8 @@ bool RunTransform(CViewCam& view, CSelectionTransform transform) {
 
 }  // namespace
 
-bool CViewCam::MoveSelected(double dx, double dy) {
-  return RunTransform(*this, {.kind = CSelectionTransform::kMove, .dx = dx, .dy = dy});
-}
-
-bool CViewCam::RotateSelected(CPoint2D centre, double angle, bool copy) {
-  return RunTransform(*this,
-                      {.kind = CSelectionTransform::kRotate, .centre = centre, .angle = angle, .copy = copy});
-}
-
-bool CViewCam::ScaleSelected(CPoint2D base, double factor, bool copy) {
-  return RunTransform(*this,
-                      {.kind = CSelectionTransform::kScale, .centre = base, .factor = factor, .copy = copy});
-}
-
-bool CViewCam::MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy) {
-  return RunTransform(*this, {.kind = CSelectionTransform::kMirror, .p1 = p1, .p2 = p2, .copy = copy});
+int CViewCam::RunSelectionTransform(const CSelectionTransform& transform) {
+  return RunTransform(*this, transform) ? 1 : 0;
 }
 
 int CViewCam::CopyDragDrawing(const std::string& message, const std::string& undoName) {

@@ -473,13 +473,9 @@ class CViewCam : public CEditView,
   void OnEnterKey();
   // The scroll position moved by the pixels (a pan).
   void PanBy(int dx, int dy);
-  // Transforms of the selection, one undo step each (bridges and generated paths go along). A
-  // transform that would leave a coordinate not finite changes nothing: false, with the message
-  // and the prompt again.
-  bool MoveSelected(double dx, double dy);
-  bool RotateSelected(CPoint2D centre, double angle, bool copy);
-  bool ScaleSelected(CPoint2D base, double factor, bool copy);
-  bool MirrorSelected(CPoint2D p1, CPoint2D p2, bool copy);
+  // The step of a transform of the selection (bridges and generated paths go along), its message
+  // shown first; grips in mode 0.
+  int RunSelectionTransform(const CSelectionTransform& transform) override;
   int CopyDragDrawing(const std::string& message, const std::string& undoName);
   int CopyDragDrawingById(unsigned messageId, unsigned undoNameId, int count);
   // The pending undo step pushed under the name; the message shown when show.
