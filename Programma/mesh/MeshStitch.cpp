@@ -276,7 +276,7 @@ bool RestitchOpenEdges(CTriangleArray& triangles, double tolerance, std::vector<
   for (size_t h = 0; h < across.size(); ++h)
     if (across[h] < 0) inRegion[h / 3] = 1, any = true;
   if (!any) return false;
-  CFlatMap<CExactKey, char, CExactHash> corners(16);
+  CCornerSet corners(16);
   for (size_t t = 0; t < count; ++t)
     if (inRegion[t])
       for (const CPointXYZ& v : triangles[static_cast<int>(t)].vertex) {

@@ -43,7 +43,8 @@ class CTriangleArray {
   // themselves. A view shows at most two sources; a third, or triangles appended to a list that
   // owns its own, are copied. The first change of a view's own list (adding, removing, rounding,
   // moving) copies what it shows into its own storage, so the sources must stay unchanged in size
-  // and alive while it is a view.
+  // and alive while it is a view. A view is for reading: a triangle written through operator[]
+  // is the source's own.
   void AppendView(const CTriangleArray& source, const std::vector<int>& indexes);
   bool IsView() const { return !m_view.empty(); }
 

@@ -24,6 +24,16 @@ CPoint2D AtAngle(CPoint2D base, double degrees, double d) {
   return CPoint2D(base.x + d * std::cos(degrees * kPi / 180.0), base.y + d * std::sin(degrees * kPi / 180.0));
 }
 
+// The view's object-snap search with the mouse resting over the world point.
+void SearchSnapsAt(CViewCad& v, CPoint2D world) {
+  int x = 0, y = 0;
+  v.WorldToClientPoint(world, x, y);
+  v.m_Viewport.m_ptLastMouse[0] = x;
+  v.m_Viewport.m_ptLastMouse[1] = y;
+  v.m_ptCursor = v.ClientToWorld(x, y);
+  v.SearchForOSnap();
+}
+
 // Restores the options a case changes.
 struct OptionsGuard {
   COptionsData saved = g_Options;
@@ -186,12 +196,7 @@ TEST(ViewSnap, OneTimerSliceFindsTheEndPointUnderTheCursor) {
   v.m_bPointInput = 1;
   v.m_Snaps.m_nObjectSnap = 1;
   v.m_Snaps.m_nObjectSnapType = SNAP_END_POINT;
-  int x = 0, y = 0;
-  v.WorldToClientPoint(CPoint2D(501, 301), x, y);
-  v.m_Viewport.m_ptLastMouse[0] = x;
-  v.m_Viewport.m_ptLastMouse[1] = y;
-  v.m_ptCursor = v.ClientToWorld(x, y);
-  v.SearchForOSnap();
+  SearchSnapsAt(v, CPoint2D(501, 301));
   CSnapPointList& list = f.Drawing().GetSnapList();
   ASSERT_EQ(list.GetSize(), 1);
   EXPECT_EQ(list.GetAt(0)->kind, SNAP_END_POINT);
@@ -217,13 +222,7 @@ TEST(ViewSnap, EachViewKeepsItsOwnSnapSearchState) {
   for (int i = 0; i < 6; ++i) a.Line(500, 300, 700, 310 + i);
   b.Line(200, 100, 500, 300);
   auto search = [](PickViewFixture& f) {
-    CViewCad& v = *f.view;
-    int x = 0, y = 0;
-    v.WorldToClientPoint(CPoint2D(501, 301), x, y);
-    v.m_Viewport.m_ptLastMouse[0] = x;
-    v.m_Viewport.m_ptLastMouse[1] = y;
-    v.m_ptCursor = v.ClientToWorld(x, y);
-    v.SearchForOSnap();
+    SearchSnapsAt(*f.view, CPoint2D(501, 301));
     return f.Drawing().GetSnapList().GetSize();
   };
   search(a);
