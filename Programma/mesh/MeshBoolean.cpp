@@ -524,6 +524,7 @@ void CMeshBoolean::FinishSolids() {
       CVertexWeldMap map;
       map.Build(*solid, true);
       solid->CloseMesh(map);
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare);
       manifold = false;
     }
     m_checkedManifold = m_checkedManifold && manifold;

@@ -383,12 +383,16 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
 }  // namespace
 
 double EnclosedVolume(const CTriangleArray& triangles) {
+  if (triangles.IsEmpty()) return 0.0;
+  // Tetrahedra from a corner of the surface rather than from the origin: a small solid far from
+  // the origin would otherwise drown in the rounding of large terms that cancel.
+  const CPoint3D origin = triangles[0].vertex[0];
   double volume = 0.0;
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     CPoint3D c;
-    Cross3D(c, t.vertex[1], t.vertex[2]);
-    volume += Dot3D(t.vertex[0], c);
+    Cross3D(c, t.vertex[1] - origin, t.vertex[2] - origin);
+    volume += Dot3D(t.vertex[0] - origin, c);
   }
   return volume / 6.0;
 }

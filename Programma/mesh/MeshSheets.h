@@ -9,6 +9,7 @@ class CTriangleArray;
 namespace mesh {
 
 // The volume the triangles enclose: positive for a closed surface whose triangles face outwards.
+// An open surface gives the volume of the cone from its first corner.
 double EnclosedVolume(const CTriangleArray& triangles);
 
 // Per half-edge 3 t + k (corner k to k + 1 of triangle t), the half-edge across it: the other run

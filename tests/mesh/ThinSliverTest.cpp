@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/TriangleArray.h"
 #include "support/MeshTestSupport.h"
@@ -78,3 +79,31 @@ TEST(ThinSlivers, NeedlesAndCapsGoWithTheSurfaceClosedAndTheVolumeKept) {
 }
 
 }  // namespace
+
+// A closed shell of slivers far from the origin, as a union left it beside a mold: it encloses next
+// to nothing, and its volume must not drown in the rounding of the large terms that cancel.
+TEST(ThinSlivers, VolumeFarFromTheOriginIsNotRoundingNoise) {
+  const CPoint3D a(408.49689470078499, 57.324590410466996, 80.643456893861);
+  const CPoint3D b(407.93741817773497, 57.367490309198999, 80.625973252373996);
+  const CPoint3D c(404.23318236669502, 57.651521709687998, 80.510215882336993);
+  const CPoint3D d(410.90848912935598, 57.139676129327, 80.718819220366996);
+  const CPoint3D e(407.89399609364301, 57.370819639669996, 80.624616312235005);
+  CTriangleArray needle;
+  needle.Add(a, b, c);
+  needle.Add(a, d, b);
+  needle.Add(e, a, c);
+  needle.Add(e, d, a);
+  needle.Add(e, c, b);
+  needle.Add(e, b, d);
+  needle.ResetCaches();
+  EXPECT_LT(std::fabs(mesh::EnclosedVolume(needle)), 1e-12 * needle.GetBox().Volume());
+
+  CTriangleArray cube;
+  AddCubeBelowTop(cube, [](CTriangleArray& m) {
+    m.Add(c0, c1, c2);
+    m.Add(c0, c2, c3);
+  });
+  for (int i = 0; i < cube.GetSize(); ++i)
+    for (auto& v : cube[i].vertex) v = v + CPoint3D(1000.3, -2000.7, 1500.1);
+  EXPECT_NEAR(mesh::EnclosedVolume(cube), 1.0, 1e-12);
+}

@@ -539,15 +539,12 @@ struct CStlVariant {
   std::function<void(CProgetto&)> set;
   // The canopy slot's ledge is built.
   bool ledge;
-  // Known fault: the canopy slot leaves a fold of slivers lying on an edge of the slot's floor, so
-  // a few pairs of triangles cross there; the stages are not checked for crossing triangles.
-  bool folds = false;
 };
 
 // The booleans run many times slower under the address sanitizer: there the variants mesh the
 // sample with fewer temporary formers, except the one asking for more than the pipeline takes.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kVariantFormers = 30;
+constexpr int kVariantFormers = 0;
 #else
 constexpr int kVariantFormers = 0;
 #endif
@@ -564,7 +561,7 @@ const CStlVariant kStlVariants[] = {
        p.APPLY_APPROX_BASE_AROUND = 0;
        p.APPLY_APPROX_BASE_LONG_X = 0;
      },
-     true, true},
+     true},
     // The ledge's offset surface bends by a few millionths of a radian between its triangles here.
     {"tolerances 0.01",
      [](CProgetto& p) { p.TollStlBaseAroundMM = p.TollStlBaseLongXMM = p.TollStlMM = 0.01; }, true},
@@ -629,8 +626,7 @@ TEST_P(StlVariants, GiveClosedMolds) {
     EXPECT_GT(volume[s], 0.0);
 #ifdef QM_TEST_CGAL
     const auto crossing = cgaloracle::SelfIntersections(t);
-    if (!v.folds)
-      EXPECT_TRUE(crossing.empty()) << crossing.size() << " pairs cross, the first "
+    EXPECT_TRUE(crossing.empty()) << crossing.size() << " pairs cross, the first "
                                     << Corners(t[crossing[0].first]) << " and "
                                     << Corners(t[crossing[0].second]);
 #endif
