@@ -627,8 +627,8 @@ TEST_P(StlVariants, GiveClosedMolds) {
 #ifdef QM_TEST_CGAL
     const auto crossing = cgaloracle::SelfIntersections(t);
     EXPECT_TRUE(crossing.empty()) << crossing.size() << " pairs cross, the first "
-                                    << Corners(t[crossing[0].first]) << " and "
-                                    << Corners(t[crossing[0].second]);
+                                  << Corners(t[crossing[0].first]) << " and "
+                                  << Corners(t[crossing[0].second]);
 #endif
     if (s == 0) continue;
     // Each item of the sample takes or adds at least 10 cm3; stages without items hand on.
