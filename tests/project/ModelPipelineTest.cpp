@@ -544,7 +544,7 @@ struct CStlVariant {
 // The booleans run many times slower under the address sanitizer: there the variants mesh the
 // sample with fewer temporary formers, except the one asking for more than the pipeline takes.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kVariantFormers = 0;
+constexpr int kVariantFormers = 30;
 #else
 constexpr int kVariantFormers = 0;
 #endif
