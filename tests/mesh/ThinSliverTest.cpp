@@ -83,18 +83,14 @@ TEST(ThinSlivers, NeedlesAndCapsGoWithTheSurfaceClosedAndTheVolumeKept) {
 // A closed shell of slivers far from the origin, as a union left it beside a mold: it encloses next
 // to nothing, and its volume must not drown in the rounding of the large terms that cancel.
 TEST(ThinSlivers, VolumeFarFromTheOriginIsNotRoundingNoise) {
-  const CPoint3D a(408.49689470078499, 57.324590410466996, 80.643456893861);
-  const CPoint3D b(407.93741817773497, 57.367490309198999, 80.625973252373996);
-  const CPoint3D c(404.23318236669502, 57.651521709687998, 80.510215882336993);
-  const CPoint3D d(410.90848912935598, 57.139676129327, 80.718819220366996);
-  const CPoint3D e(407.89399609364301, 57.370819639669996, 80.624616312235005);
+  const CPoint3D corners[] = {{408.49689470078499, 57.324590410466996, 80.643456893861},
+                              {407.93741817773497, 57.367490309198999, 80.625973252373996},
+                              {404.23318236669502, 57.651521709687998, 80.510215882336993},
+                              {410.90848912935598, 57.139676129327, 80.718819220366996},
+                              {407.89399609364301, 57.370819639669996, 80.624616312235005}};
+  const int faces[][3] = {{0, 1, 2}, {0, 3, 1}, {4, 0, 2}, {4, 3, 0}, {4, 2, 1}, {4, 1, 3}};
   CTriangleArray needle;
-  needle.Add(a, b, c);
-  needle.Add(a, d, b);
-  needle.Add(e, a, c);
-  needle.Add(e, d, a);
-  needle.Add(e, c, b);
-  needle.Add(e, b, d);
+  for (const auto& f : faces) needle.Add(corners[f[0]], corners[f[1]], corners[f[2]]);
   needle.ResetCaches();
   EXPECT_LT(std::fabs(mesh::EnclosedVolume(needle)), 1e-12 * needle.GetBox().Volume());
 
