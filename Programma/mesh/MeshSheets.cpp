@@ -252,6 +252,82 @@ bool RemoveReversedPairs(CTriangleArray& triangles) {
 // distance within which the booleans weld corners into one.
 double SeparationStep(const CPoint3D& p) { return std::max(RoundingReach(p), 4e-6); }
 
+// The first and the last reach of a split edge from its moved corner, in steps of that corner.
+constexpr double kFirstStrip = 4.0, kLastStrip = 4096.0;
+
+// Whether the closed segment p-q meets the triangle a-b-c; one lying in its plane is not looked at.
+bool SegmentMeetsTriangle(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a, const CPoint3D& b,
+                          const CPoint3D& c) {
+  const int sp = Orient3D(a, b, c, p), sq = Orient3D(a, b, c, q);
+  if (sp == sq || sp * sq > 0) return false;
+  const int e0 = Orient3D(p, q, a, b), e1 = Orient3D(p, q, b, c), e2 = Orient3D(p, q, c, a);
+  return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+
+// Whether two triangles without a common corner meet: an edge of one meets the other.
+bool TrianglesMeet(const CTriangle3D& s, const CTriangle3D& t) {
+  for (const CPointXYZ& u : s.vertex)
+    for (const CPointXYZ& w : t.vertex)
+      if (u.ManhattanDistance(w) == 0.0) return false;
+  for (int k = 0; k < 3; ++k) {
+    const int n = (k + 1) % 3;
+    if (SegmentMeetsTriangle(s.vertex[k], s.vertex[n], t.vertex[0], t.vertex[1], t.vertex[2]) ||
+        SegmentMeetsTriangle(t.vertex[k], t.vertex[n], s.vertex[0], s.vertex[1], s.vertex[2]))
+      return true;
+  }
+  return false;
+}
+
+// The corners, among those whose fans were moved apart, around which a changed triangle meets
+// another: only triangles that come within the furthest strip of such a corner are looked at.
+std::vector<int> CornersWhereSheetsMeet(const CTriangleArray& triangles, const std::vector<char>& changed,
+                                        const std::vector<CPoint3D>& corners) {
+  std::vector<double> reach(corners.size());
+  std::vector<int> byX(corners.size());
+  double furthest = 0.0;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    reach[k] = (kLastStrip + 1.0) * SeparationStep(corners[k]);
+    furthest = std::max(furthest, reach[k]);
+    byX[k] = static_cast<int>(k);
+  }
+  auto x = [&](int k) { return corners[static_cast<size_t>(k)].x; };
+  std::sort(byX.begin(), byX.end(), [&](int a, int b) { return x(a) < x(b); });
+  std::vector<std::vector<int>> near(corners.size());
+  for (int t = 0; t < triangles.GetSize(); ++t) {
+    const CTriangle3D& tri = triangles[t];
+    std::array<double, 3> lo, hi;
+    for (int axis = 0; axis < 3; ++axis) {
+      double CPointXYZ::*c = axis == 0 ? &CPointXYZ::x : axis == 1 ? &CPointXYZ::y : &CPointXYZ::z;
+      lo[static_cast<size_t>(axis)] = std::min({tri.vertex[0].*c, tri.vertex[1].*c, tri.vertex[2].*c});
+      hi[static_cast<size_t>(axis)] = std::max({tri.vertex[0].*c, tri.vertex[1].*c, tri.vertex[2].*c});
+    }
+    auto from =
+        std::lower_bound(byX.begin(), byX.end(), lo[0] - furthest, [&](int k, double v) { return x(k) < v; });
+    for (auto it = from; it != byX.end() && x(*it) <= hi[0] + furthest; ++it) {
+      const size_t k = static_cast<size_t>(*it);
+      const CPoint3D& p = corners[k];
+      const std::array<double, 3> at = {p.x, p.y, p.z};
+      bool within = true;
+      for (size_t axis = 0; axis < 3 && within; ++axis)
+        within = lo[axis] <= at[axis] + reach[k] && hi[axis] >= at[axis] - reach[k];
+      if (within) near[k].push_back(t);
+    }
+  }
+  std::vector<int> meeting;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const std::vector<int>& list = near[k];
+    bool meets = false;
+    for (size_t i = 0; i < list.size() && !meets; ++i) {
+      if (!changed[static_cast<size_t>(list[i])]) continue;
+      for (size_t j = 0; j < list.size() && !meets; ++j)
+        meets = (j > i || !changed[static_cast<size_t>(list[j])]) &&
+                TrianglesMeet(triangles[list[i]], triangles[list[j]]);
+    }
+    if (meets) meeting.push_back(static_cast<int>(k));
+  }
+  return meeting;
+}
+
 // Splits every edge run by more than two triangles at its midpoint, in each triangle on it: where
 // the sheets along such an edge are joined at both its ends, they then meet at the midpoint only,
 // which has a fan for each. The midpoint is the same bits from either end.
@@ -301,10 +377,11 @@ void SplitTouchingEdges(CTriangleArray& triangles, const CSheetTopology& topolog
 // triangle of its own, one with two moved corners a strip along their edge. Where a triangle
 // would turn over (here or as a binary STL stores it) or come out nearly degenerate, the splits
 // on its edges move further out (a narrow angle needs a longer reach to clear the moved corner)
-// and the fans are moved again; false where that does not help.
+// and the fans are moved again; false where that does not help. changed tells, per triangle of
+// moved, whether it differs from the triangle it comes from.
 bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, const std::vector<int>& copyOf,
-              const std::vector<CPoint3D>& places, bool local, CTriangleArray& moved) {
-  constexpr double kFirstStrip = 4.0, kLastStrip = 4096.0;
+              const std::vector<CPoint3D>& places, bool local, CTriangleArray& moved,
+              std::vector<char>& changed) {
   // The reach of each split edge, in steps of its moved corner.
   CFlatMap<uint64_t, double, CEdgeHash> strips(16);
   auto strip = [&](int u, int w) -> double& {
@@ -313,7 +390,11 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
   };
   std::array<CPoint3D, 3> before;
   std::array<int, 3> ids;
+  std::array<char, 3> touching;  // per corner k, the edge from it to corner k + 1
+  // An edge that another sheet runs too turns whole about its kept end: split, its kept part
+  // would still lie on the other sheet's edge.
   auto toward = [&](size_t from, size_t to) {
+    if (touching[to == (from + 1) % 3 ? from : to]) return before[to];
     const double length = before[from].Distance(before[to]);
     const double reach = std::min(strip(ids[from], ids[to]) * SeparationStep(before[from]), length / 4);
     return before[from] + Scale3D(before[to] - before[from], reach / length);
@@ -321,6 +402,7 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
   for (int round = 0; round < 16; ++round) {
     moved.RemoveAll();
     moved.Reserve(triangles.GetSize() + 2 * static_cast<int>(places.size()) * 8);
+    changed.clear();
     bool folded = false, widened = false;
     for (int t = 0; t < triangles.GetSize(); ++t) {
       std::array<CPoint3D, 3> after;
@@ -329,6 +411,7 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
         const size_t h = 3 * static_cast<size_t>(t) + static_cast<size_t>(k);
         const int copy = copyOf[h];
         ids[static_cast<size_t>(k)] = topology.corner[h];
+        touching[static_cast<size_t>(k)] = topology.touching[h];
         before[static_cast<size_t>(k)] = triangles[t].vertex[k];
         after[static_cast<size_t>(k)] =
             copy >= 0 ? places[static_cast<size_t>(copy)] : before[static_cast<size_t>(k)];
@@ -340,6 +423,7 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
       }
       if (count == 0) {
         moved.Add(before[0], before[1], before[2]);
+        changed.push_back(0);
         continue;
       }
       std::array<CPoint3D, 3> parts[3];
@@ -358,10 +442,19 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
         parts[made++] = {after[v], sab, svb};
         parts[made++] = {svb, sab, before[b]};
       }
+      // A part between a turned edge and its kept corner is empty.
+      made = static_cast<int>(std::remove_if(parts, parts + made,
+                                             [](const std::array<CPoint3D, 3>& c) {
+                                               return c[0].ManhattanDistance(c[1]) == 0.0 ||
+                                                      c[1].ManhattanDistance(c[2]) == 0.0 ||
+                                                      c[2].ManhattanDistance(c[0]) == 0.0;
+                                             }) -
+                              parts);
       bool keeps = true;
       for (int k = 0; k < made && keeps; ++k) keeps = KeepsFacing(before, parts[k]) && IsProper(parts[k]);
       if (keeps) {
         for (int k = 0; k < made; ++k) moved.Add(parts[k][0], parts[k][1], parts[k][2]);
+        changed.insert(changed.end(), static_cast<size_t>(made), 1);
         continue;
       }
       if (!local || count == 3) return false;
@@ -493,23 +586,49 @@ bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare) {
       sum = sum + Scale3D(n3, angle);
     }
   }
-  std::vector<CPoint3D> places(normals.size());
+  // Each fan's corner moves against its normal first; where the moved sheets still meet (a fan
+  // around a hollow touching a face, whose normal points out of the solid's side), those fans at
+  // that corner move along it instead.
+  std::vector<CPoint3D> corners;
+  std::vector<int> cornerOf(normals.size());
+  std::vector<int> cornerAt(topology.points.size(), -1);
   for (size_t n = 0; n < normals.size(); ++n) {
-    CPoint3D d = normals[n];
-    if (Length3D(d) <= 0.0) return false;
-    Normalize3D(d);
-    const CPoint3D& p = topology.points[static_cast<size_t>(keys[n].vertex)];
-    places[n] = p - Scale3D(d, SeparationStep(p));
+    int& k = cornerAt[static_cast<size_t>(keys[n].vertex)];
+    if (k < 0) {
+      k = static_cast<int>(corners.size());
+      corners.push_back(topology.points[static_cast<size_t>(keys[n].vertex)]);
+    }
+    cornerOf[n] = k;
+    if (Length3D(normals[n]) <= 0.0) return false;
+    Normalize3D(normals[n]);
   }
+  std::vector<double> side(normals.size(), -1.0);
+  std::vector<CPoint3D> places(normals.size());
   // Only the strips around the moved corners turn where that works; the whole fans otherwise.
   // Either way the volume may move by no more than its share.
   const double volume = EnclosedVolume(triangles);
   CTriangleArray moved;
-  for (bool local : {true, false}) {
-    if (!MoveFans(separated, topology, copyOf, places, local, moved) || !IsClosedManifold(moved)) continue;
-    if (std::fabs(EnclosedVolume(moved) - volume) > volumeShare * std::fabs(volume)) continue;
-    triangles.Swap(moved);
-    return true;
+  std::vector<char> changed;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (size_t n = 0; n < normals.size(); ++n) {
+      const CPoint3D& p = corners[static_cast<size_t>(cornerOf[n])];
+      places[n] = p + Scale3D(normals[n], side[n] * SeparationStep(p));
+    }
+    std::vector<int> meeting;
+    for (bool local : {true, false}) {
+      if (!MoveFans(separated, topology, copyOf, places, local, moved, changed) || !IsClosedManifold(moved))
+        continue;
+      if (std::fabs(EnclosedVolume(moved) - volume) > volumeShare * std::fabs(volume)) continue;
+      const std::vector<int> met = CornersWhereSheetsMeet(moved, changed, corners);
+      if (met.empty()) {
+        triangles.Swap(moved);
+        return true;
+      }
+      if (meeting.empty()) meeting = met;
+    }
+    if (meeting.empty()) return false;
+    for (size_t n = 0; n < normals.size(); ++n)
+      if (std::find(meeting.begin(), meeting.end(), cornerOf[n]) != meeting.end()) side[n] = -side[n];
   }
   return false;
 }

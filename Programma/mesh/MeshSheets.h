@@ -27,10 +27,12 @@ bool IsClosedManifold(const CTriangleArray& triangles);
 // its midpoint. Every fan of a corner but the first gets a corner of its own, moved into the solid
 // along the fan's angle-weighted normal by a few float steps of its coordinates, so that the
 // sheets stay apart as a binary STL stores them; the fan's edges are split a few steps further
-// from the corner, so that only a narrow strip around the moved corners turns. Answers false,
-// leaving the triangles as they were, where the surface is open, an edge's triangles cannot be
-// paired (uneven runs, two triangles in one half-plane), a moved corner would fold a triangle or
-// still meet another, or the enclosed volume would move by more than volumeShare of it.
+// from the corner, so that only a narrow strip around the moved corners turns (an edge another
+// sheet runs too turns whole). Where triangles around a moved corner then still meet (a fan around
+// a hollow whose normal points out of the solid), the fans there move the other way. Answers
+// false, leaving the triangles as they were, where the surface is open, an edge's triangles cannot
+// be paired (uneven runs, two triangles in one half-plane), a moved corner would fold a triangle or
+// still meet another either way, or the enclosed volume would move by more than volumeShare of it.
 bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare);
 
 }  // namespace mesh

@@ -1,5 +1,6 @@
 // Mesh booleans on fixed-seed random pairs of boxes with split faces, prisms and spheres, some
-// read back through a float STL: every result closed, volumes adding up by inclusion-exclusion.
+// read back through a float STL: every result closed and, where CGAL is installed, free of
+// triangles that meet, volumes adding up by inclusion-exclusion.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,9 @@
 #include "mesh/StlTriangleList.h"
 #include "platform/MessageRecorder.h"
 #include "support/MeshTestSupport.h"
+#ifdef QM_TEST_CGAL
+#include "support/CgalOracle.h"
+#endif
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,6 +31,14 @@ void ThroughFloatStl(CTriangleArray& mesh, const std::string& name) {
   ASSERT_EQ(file.Load(path), 1);
   ASSERT_EQ(file.GetSize(), 1);
   mesh.Assign(file.GetAt(0)->triangles);
+}
+
+// Where CGAL is installed: no two triangles meet other than along their common edge or corner.
+void ExpectNoCrossings([[maybe_unused]] const CTriangleArray& solid,
+                       [[maybe_unused]] const std::string& name) {
+#ifdef QM_TEST_CGAL
+  EXPECT_EQ(cgaloracle::SelfIntersections(solid).size(), 0u) << name;
+#endif
 }
 
 double Volume(const CMeshSolidList& solids) {
@@ -71,9 +83,11 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
         results[op].clear();
         continue;
       }
-      for (size_t k = 0; k < results[op].size(); ++k)
+      for (size_t k = 0; k < results[op].size(); ++k) {
         EXPECT_TRUE(meshtest::IsClosedOriented(*results[op][k],
                                                name + "_" + std::to_string(op) + "_" + std::to_string(k)));
+        ExpectNoCrossings(*results[op][k], name + "_" + std::to_string(op));
+      }
     }
     const double vu = Volume(results[0]), vs = Volume(results[1]), vi = Volume(results[2]);
     // Corners of a float operand within its rounding of the other's corners are moved onto them

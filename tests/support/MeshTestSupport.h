@@ -5,16 +5,30 @@
 
 #include <string>
 
+#ifdef QM_TEST_CGAL
+#include "support/CgalOracle.h"
+#endif
+
 class CTriangleArray;
 
 namespace meshtest {
 
 // Closed (no open edge), oriented (no edge run the same way twice), manifold (no edge with more
-// than two triangles), no degenerate triangle and a positive enclosed volume. When the
+// than two triangles), no degenerate triangle and a positive enclosed volume; where CGAL is
+// installed, the macro also expects no two triangles to meet other than along their common edge
+// or corner. When the
 // environment variable QM_DUMP_FAILING_MESH names a folder, a failing mesh is written there as
 // "<name>.stl" (binary STL).
 ::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name);
+#ifdef QM_TEST_CGAL
+#define ExpectClosedManifold(mesh, name)                                   \
+  do {                                                                     \
+    EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name));                 \
+    EXPECT_EQ(::cgaloracle::SelfIntersections(mesh).size(), 0u) << (name); \
+  } while (false)
+#else
 #define ExpectClosedManifold(mesh, name) EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name))
+#endif
 
 // A closed, consistently oriented 2-manifold with corners compared exactly (every edge run once
 // each way, one fan of triangles around each corner), corners apart and a positive volume; admits
