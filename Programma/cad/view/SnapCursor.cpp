@@ -372,7 +372,7 @@ void CViewCad::SearchForOSnap() {
       list.SetChanged(false);
     }
   }
-  m_BlinkEntity.Reset(false, false);
+  DropHoverCopy();
 }
 
 namespace {

@@ -367,7 +367,7 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
   const bool shift = (flags & MK_SHIFT) != 0;
   switch (view.m_nCommand) {
     case 0: {
-      if (view.m_nDragMode == 2) return;
+      if (view.m_nPressKind == 2) return;
       CRBKCurves* drawing = view.GetDrawing();
       if (!drawing) return;
       const int picked = view.SelezionaEx(view.m_ptInput, shift, view.m_strCommand.empty() ? 1 : 0);
@@ -387,7 +387,7 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
         view.ClearTempGraphics();
         view.Redraw();
         ShowLine(view, view.m_strPendingPrompt);
-      } else if (view.m_bHitIndexB) {
+      } else if (view.m_bGripSelect) {
         view.ClearTempGraphics();
         view.Redraw();
       } else {
@@ -511,7 +511,7 @@ void CViewCam::LButtonDown(unsigned, int x, int y) {
 
 void CViewCam::LButtonUp(unsigned flags, int x, int y) {
   if (m_bPressArmed && m_bPressAccepted) {
-    const bool dragged = m_nDragMode != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
+    const bool dragged = m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
                          std::abs(y - m_ptLastDown[1]) >= kDragPixels;
     OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragged);
   }
@@ -551,7 +551,7 @@ void CViewCam::OnMButtonDown(unsigned flags, int x, int y) {
   Guarded(*this, "CViewCam::OnMButtonDown", [&] {
     m_ptPanPixel[0] = x;
     m_ptPanPixel[1] = y;
-    m_nDragMode = 0;
+    m_nPressKind = 0;
     const uint32_t tick = m_Clock.tickMs();
     if (tick - m_nMButtonTick < m_nDoubleClickMs) OnMButtonDblClk(flags, x, y);
     m_nMButtonTick = tick;

@@ -287,13 +287,13 @@ void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int
 
 void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
   const bool left = (flags & MK_LBUTTON) != 0;
-  switch (m_nDragMode) {
+  switch (m_nPressKind) {
     case 0:
       if (dragging && (left || (flags & MK_MBUTTON))) PanStep(px, py);
       return;
     case 1:
       if (!left) {
-        m_nDragMode = 0;
+        m_nPressKind = 0;
         return;
       }
       if (!dragging) return;
@@ -302,7 +302,7 @@ void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
       RubberLine(*this, m_ptDragStart);
       break;
     case 2:
-      if (m_bHitIndexB) return;
+      if (m_bGripSelect) return;
       GripDragStep();
       break;
     default:

@@ -23,7 +23,7 @@ bool IsLineKind(int kind) {
 
 int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   point = ClientToWorld(x, y);
-  const int dragged = m_bPressArmed && (m_nDragMode != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
+  const int dragged = m_bPressArmed && (m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
                                         std::abs(y - m_ptLastDown[1]) >= kDragPixels)
                           ? 1
                           : 0;
@@ -111,7 +111,7 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
       }
     }
   }
-  if (m_bHitIndexA || m_bHitIndexB) {
+  if (m_bHitIndexA || m_bGripSelect) {
     for (int i = 0; i < m_HitIndex.GetSize(); ++i) {
       const CVertexHit* hit = m_HitIndex.GetAt(i);
       if (std::hypot(hit->pt.x - point.x, hit->pt.y - point.y) >= pick) continue;

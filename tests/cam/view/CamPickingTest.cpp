@@ -30,7 +30,7 @@ TEST(CamPicking, TheStockAloneIsNeverPicked) {
   const CPoint2D inside(150, 100);
   // The drawing itself finds the stock there; the view passes over it.
   std::vector<int32_t> ids;
-  f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickAperture(), ids, nullptr, nullptr, nullptr, false);
+  f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickTolerance(), ids, nullptr, nullptr, nullptr, false);
   ASSERT_EQ(ids, std::vector<int32_t>{kStock});
   int chooser = 0;
   f.view->m_DialogHooks.m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) {
@@ -160,7 +160,7 @@ TEST(CamPicking, ADragOfOnlyLockedEntitiesIsCancelledWith63302) {
   line.SetSelected(true, 0);
   EXPECT_EQ(f.Press(CPoint2D(75, 50)), 0);
   EXPECT_TRUE(f.Shows(63302));
-  EXPECT_EQ(f.view->m_nDragMode, 0);
+  EXPECT_EQ(f.view->m_nPressKind, 0);
   EXPECT_FALSE(line.IsSelected());
   EXPECT_EQ(f.view->m_TempDrawing[2].GetSize(), 0);
 }
@@ -174,7 +174,7 @@ TEST(CamPicking, ADragLeavesLockedEntitiesBehindAndCopiesTheRest) {
   stuck.SetSelected(true, 0);
   free.SetSelected(true, 0);
   EXPECT_EQ(f.Press(CPoint2D(75, 80)), 1);
-  EXPECT_EQ(f.view->m_nDragMode, 1);
+  EXPECT_EQ(f.view->m_nPressKind, 1);
   EXPECT_FALSE(stuck.IsSelected());
   EXPECT_TRUE(f.Shows(63303));
   ASSERT_EQ(f.view->m_DraggedIds, std::vector<int32_t>{free.GetId()});
@@ -193,8 +193,8 @@ TEST(CamPicking, ShiftOnAGripTwiceAddsThenRemovesTheHitIndexRecord) {
   line.SetSelected(true, 1);
   f.view->m_Keys.shift = true;
   EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
-  EXPECT_EQ(f.view->m_bHitIndexB, 1);
-  EXPECT_EQ(f.view->m_nDragMode, 2);
+  EXPECT_EQ(f.view->m_bGripSelect, 1);
+  EXPECT_EQ(f.view->m_nPressKind, 2);
   ASSERT_EQ(f.view->m_HitIndex.GetSize(), 1);
   EXPECT_EQ(f.view->m_HitIndex.GetAt(0)->nEntityId, line.GetId());
   EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
@@ -208,7 +208,7 @@ TEST(CamPicking, AGripDragFollowsTheMouseAndTheNextClickPlacesItAsOneUndoStep) {
   f.view->m_bPressArmed = 1;
   EXPECT_EQ(f.Press(CPoint2D(100, 50)), 1);
   EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_GRIP_PRESSED);
-  EXPECT_EQ(f.view->m_nDragMode, 2);
+  EXPECT_EQ(f.view->m_nPressKind, 2);
   EXPECT_EQ(f.view->m_bVertexGrabbed, 1);
   ASSERT_EQ(f.view->m_TempDrawing[2].GetSize(), 1);
   EXPECT_EQ(f.view->m_TempDrawing[2].GetAt(0)->GetId(), line.GetId());
