@@ -138,6 +138,37 @@ TEST(CamPicking, APolygonOfFewerThanFourPointsSelectsNothing) {
   EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
 }
 
+// While vertices are picked, a rectangle or polygon takes only what lies inside, whichever way it
+// was made, and records the vertices inside of the entities it crosses; picking such an entity
+// drops its records.
+TEST(CamPicking, WhileVerticesArePickedSelectionsTakeInsideAndRecordCrossedVertices) {
+  for (const bool polygon : {false, true}) {
+    PickFixture f;
+    CCadEntity& inside = f.Line(50, 50, 100, 50);
+    CCadEntity& crossing = f.Line(80, 100, 180, 100);
+    f.view->m_bHitIndexA = 1;
+    if (polygon) {
+      for (const CPoint2D p :
+           {CPoint2D(120, 120), CPoint2D(40, 120), CPoint2D(40, 40), CPoint2D(120, 40), CPoint2D(120, 120)})
+        f.view->m_PolyPoints.Add(p);
+      f.view->m_bPolygonWindow = 0;
+      f.view->SelezionaPoligonale();
+    } else {
+      f.view->Seleziona(CPoint2D(120, 120), CPoint2D(40, 40), false, 1);
+    }
+    EXPECT_TRUE(inside.IsSelected()) << polygon;
+    EXPECT_FALSE(crossing.IsSelected()) << polygon;
+    ASSERT_EQ(f.view->m_HitIndex.GetSize(), 1) << polygon;
+    EXPECT_EQ(f.view->m_HitIndex.GetAt(0)->nEntityId, crossing.GetId());
+    EXPECT_DOUBLE_EQ(f.view->m_HitIndex.GetAt(0)->pt.x, 80.0);
+
+    int32_t id = -1;
+    EXPECT_EQ(f.view->SelezionaEx(CPoint2D(150, 100), false, 1, &id), 1);
+    EXPECT_EQ(id, crossing.GetId());
+    EXPECT_TRUE(f.view->m_HitIndex.IsEmpty()) << polygon;
+  }
+}
+
 TEST(CamPicking, WindowPolygonTypedOnTheCommandLineSelects) {
   PickFixture f;
   CCadEntity& line = f.Line(50, 50, 60, 50);
