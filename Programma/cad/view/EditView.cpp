@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "cad/dialogs/VCalcParser.h"
 #include "cad/view/PaintCache.h"
@@ -141,6 +142,11 @@ namespace {
 double PickReach(double tolerance) { return 3.0 * tolerance + 0.001; }
 
 }  // namespace
+
+bool CEditView::PressDragged(int x, int y) const {
+  return m_bPressArmed && (m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
+                           std::abs(y - m_ptLastDown[1]) >= kDragPixels);
+}
 
 int CEditView::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment, double* param) {
   return GuardedPick(

@@ -140,6 +140,10 @@ class CEditView : public CMyScrollView {
   // on a selected entity a selection drag. 0 when the press was ended or taken over, 1 when it
   // goes on.
   int TrovaCosaHoCliccato(int x, int y);
+  // The armed press has become a drag at the client pixel: it started a drag of its own, or the
+  // cursor is kDragPixels or more away from it in x or in y.
+  bool PressDragged(int x, int y) const;
+  static constexpr int kDragPixels = 35;
   // What the last press started: 0 nothing, 1 a selection drag, 2 grips.
   int m_nPressKind = 0;
   // A Shift press on grips has put grip hits into the hit index.

@@ -46,8 +46,6 @@ constexpr size_t kMaximum = CViewCad_EditPanel::kLimit;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr double kSamePoint = 1e-7;
 constexpr double kMinDragScale = 1e-6;
-// A release this many pixels or more from its press ends a drag.
-constexpr int kDragPixels = 35;
 
 std::string Format(unsigned id, double a) { return platform::FormatC(platform::LoadString(id).c_str(), a); }
 
@@ -511,9 +509,7 @@ void CViewCam::LButtonDown(unsigned, int x, int y) {
 
 void CViewCam::LButtonUp(unsigned flags, int x, int y) {
   if (m_bPressArmed && m_bPressAccepted) {
-    const bool dragged = m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
-                         std::abs(y - m_ptLastDown[1]) >= kDragPixels;
-    OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragged);
+    OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, PressDragged(x, y));
   }
   m_bPressAccepted = 1;
   m_Viewport.m_bScrolling = 0;
