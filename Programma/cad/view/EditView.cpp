@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "cad/dialogs/VCalcParser.h"
+#include "cad/view/MouseMoveShared.h"
 #include "cad/view/PaintCache.h"
 #include "cad/view/PickingShared.h"
 #include "cad/view/Viewport.h"
@@ -142,6 +143,24 @@ namespace {
 double PickReach(double tolerance) { return 3.0 * tolerance + 0.001; }
 
 }  // namespace
+
+CExtents2D CEditView::DynamicZoomFrame() const {
+  return DynamicZoomBox(m_ptDynZoomCenter, m_dDynZoomWidth, m_rcDynZoom);
+}
+
+void CEditView::ShowDynamicZoomFrame() {
+  g_bDrawCursor = false;
+  const CExtents2D frame = DynamicZoomFrame();
+  MakeRectangle(m_TempEntity[3], CPoint2D(frame.left, frame.bottom), CPoint2D(frame.right, frame.top));
+}
+
+void CEditView::FollowDynamicZoom(CPoint2D cursor, bool sizing) {
+  if (sizing)
+    m_dDynZoomWidth = 2.0 * (cursor.x - m_ptDynZoomCenter.x);
+  else
+    m_ptDynZoomCenter = cursor;
+  ShowDynamicZoomFrame();
+}
 
 bool CEditView::PressDragged(int x, int y) const {
   return m_bPressArmed && (m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||

@@ -293,8 +293,17 @@ class CEditView : public CMyScrollView {
   std::vector<std::unique_ptr<CTextLabel>> m_TipLabels;
   // The print area's tiles are shown.
   int m_bShowTiling = 0;
-  // ZOOM Dynamic's box centre.
+  // ZOOM Dynamic's frame: its centre (its width is m_dDynZoomWidth) and the rectangle whose aspect
+  // it keeps.
   CPoint2D m_ptDynZoomCenter;
+  CExtents2D m_rcDynZoom;
+  // The frame about its centre with its width and the kept aspect.
+  CExtents2D DynamicZoomFrame() const;
+  // The frame shown as the temporary rectangle m_TempEntity[3] (the view's cursor cross hidden).
+  void ShowDynamicZoomFrame();
+  // The frame follows the cursor: its centre moves there or, sizing, its half width reaches the
+  // cursor's x; then it is shown.
+  void FollowDynamicZoom(CPoint2D cursor, bool sizing);
 
   // ---- ROTATE and SCALE by reference ----
   // ROTATE Reference runs; its first point is taken; its angle and the rotation the preview shows

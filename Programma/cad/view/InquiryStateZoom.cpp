@@ -19,17 +19,6 @@ constexpr int kCursorMoveBox = 350;
 constexpr int kCursorSizeBox = 351;
 constexpr double kBoxShrink = 0.9;
 
-// The box around the centre with the width and the aspect of the kept extents.
-CExtents2D DynamicBox(const CViewCad& v) {
-  return DynamicZoomBox(v.m_ptDynZoomCenter, v.m_dDynZoomWidth, v.m_rcDynZoomExtents);
-}
-
-void ShowDynamicBox(CViewCad& v) {
-  g_bDrawCursor = false;
-  const CExtents2D box = DynamicBox(v);
-  MakeRectangle(v.m_TempEntity[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
-}
-
 }  // namespace
 
 void ClickZoomCorner(CViewCad& v, CPoint2D point) {
@@ -55,12 +44,12 @@ void StartDynamicZoom(CViewCad& v) {
   }
   v.SetViewCursor(kCursorSizeBox);
   const CExtents2D visible = v.GetVisibleWorldRect();
-  v.m_rcDynZoomExtents = visible;
+  v.m_rcDynZoom = visible;
   v.m_ptDynZoomCenter = visible.GetCenter();
   v.ZoomExtents();
   v.m_dDynZoomWidth = DynamicZoomStartWidth(visible, v.GetVisibleWorldRect(), kBoxShrink);
   v.SetCommandStateId(kStateDynZoomMove, kIdsDynamicZoom, true);
-  ShowDynamicBox(v);
+  v.ShowDynamicZoomFrame();
   v.WarpPointerTo(v.m_ptDynZoomCenter);
 }
 
@@ -76,18 +65,12 @@ void ClickDynZoomSize(CViewCad& v, CPoint2D) {
   v.WarpPointerTo(v.m_ptDynZoomCenter);
 }
 
-void PreviewDynZoomMove(CViewCad& v) {
-  v.m_ptDynZoomCenter = v.m_ptCursor;
-  ShowDynamicBox(v);
-}
+void PreviewDynZoomMove(CViewCad& v) { v.FollowDynamicZoom(v.m_ptCursor, false); }
 
-void PreviewDynZoomSize(CViewCad& v) {
-  v.m_dDynZoomWidth = 2.0 * (v.m_ptCursor.x - v.m_ptDynZoomCenter.x);
-  ShowDynamicBox(v);
-}
+void PreviewDynZoomSize(CViewCad& v) { v.FollowDynamicZoom(v.m_ptCursor, true); }
 
 void ConfirmDynamicZoom(CViewCad& v) {
-  const CExtents2D box = DynamicBox(v);
+  const CExtents2D box = v.DynamicZoomFrame();
   // A box without size shows nothing: the view stays.
   if (!box.IsEmpty()) v.ZoomToRect(box, true);
   v.m_TempEntity[3].Reset(false, false);

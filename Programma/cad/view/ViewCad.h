@@ -394,8 +394,6 @@ class CViewCad : public CEditView,
   // DIST and the vertex stretch use m_ptFirst and m_ptSecond of the editing states below.
   // Running number of the grip being transformed (its pick-list entry).
   int m_nGripIndex = 0;
-  // ZOOM Dynamic: the box centre and width, and the extents whose aspect the box keeps.
-  CExtents2D m_rcDynZoomExtents;
   // AREA: the object picked, the running total and the mode (1 add, -1 subtract, 0 single).
   int32_t m_nPickedId = -1;
   // A pointer jump asked for by the model: the client pixel point, kept for the binding, which

@@ -41,7 +41,7 @@ void CViewCam::DynamicZoomClick() {
 }
 
 void CViewCam::ConfirmDynamicZoom() {
-  const CExtents2D frame = DynamicZoomBox(m_ptDynZoomCenter, m_dDynZoomWidth, m_rcDynZoom);
+  const CExtents2D frame = DynamicZoomFrame();
   m_TempEntity[3].Reset(true, true);
   // A frame without size shows nothing: the view stays.
   if (!frame.IsEmpty()) ZoomToRect(frame);

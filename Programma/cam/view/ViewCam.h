@@ -656,7 +656,6 @@ class CViewCam : public CEditView,
   } m_BridgeSize;
   int m_bPointPending = 0;
   int m_bZoomExtentsPending = 0;
-  CExtents2D m_rcDynZoom;
 
   // ---- Exports and printing (CamExport.cpp, CamPrint.cpp) ----
   // Toolpaths > Save Toolpaths in Machining code (34149), Export to 3D DXF file (34143) and
