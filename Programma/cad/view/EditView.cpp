@@ -162,6 +162,18 @@ void CEditView::FollowDynamicZoom(CPoint2D cursor, bool sizing) {
   ShowDynamicZoomFrame();
 }
 
+void CEditView::SwitchDynamicZoom() {
+  if (m_nInputState == kDynZoomMoving) {
+    SetViewCursor(kCursorDynZoomSizing);
+    m_nInputState = kDynZoomSizing;
+    WarpPointerTo(CPoint2D(m_ptDynZoomCenter.x + m_dDynZoomWidth / 2, m_ptDynZoomCenter.y));
+  } else {
+    SetViewCursor(kCursorDynZoomMoving);
+    m_nInputState = kDynZoomMoving;
+    WarpPointerTo(m_ptDynZoomCenter);
+  }
+}
+
 bool CEditView::PressDragged(int x, int y) const {
   return m_bPressArmed && (m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
                            std::abs(y - m_ptLastDown[1]) >= kDragPixels);

@@ -304,6 +304,16 @@ class CEditView : public CMyScrollView {
   // The frame follows the cursor: its centre moves there or, sizing, its half width reaches the
   // cursor's x; then it is shown.
   void FollowDynamicZoom(CPoint2D cursor, bool sizing);
+  // Its input states, the frame moved or sized by the cursor, and the cursors shown in them.
+  static constexpr int kDynZoomMoving = 211;
+  static constexpr int kDynZoomSizing = 212;
+  static constexpr int kCursorDynZoomMoving = 351;
+  static constexpr int kCursorDynZoomSizing = 350;
+  // A click switches between moving and sizing the frame: the pointer jumps to the frame's right
+  // side for sizing, back to its centre for moving.
+  void SwitchDynamicZoom();
+  // The pointer put at the world point (the cursor follows); the window moves the real pointer.
+  virtual void WarpPointerTo(CPoint2D world) = 0;
 
   // ---- ROTATE and SCALE by reference ----
   // ROTATE Reference runs; its first point is taken; its angle and the rotation the preview shows

@@ -15,9 +15,9 @@ namespace {
 constexpr unsigned kIdsOppositeCorner = 62929;
 constexpr unsigned kIdsZoomHeight = 63328;
 constexpr unsigned kIdsDynamicZoom = 63329;
-constexpr int kCursorMoveBox = 350;
-constexpr int kCursorSizeBox = 351;
 constexpr double kBoxShrink = 0.9;
+static_assert(kStateDynZoomMove == CEditView::kDynZoomMoving &&
+              kStateDynZoomSize == CEditView::kDynZoomSizing);
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void StartDynamicZoom(CViewCad& v) {
     if (v.m_FrameHooks.m_fnSetCapture) v.m_FrameHooks.m_fnSetCapture(true);
     v.m_bCaptured = 1;
   }
-  v.SetViewCursor(kCursorSizeBox);
+  v.SetViewCursor(CEditView::kCursorDynZoomMoving);
   const CExtents2D visible = v.GetVisibleWorldRect();
   v.m_rcDynZoom = visible;
   v.m_ptDynZoomCenter = visible.GetCenter();
@@ -53,17 +53,7 @@ void StartDynamicZoom(CViewCad& v) {
   v.WarpPointerTo(v.m_ptDynZoomCenter);
 }
 
-void ClickDynZoomMove(CViewCad& v, CPoint2D) {
-  v.SetViewCursor(kCursorMoveBox);
-  v.m_nInputState = kStateDynZoomSize;
-  v.WarpPointerTo(CPoint2D(v.m_ptDynZoomCenter.x + v.m_dDynZoomWidth / 2, v.m_ptDynZoomCenter.y));
-}
-
-void ClickDynZoomSize(CViewCad& v, CPoint2D) {
-  v.SetViewCursor(kCursorSizeBox);
-  v.m_nInputState = kStateDynZoomMove;
-  v.WarpPointerTo(v.m_ptDynZoomCenter);
-}
+void ClickDynZoom(CViewCad& v, CPoint2D) { v.SwitchDynamicZoom(); }
 
 void PreviewDynZoomMove(CViewCad& v) { v.FollowDynamicZoom(v.m_ptCursor, false); }
 

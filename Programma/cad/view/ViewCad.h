@@ -401,7 +401,7 @@ class CViewCad : public CEditView,
   int m_ptPointerWarp[2] = {0, 0};
   int m_nPointerWarps = 0;
   // Records a pointer jump to the world point and hands it to the binding.
-  void WarpPointerTo(CPoint2D world);
+  void WarpPointerTo(CPoint2D world) override;
 
   // ---- Transform, entity and copy/paste commands (TransformCommands.cpp, EntityCommands.cpp,
   //      CopyPaste.cpp) ----

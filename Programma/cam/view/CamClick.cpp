@@ -275,7 +275,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       return kConsumed;
     case ST_ZOOM_DYNAMIC_MOVE:
     case ST_ZOOM_DYNAMIC_SIZE:
-      view.DynamicZoomClick();
+      view.SwitchDynamicZoom();
       return kConsumed;
     case ST_ZOOM_CENTER_POINT:
       view.m_ptZoomCenter = p;

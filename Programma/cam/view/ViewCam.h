@@ -301,12 +301,9 @@ class CViewCam : public CEditView,
   // extents, which are then shown; state 211 moves it, a click switches to sizing (212) and back,
   // Enter zooms to the frame and Escape back to the starting rectangle.
   void StartDynamicZoom();
-  // The click of states 211 and 212.
-  void DynamicZoomClick();
   // Enter: the frame's rectangle shown, the frame emptied.
   void ConfirmDynamicZoom();
-  // The pointer put at the world point (the cursor follows); the window moves the real pointer.
-  void WarpPointerTo(CPoint2D world);
+  void WarpPointerTo(CPoint2D world) override;
   // The paint's fast-zoom factor (m_dPreviewScale) and the immediate repaint of a zoom step (with
   // m_bZoomAnimating while m_bZoomPreview is set); bound to the painting, unset: nothing.
   std::function<double*()> m_fnPendingZoom;
