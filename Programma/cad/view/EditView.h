@@ -117,6 +117,80 @@ class CEditView : public CMyScrollView {
   // The view's step of one transform, with its messages; 1 when made.
   virtual int RunSelectionTransform(const CSelectionTransform& transform) = 0;
 
+  // ---- Picking and selection ----
+  // The pick tolerance: the world length of "PickBoxSizePixel" + 1 pixels, times "MagnifyFactor"
+  // while Ctrl is held.
+  double GetPickTolerance() const;
+  // Picks one pickable entity at the point (among several, the chooser's row): 1 picked, 0 nothing
+  // under the point, -1 the choice was cancelled or the entity vanished. The out values (id,
+  // segment, the parameter along it) stay -1 until an entity is picked.
+  int SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id = nullptr, int* segment = nullptr,
+                  double* param = nullptr);
+  // Selects (toggle: toggles) by the rectangle: a window (inside only) dragged to the right, else
+  // crossing; while vertices are picked, a window that also collects the vertices inside.
+  void Seleziona(CPoint2D first, CPoint2D second, bool toggle, int mode);
+  // Selects by the polygon in m_PolyPoints (at least 4 points, else nothing): inside it when
+  // m_bPolygonWindow, crossing it otherwise; while vertices are picked, inside plus the vertices.
+  void SelezionaPoligonale();
+  void SelezionaPoligonaleDentro();
+  void SelezionaPoligonaleCross();
+  void SelezionaPoligonaleVertici();
+  // The click test of a left press at the pixel: with no command running, a Shift press on grips
+  // toggles their hits, a press on a grip starts the stretch of the hits or a grip drag, a press
+  // on a selected entity a selection drag. 0 when the press was ended or taken over, 1 when it
+  // goes on.
+  int TrovaCosaHoCliccato(int x, int y);
+  // The armed press has become a drag at the client pixel: it started a drag of its own, or the
+  // cursor is kDragPixels or more away from it in x or in y.
+  bool PressDragged(int x, int y) const;
+  static constexpr int kDragPixels = 35;
+  // What the last press started: 0 nothing, 1 a selection drag, 2 grips.
+  int m_nPressKind = 0;
+  // A Shift press on grips has put grip hits into the hit index.
+  int m_bGripSelect = 0;
+
+  // One way of the polygon selection on the selection drawing, among the candidates under the
+  // polygon's box; when it took something, the view's steps after it.
+  using PolygonWay = std::function<bool(CRBKCurves& drawing, const std::vector<int>* among)>;
+  void SelectByPolygon(const char* name, bool vertices, const PolygonWay& way);
+
+  // ---- The view's steps of picking ----
+  // The drawing picks and selections act on; null without one.
+  virtual CRBKCurves* SelectionDrawing() const = 0;
+  // The ascending indexes of the entities that can lie within reach of the point (a spatial
+  // index's candidates); null for every entity.
+  virtual const std::vector<int>* PickCandidatesNear(CPoint2D /*point*/, double /*reach*/) { return nullptr; }
+  // An entity a pick may take.
+  virtual bool IsPickable(int32_t /*id*/) const { return true; }
+  // Rectangles and polygons pick vertices into the hit index besides entities.
+  virtual bool PicksVertices() const { return false; }
+  // A picking step run through the view's fault handling: the step's answer, failed after a fault.
+  virtual int GuardedPick(const char* /*name*/, const std::function<int()>& work, int /*failed*/) {
+    return work();
+  }
+  // The selection made consistent after a pick or a selection, and before a pick.
+  virtual void RefreshSelection() {}
+  // The selection changed by a pick or a rectangle (property read-outs follow).
+  virtual void OnSelectionChanged() {}
+  // A polygon selection took entities (vertices: the vertex way took vertices).
+  virtual void OnPolygonSelected(CRBKCurves& /*drawing*/, bool /*vertices*/) {}
+  // The pick chooser closed (cancelled: no row chosen).
+  virtual void AfterPickChooser(bool cancelled) = 0;
+  // The hover copy dropped after a pick.
+  virtual void DropHoverCopy() = 0;
+  // The world point of a left press at the pixel.
+  virtual CPoint2D PressPoint(int x, int y) = 0;
+  // A press on grips: the point the press goes on from (the press point or the grip's), the grip
+  // guides added when grips is true or the view adds them for every press.
+  virtual CPoint2D PressOnGrip(CPoint2D point, CPoint2D /*grip*/) { return point; }
+  virtual void AddPressGuides(bool grips) = 0;
+  // The starts a press makes: the stretch of the Shift-chosen hits, the drag of the grips under
+  // the press (grip: the grip's point), the drag of the selection (the press is on a selected
+  // entity). 0 when the press was ended or taken over, 1 when it goes on.
+  virtual void StartGripStretch(CPoint2D point) = 0;
+  virtual int StartGripDrag(CRBKCurves& drawing, CPoint2D grip) = 0;
+  virtual int StartSelectionDrag(CRBKCurves& drawing, CPoint2D point) = 0;
+
   // ---- Clock, screen, parser, window image, cursor ----
   CViewClock m_Clock;
   CRenderContext m_ScreenContext;
@@ -219,8 +293,27 @@ class CEditView : public CMyScrollView {
   std::vector<std::unique_ptr<CTextLabel>> m_TipLabels;
   // The print area's tiles are shown.
   int m_bShowTiling = 0;
-  // ZOOM Dynamic's box centre.
+  // ZOOM Dynamic's frame: its centre (its width is m_dDynZoomWidth) and the rectangle whose aspect
+  // it keeps.
   CPoint2D m_ptDynZoomCenter;
+  CExtents2D m_rcDynZoom;
+  // The frame about its centre with its width and the kept aspect.
+  CExtents2D DynamicZoomFrame() const;
+  // The frame shown as the temporary rectangle m_TempEntity[3] (the view's cursor cross hidden).
+  void ShowDynamicZoomFrame();
+  // The frame follows the cursor: its centre moves there or, sizing, its half width reaches the
+  // cursor's x; then it is shown.
+  void FollowDynamicZoom(CPoint2D cursor, bool sizing);
+  // Its input states, the frame moved or sized by the cursor, and the cursors shown in them.
+  static constexpr int kDynZoomMoving = 211;
+  static constexpr int kDynZoomSizing = 212;
+  static constexpr int kCursorDynZoomMoving = 351;
+  static constexpr int kCursorDynZoomSizing = 350;
+  // A click switches between moving and sizing the frame: the pointer jumps to the frame's right
+  // side for sizing, back to its centre for moving.
+  void SwitchDynamicZoom();
+  // The pointer put at the world point (the cursor follows); the window moves the real pointer.
+  virtual void WarpPointerTo(CPoint2D world) = 0;
 
   // ---- ROTATE and SCALE by reference ----
   // ROTATE Reference runs; its first point is taken; its angle and the rotation the preview shows

@@ -15,20 +15,9 @@ namespace {
 constexpr unsigned kIdsOppositeCorner = 62929;
 constexpr unsigned kIdsZoomHeight = 63328;
 constexpr unsigned kIdsDynamicZoom = 63329;
-constexpr int kCursorMoveBox = 350;
-constexpr int kCursorSizeBox = 351;
 constexpr double kBoxShrink = 0.9;
-
-// The box around the centre with the width and the aspect of the kept extents.
-CExtents2D DynamicBox(const CViewCad& v) {
-  return DynamicZoomBox(v.m_ptDynZoomCenter, v.m_dDynZoomWidth, v.m_rcDynZoomExtents);
-}
-
-void ShowDynamicBox(CViewCad& v) {
-  g_bDrawCursor = false;
-  const CExtents2D box = DynamicBox(v);
-  MakeRectangle(v.m_TempEntity[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
-}
+static_assert(kStateDynZoomMove == CEditView::kDynZoomMoving &&
+              kStateDynZoomSize == CEditView::kDynZoomSizing);
 
 }  // namespace
 
@@ -53,41 +42,25 @@ void StartDynamicZoom(CViewCad& v) {
     if (v.m_FrameHooks.m_fnSetCapture) v.m_FrameHooks.m_fnSetCapture(true);
     v.m_bCaptured = 1;
   }
-  v.SetViewCursor(kCursorSizeBox);
+  v.SetViewCursor(CEditView::kCursorDynZoomMoving);
   const CExtents2D visible = v.GetVisibleWorldRect();
-  v.m_rcDynZoomExtents = visible;
+  v.m_rcDynZoom = visible;
   v.m_ptDynZoomCenter = visible.GetCenter();
   v.ZoomExtents();
   v.m_dDynZoomWidth = DynamicZoomStartWidth(visible, v.GetVisibleWorldRect(), kBoxShrink);
   v.SetCommandStateId(kStateDynZoomMove, kIdsDynamicZoom, true);
-  ShowDynamicBox(v);
+  v.ShowDynamicZoomFrame();
   v.WarpPointerTo(v.m_ptDynZoomCenter);
 }
 
-void ClickDynZoomMove(CViewCad& v, CPoint2D) {
-  v.SetViewCursor(kCursorMoveBox);
-  v.m_nInputState = kStateDynZoomSize;
-  v.WarpPointerTo(CPoint2D(v.m_ptDynZoomCenter.x + v.m_dDynZoomWidth / 2, v.m_ptDynZoomCenter.y));
-}
+void ClickDynZoom(CViewCad& v, CPoint2D) { v.SwitchDynamicZoom(); }
 
-void ClickDynZoomSize(CViewCad& v, CPoint2D) {
-  v.SetViewCursor(kCursorSizeBox);
-  v.m_nInputState = kStateDynZoomMove;
-  v.WarpPointerTo(v.m_ptDynZoomCenter);
-}
+void PreviewDynZoomMove(CViewCad& v) { v.FollowDynamicZoom(v.m_ptCursor, false); }
 
-void PreviewDynZoomMove(CViewCad& v) {
-  v.m_ptDynZoomCenter = v.m_ptCursor;
-  ShowDynamicBox(v);
-}
-
-void PreviewDynZoomSize(CViewCad& v) {
-  v.m_dDynZoomWidth = 2.0 * (v.m_ptCursor.x - v.m_ptDynZoomCenter.x);
-  ShowDynamicBox(v);
-}
+void PreviewDynZoomSize(CViewCad& v) { v.FollowDynamicZoom(v.m_ptCursor, true); }
 
 void ConfirmDynamicZoom(CViewCad& v) {
-  const CExtents2D box = DynamicBox(v);
+  const CExtents2D box = v.DynamicZoomFrame();
   // A box without size shows nothing: the view stays.
   if (!box.IsEmpty()) v.ZoomToRect(box, true);
   v.m_TempEntity[3].Reset(false, false);

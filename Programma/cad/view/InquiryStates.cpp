@@ -83,12 +83,12 @@ void ClickDistSecond(CViewCad& v, CPoint2D point) {
 }
 
 const SStateClickRow kClickRows[] = {
-    {kStatePolygon, ClickPolygonVertex},   {kStateGridBase, ClickGridBase},
-    {kStateZoom, ClickZoomCorner},         {kStateZoomCenter, ClickZoomCenter},
-    {kStateDynZoomMove, ClickDynZoomMove}, {kStateDynZoomSize, ClickDynZoomSize},
-    {kStateIdPoint, ClickIdPoint},         {kStateDistFirst, ClickDistFirst},
-    {kStateDistSecond, ClickDistSecond},   {kStateAreaFirst, ClickAreaVertex},
-    {kStateAreaObject, ClickAreaObject},   {kStateAreaNext, ClickAreaVertex},
+    {kStatePolygon, ClickPolygonVertex}, {kStateGridBase, ClickGridBase},
+    {kStateZoom, ClickZoomCorner},       {kStateZoomCenter, ClickZoomCenter},
+    {kStateDynZoomMove, ClickDynZoom},   {kStateDynZoomSize, ClickDynZoom},
+    {kStateIdPoint, ClickIdPoint},       {kStateDistFirst, ClickDistFirst},
+    {kStateDistSecond, ClickDistSecond}, {kStateAreaFirst, ClickAreaVertex},
+    {kStateAreaObject, ClickAreaObject}, {kStateAreaNext, ClickAreaVertex},
 };
 
 const SStatePreviewRow kPreviewRows[] = {

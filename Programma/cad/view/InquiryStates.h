@@ -36,8 +36,8 @@ void StartDynamicZoom(CViewCad& view);
 // ZOOM (InquiryStateZoom.cpp).
 void ClickZoomCorner(CViewCad& view, CPoint2D point);
 void ClickZoomCenter(CViewCad& view, CPoint2D point);
-void ClickDynZoomMove(CViewCad& view, CPoint2D point);
-void ClickDynZoomSize(CViewCad& view, CPoint2D point);
+// The click of both ZOOM Dynamic states.
+void ClickDynZoom(CViewCad& view, CPoint2D point);
 void PreviewDynZoomMove(CViewCad& view);
 void PreviewDynZoomSize(CViewCad& view);
 // Zooms onto the dynamic box and ends the command.

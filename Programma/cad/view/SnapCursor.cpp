@@ -21,8 +21,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTiny = 1e-7;
-// A press becomes a drag once the cursor is this many pixels away from it in x or in y.
-constexpr int kDragPixels = 35;
 constexpr int kMaxRasterRadius = 20;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kCyan = 0xFFFF00;
@@ -83,10 +81,7 @@ CPoint2D CViewCad::WorldToClientPoint(CPoint2D world, int& x, int& y) const {
 
 int CViewCad::SnapCursor(CPoint2D& point, int& x, int& y, bool final) {
   point = ClientToWorld(x, y);
-  const int dragged = m_bPressArmed && (m_nPressKind != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
-                                        std::abs(y - m_ptLastDown[1]) >= kDragPixels)
-                          ? 1
-                          : 0;
+  const int dragged = PressDragged(x, y) ? 1 : 0;
   const COptionsData& o = g_Options;
   const double pick = GetPickTolerance();
   const double aperture = std::fabs(m_Mapping.PixelsToLengthX(o.m_nAutosnapMarkerSizePixel));
@@ -372,7 +367,7 @@ void CViewCad::SearchForOSnap() {
       list.SetChanged(false);
     }
   }
-  m_BlinkEntity.Reset(false, false);
+  DropHoverCopy();
 }
 
 namespace {

@@ -257,25 +257,26 @@ class CViewCad : public CEditView,
   } m_Markers;
 
   // ---- Picking, snapping and temporary graphics (Picking.cpp, SnapCursor.cpp, TempGraphics.cpp) ----
-  // Pick tolerance: the world length of "PickBoxSizePixel" + 1 pixels, times "MagnifyFactor"
-  // while Ctrl is held.
-  double GetPickTolerance() const;
   // The ascending indexes of the document drawing's entities whose box meets the square of
   // half-size reach about the point (the pick index, brought up to date first).
   const std::vector<int>& PickCandidates(double x, double y, double reach);
   // The first entity in drawing order under the point within the tolerance (selected ones only
   // when asked), as the drawing's FindEntityAt finds it; null when none.
   CCadEntity* FindEntityAtCursor(CPoint2D point, double tolerance, bool selectedOnly);
-  // Pick at a point: -1 cancelled or no longer resolvable, 0 nothing hit, 1 one entity picked.
-  int SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment, double* hit);
-  // Window (first.x < second.x: entities inside only) or crossing rectangle.
-  void Seleziona(CPoint2D first, CPoint2D second, bool toggle, int mode);
-  void SelezionaPoligonale();
-  void SelezionaPoligonaleDentro();
-  void SelezionaPoligonaleCross();
-  void SelezionaPoligonaleVertici();
-  // Classifies a left press at the pixel point: 1 a plain click, 0 a vertex stretch starts.
-  int TrovaCosaHoCliccato(int x, int y);
+  // The picking steps: the document drawing and its pick index; a polygon selection limits the
+  // grips shown (the vertex way shows every grip); a cancelled chooser redraws; the hover copy
+  // keeps its id; the press point is the pixel's; grip guides only for a press on grips; a
+  // vertex stretch, a grip drag or a selection drag (mode 6) starts.
+  CRBKCurves* SelectionDrawing() const override;
+  const std::vector<int>* PickCandidatesNear(CPoint2D point, double reach) override;
+  void OnPolygonSelected(CRBKCurves& drawing, bool vertices) override;
+  void AfterPickChooser(bool cancelled) override;
+  void DropHoverCopy() override;
+  CPoint2D PressPoint(int x, int y) override;
+  void AddPressGuides(bool grips) override;
+  void StartGripStretch(CPoint2D point) override;
+  int StartGripDrag(CRBKCurves& drawing, CPoint2D grip) override;
+  int StartSelectionDrag(CRBKCurves& drawing, CPoint2D point) override;
   void SetSelectionFilter(int32_t mask);
   void SelectCurrentLayer();
   // The selection keywords ("AI_SELALL", "AI_SELALL_AL", "AI_SELNONE", "AI_SELINV",
@@ -315,13 +316,11 @@ class CViewCad : public CEditView,
   void DrawTempGraphics(QPainter& painter);
 
   int m_bHasLastPoint = 0;
-  int m_nPressKind = -1;
   CPoint2D m_ptPrevCursor;
   int m_bCursorOnGrip = 0;
   int m_bTransparent = 0;
   int m_nRubberMode = 0;
   CPoint2D m_ptRubberBase;
-  int m_bGripSelect = 0;
   CCadEntity m_ParallelLine;
   int m_bOnParallel = 0;
   // The deferred tangent or perpendicular snap: its kind, the point it is taken from, the entity
@@ -395,8 +394,6 @@ class CViewCad : public CEditView,
   // DIST and the vertex stretch use m_ptFirst and m_ptSecond of the editing states below.
   // Running number of the grip being transformed (its pick-list entry).
   int m_nGripIndex = 0;
-  // ZOOM Dynamic: the box centre and width, and the extents whose aspect the box keeps.
-  CExtents2D m_rcDynZoomExtents;
   // AREA: the object picked, the running total and the mode (1 add, -1 subtract, 0 single).
   int32_t m_nPickedId = -1;
   // A pointer jump asked for by the model: the client pixel point, kept for the binding, which
@@ -404,7 +401,7 @@ class CViewCad : public CEditView,
   int m_ptPointerWarp[2] = {0, 0};
   int m_nPointerWarps = 0;
   // Records a pointer jump to the world point and hands it to the binding.
-  void WarpPointerTo(CPoint2D world);
+  void WarpPointerTo(CPoint2D world) override;
 
   // ---- Transform, entity and copy/paste commands (TransformCommands.cpp, EntityCommands.cpp,
   //      CopyPaste.cpp) ----

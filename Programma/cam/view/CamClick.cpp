@@ -46,8 +46,6 @@ constexpr size_t kMaximum = CViewCad_EditPanel::kLimit;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr double kSamePoint = 1e-7;
 constexpr double kMinDragScale = 1e-6;
-// A release this many pixels or more from its press ends a drag.
-constexpr int kDragPixels = 35;
 
 std::string Format(unsigned id, double a) { return platform::FormatC(platform::LoadString(id).c_str(), a); }
 
@@ -277,7 +275,7 @@ EStep StateStep(CViewCam& view, CPoint2D p, int px, int py) {
       return kConsumed;
     case ST_ZOOM_DYNAMIC_MOVE:
     case ST_ZOOM_DYNAMIC_SIZE:
-      view.DynamicZoomClick();
+      view.SwitchDynamicZoom();
       return kConsumed;
     case ST_ZOOM_CENTER_POINT:
       view.m_ptZoomCenter = p;
@@ -367,7 +365,7 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
   const bool shift = (flags & MK_SHIFT) != 0;
   switch (view.m_nCommand) {
     case 0: {
-      if (view.m_nDragMode == 2) return;
+      if (view.m_nPressKind == 2) return;
       CRBKCurves* drawing = view.GetDrawing();
       if (!drawing) return;
       const int picked = view.SelezionaEx(view.m_ptInput, shift, view.m_strCommand.empty() ? 1 : 0);
@@ -387,7 +385,7 @@ void CommandDispatch(CViewCam& view, unsigned flags, int px, int py) {
         view.ClearTempGraphics();
         view.Redraw();
         ShowLine(view, view.m_strPendingPrompt);
-      } else if (view.m_bHitIndexB) {
+      } else if (view.m_bGripSelect) {
         view.ClearTempGraphics();
         view.Redraw();
       } else {
@@ -511,9 +509,7 @@ void CViewCam::LButtonDown(unsigned, int x, int y) {
 
 void CViewCam::LButtonUp(unsigned flags, int x, int y) {
   if (m_bPressArmed && m_bPressAccepted) {
-    const bool dragged = m_nDragMode != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
-                         std::abs(y - m_ptLastDown[1]) >= kDragPixels;
-    OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, dragged);
+    OnPointEntered(m_ptMouse.x, m_ptMouse.y, x, y, flags, PressDragged(x, y));
   }
   m_bPressAccepted = 1;
   m_Viewport.m_bScrolling = 0;
@@ -551,7 +547,7 @@ void CViewCam::OnMButtonDown(unsigned flags, int x, int y) {
   Guarded(*this, "CViewCam::OnMButtonDown", [&] {
     m_ptPanPixel[0] = x;
     m_ptPanPixel[1] = y;
-    m_nDragMode = 0;
+    m_nPressKind = 0;
     const uint32_t tick = m_Clock.tickMs();
     if (tick - m_nMButtonTick < m_nDoubleClickMs) OnMButtonDblClk(flags, x, y);
     m_nMButtonTick = tick;

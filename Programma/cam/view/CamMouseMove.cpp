@@ -116,22 +116,9 @@ void PreviewPolygon(CViewCam& v) {
   MakePreviewRegion(region, fill, kRed, kPolygonTransparency, crossing);
 }
 
-// The dynamic zoom frame about its centre, keeping the aspect of m_rcDynZoom.
-void DynamicZoomFrame(CViewCam& v) {
-  const CExtents2D box = DynamicZoomBox(v.m_ptDynZoomCenter, v.m_dDynZoomWidth, v.m_rcDynZoom);
-  MakeRectangle(v.m_TempEntity[3], CPoint2D(box.left, box.bottom), CPoint2D(box.right, box.top));
-  g_bDrawCursor = false;
-}
+void PreviewZoomMove(CViewCam& v) { v.FollowDynamicZoom(v.m_ptMouse, false); }
 
-void PreviewZoomMove(CViewCam& v) {
-  v.m_ptDynZoomCenter = v.m_ptMouse;
-  DynamicZoomFrame(v);
-}
-
-void PreviewZoomSize(CViewCam& v) {
-  v.m_dDynZoomWidth = 2.0 * (v.m_ptMouse.x - v.m_ptDynZoomCenter.x);
-  DynamicZoomFrame(v);
-}
+void PreviewZoomSize(CViewCam& v) { v.FollowDynamicZoom(v.m_ptMouse, true); }
 
 void PreviewMove(CViewCam& v) {
   v.m_TempDrawing[2].MoveAll(v.m_ptMouse.x - v.m_ptDragLast.x, v.m_ptMouse.y - v.m_ptDragLast.y);
@@ -287,13 +274,13 @@ void CViewCam::MouseMove(double x, double y, int px, int py, unsigned flags, int
 
 void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
   const bool left = (flags & MK_LBUTTON) != 0;
-  switch (m_nDragMode) {
+  switch (m_nPressKind) {
     case 0:
       if (dragging && (left || (flags & MK_MBUTTON))) PanStep(px, py);
       return;
     case 1:
       if (!left) {
-        m_nDragMode = 0;
+        m_nPressKind = 0;
         return;
       }
       if (!dragging) return;
@@ -302,7 +289,7 @@ void CViewCam::DragStep(int px, int py, unsigned flags, int dragging) {
       RubberLine(*this, m_ptDragStart);
       break;
     case 2:
-      if (m_bHitIndexB) return;
+      if (m_bGripSelect) return;
       GripDragStep();
       break;
     default:

@@ -164,7 +164,7 @@ void CViewCam::DisegnaElementiDinamici(QPainter& dc) {
     else if (m_bSnapped)
       DrawSquareMarker(dc, m_ptSnapped, static_cast<uint32_t>(o.m_crCadVertHover), o.m_nGripSizePixel);
     m_nZonaCrash = ZONE_HIT_INDEX;
-    if (m_bHitIndexA || m_bHitIndexB)
+    if (m_bHitIndexA || m_bGripSelect)
       for (int i = 0; i < m_HitIndex.GetSize(); ++i)
         DrawSquareMarker(dc, m_HitIndex.GetAt(i)->pt, static_cast<uint32_t>(o.m_crCadVertT4),
                          o.m_nGripSizePixelT4);

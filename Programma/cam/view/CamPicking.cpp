@@ -1,6 +1,6 @@
-// Picking in the CAM view: one entity at a point (dialog 319 among several, never the stock with
-// id 1), rectangles and polygons, the click test that starts grip and selection drags, the
-// release of a grip drag, the timed object-snap search and the kind filter.
+// Picking in the CAM view: the view's steps of picking (never the stock with id 1, every step
+// guarded) and of a left press (grip and selection drags, the hit-index stretch), the release of
+// a grip drag, the timed object-snap search and the kind filter.
 #include <cmath>
 #include <map>
 #include <vector>
@@ -77,12 +77,6 @@ bool DefersSnaps(int state) {
 
 }  // namespace
 
-double CViewCam::GetPickAperture() const {
-  double aperture = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nPickBoxSizePixel + 1));
-  if (m_Keys.ctrl) aperture *= g_Options.m_nMagnifyFactor;
-  return aperture;
-}
-
 void CViewCam::RefreshSelection() {
   CRBKCurves* d = GetDrawing();
   if (!d) return;
@@ -97,155 +91,42 @@ int CViewCam::UpdateSelectionFilter() {
   return m_ScreenContext.m_nSelectionKindMask;
 }
 
-int CViewCam::SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id, int* segment,
-                          CPoint2D* nearest) {
-  return GuardedInt(
-      *this, "CViewCam::SelezionaEx",
-      [&]() -> int {
-        if (id) *id = -1;
-        if (segment) *segment = -1;
-        CRBKCurves* d = GetDrawing();
-        if (!d) return 0;
-        std::vector<int32_t> ids;
-        std::vector<int> segments, kinds;
-        CPointList nearestPoints;
-        d->PickAll(point.x, point.y, GetPickAperture(), ids, &segments, &nearestPoints, &kinds, false);
-        for (size_t i = 0; i < ids.size(); ++i)
-          if (ids[i] == kStockId) {
-            ids.erase(ids.begin() + static_cast<long>(i));
-            segments.erase(segments.begin() + static_cast<long>(i));
-            kinds.erase(kinds.begin() + static_cast<long>(i));
-            nearestPoints.RemoveAt(static_cast<int>(i));
-            break;
-          }
-        RefreshSelection();
-        if (ids.empty()) return 0;
-        int row = 0;
-        if (ids.size() > 1 && m_DialogHooks.m_fnChooseObject) {
-          {
-            CCursorDrawingOff labelsOff;
-            row = m_DialogHooks.m_fnChooseObject(ids, kinds);
-          }
-          RepaintNow();
-          if (row < 0) return -1;
-        }
-        if (row >= static_cast<int>(ids.size())) return -1;
-        CCadEntity* e = d->FindById(ids[static_cast<size_t>(row)]);
-        if (!e) return -1;
-        if (id) *id = e->GetId();
-        if (segment) *segment = segments[static_cast<size_t>(row)];
-        if (nearest) *nearest = *nearestPoints.GetAt(row);
-        e->SetSelected(toggle ? !e->IsSelected() : true, mode);
-        if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
-        if (m_bHitIndexA) d->PruneVertexHits(m_HitIndex);
-        if (m_bHitIndexB && !e->IsSelected()) m_HitIndex.RemoveEntity(e->GetId());
-        m_BlinkEntity.Reset(true, false);
-        RefreshSelection();
-        return 1;
-      },
-      -1);
+CRBKCurves* CViewCam::SelectionDrawing() const { return GetDrawing(); }
+
+bool CViewCam::IsPickable(int32_t id) const { return id != kStockId; }
+
+bool CViewCam::PicksVertices() const { return m_bHitIndexA != 0; }
+
+int CViewCam::GuardedPick(const char* name, const std::function<int()>& work, int failed) {
+  return GuardedInt(*this, ("CViewCam::" + std::string(name)).c_str(), work, failed);
 }
 
-void CViewCam::Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mode) {
-  Guarded(*this, "CViewCam::Seleziona(2)", [&] {
-    CRBKCurves* d = GetDrawing();
-    if (!d) return;
-    CExtents2D window;
-    window.SetFromPoints(corner1, corner2);
-    if (m_bHitIndexA) {
-      d->SelectByWindow(window, true, toggle, mode);
-      d->CollectVerticesInWindow(window, m_Keys.shift, m_HitIndex);
-    } else {
-      // Dragged to the right takes what lies inside, to the left what it crosses too.
-      d->SelectByWindow(window, corner1.x < corner2.x, toggle, mode);
-    }
-    if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
-    RefreshSelection();
-  });
+void CViewCam::OnSelectionChanged() {
+  if (m_fnUpdatePropertyCombos) m_fnUpdatePropertyCombos();
 }
 
-void CViewCam::SelezionaPoligonale() {
-  Guarded(*this, "CViewCam::SelezionaPoligonale", [&] {
-    if (m_bHitIndexA) {
-      SelezionaPoligonaleDentro();
-      SelezionaPoligonaleVertici();
-    } else if (m_bPolygonWindow) {
-      SelezionaPoligonaleDentro();
-    } else {
-      SelezionaPoligonaleCross();
-    }
-  });
+void CViewCam::AfterPickChooser(bool) { RepaintNow(); }
+
+void CViewCam::DropHoverCopy() { m_BlinkEntity.Reset(true, false); }
+
+CPoint2D CViewCam::PressPoint(int, int) { return m_ptMouse; }
+
+CPoint2D CViewCam::PressOnGrip(CPoint2D, CPoint2D grip) { return m_ptMouse = grip; }
+
+void CViewCam::AddPressGuides(bool) {
+  if (m_fnAddGripGuides) m_fnAddGripGuides(true);
 }
 
-void CViewCam::SelezionaPoligonaleDentro() {
-  Guarded(*this, "CViewCam::SelezionaPoligonaleDentro", [&] {
-    CRBKCurves* d = GetDrawing();
-    if (d && SelectInsidePolygon(*d, m_PolyPoints, m_Keys.shift, nullptr)) RefreshSelection();
-  });
-}
-
-void CViewCam::SelezionaPoligonaleCross() {
-  Guarded(*this, "CViewCam::SelezionaPoligonaleCross", [&] {
-    CRBKCurves* d = GetDrawing();
-    if (d && SelectCrossingPolygon(*d, m_PolyPoints, m_Keys.shift, nullptr)) RefreshSelection();
-  });
-}
-
-void CViewCam::SelezionaPoligonaleVertici() {
-  Guarded(*this, "CViewCam::SelezionaPoligonaleVertici", [&] {
-    CRBKCurves* d = GetDrawing();
-    if (d && CollectPolygonVertices(*d, m_PolyPoints, m_Keys.shift, m_HitIndex, nullptr)) RefreshSelection();
-  });
-}
-
-int CViewCam::TrovaCosaHoCliccato(int x, int y) {
-  return GuardedInt(
-      *this, "CViewCam::TrovaCosaHoCliccato",
-      [&]() -> int {
-        if (m_nCommand != 0) {
-          m_nDragMode = 0;
-          return 1;
-        }
-        (void)x, (void)y;
-        m_nDragMode = 0;
-        CRBKCurves* d = GetDrawing();
-        if (!d) return 1;
-        const double aperture = GetPickAperture();
-        const double gripSize = std::fabs(m_Mapping.PixelsToLengthX(g_Options.m_nGripSizePixel));
-        double gx = m_ptMouse.x, gy = m_ptMouse.y;
-        const bool grips =
-            d->CollectGripsAt(m_ptMouse.x, m_ptMouse.y, gripSize, m_GripIds, &gx, &gy, &m_ScreenContext) != 0;
-        if (grips) m_ptMouse = CPoint2D(gx, gy);
-        m_PickList.RemoveAll();
-        if (m_fnAddGripGuides) m_fnAddGripGuides(true);
-        if (!grips) return StartSelectionDrag(aperture);
-        if (m_Keys.shift) {
-          m_bHitIndexB = 1;
-          m_nDragMode = 2;
-          ToggleGripHits(*d, m_GripIds, m_HitIndex, m_ptMouse);
-          return 1;
-        }
-        if (m_bHitIndexB && !m_HitIndex.IsEmpty()) {
-          StartHitIndexStretch();
-          return 0;
-        }
-        return StartGripDrag();
-      },
-      0);
-}
-
-int CViewCam::StartSelectionDrag(double aperture) {
-  CRBKCurves& d = *GetDrawing();
-  if (!d.FindEntityAt(m_ptMouse.x, m_ptMouse.y, aperture, true, nullptr, nullptr)) return 1;
-  m_ptDragStart = m_ptDragLast = m_ptCursor = m_ptLast = m_ptMouse;
-  m_nDragMode = 1;
+int CViewCam::StartSelectionDrag(CRBKCurves& d, CPoint2D point) {
+  m_ptDragStart = m_ptDragLast = m_ptCursor = m_ptLast = point;
+  m_nPressKind = 1;
   CRBKCurves& drag = m_TempDrawing[2];
   drag.RemoveAll();
   m_DraggedIds.clear();
   const int locked = CopySelectionForDrag(d, drag, m_DraggedIds, false);
   m_nGripEntities = drag.GetSize();
   if (m_nGripEntities == 0) {
-    m_nDragMode = 0;
+    m_nPressKind = 0;
     ShowLine(*this, platform::LoadString(kIdsLayersLocked));
     CancelCommand(false);
     return 0;
@@ -254,10 +135,10 @@ int CViewCam::StartSelectionDrag(double aperture) {
   return 1;
 }
 
-void CViewCam::StartHitIndexStretch() {
+void CViewCam::StartGripStretch(CPoint2D point) {
   CRBKCurves& d = *GetDrawing();
-  m_ptFirst = m_ptDragLast = m_ptLast = m_ptMouse;
-  m_nDragMode = 2;
+  m_ptFirst = m_ptDragLast = m_ptLast = point;
+  m_nPressKind = 2;
   m_nCommand = CODE_HIT_INDEX_STRETCH;
   m_bStretchBaseNext = 0;
   CRBKCurves& copies = m_TempDrawing[3];
@@ -269,16 +150,15 @@ void CViewCam::StartHitIndexStretch() {
   SetInputStateId(ST_GRIP_FINAL_POINT, kIdsGripFinalPoint, 0);
 }
 
-int CViewCam::StartGripDrag() {
-  CRBKCurves& d = *GetDrawing();
-  if (m_nGripEntities == 0) m_ptCursor = m_ptLast = m_ptMouse;
+int CViewCam::StartGripDrag(CRBKCurves& d, CPoint2D grip) {
+  if (m_nGripEntities == 0) m_ptCursor = m_ptLast = grip;
   CRBKCurves& drag = m_TempDrawing[2];
   drag.RemoveAll();
   m_nGripEntities = 0;
   const int copies = CopyGrippedForDrag(
       d, m_GripIds, drag, m_PickList, [&] { ShowLine(*this, platform::LoadString(kIdsLayersLocked)); },
       [&](const CCadEntity& e, int gripClass, int grip) {
-        m_nDragMode = 2;
+        m_nPressKind = 2;
         if (gripClass != kGripPath) return;
         const int kind = e.GetType();
         const bool first = grip == 0 && (kind == KIND_POINT || kind == KIND_TEXT);
@@ -394,6 +274,6 @@ void CViewCam::SearchForOSnap() {
         list.SetChanged(false);
       }
     }
-    m_BlinkEntity.Reset(true, false);
+    DropHoverCopy();
   });
 }

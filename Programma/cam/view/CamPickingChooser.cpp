@@ -18,7 +18,7 @@ template <>
 void CSelectObjectBlinkCam::DrawXorEntity(CCadEntity& previous, const CCadEntity& entity, bool erase,
                                           uint32_t) {
   previous.Reset(false, false);
-  m_View.m_BlinkEntity.Reset(true, false);
+  m_View.DropHoverCopy();
   if (!erase) {
     previous.CopyFrom(entity);
     m_View.m_BlinkEntity.CopyFrom(entity);

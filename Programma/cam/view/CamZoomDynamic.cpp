@@ -10,15 +10,15 @@ namespace {
 constexpr unsigned kIdsDynamicZoom = 63329;
 // Each side moves inwards by a tenth of the frame per step until it fits.
 constexpr double kFrameShrink = 0.8;
-constexpr int kCursorSizeFrame = 350;
-constexpr int kCursorMoveFrame = 351;
+static_assert(CViewCam::STATE_ZOOM_DYNAMIC == CEditView::kDynZoomMoving &&
+              CViewCam::STATE_ZOOM_DYNAMIC_SIZE == CEditView::kDynZoomSizing);
 
 }  // namespace
 
 void CViewCam::StartDynamicZoom() {
   g_bDrawCursor = false;
   if (m_FrameHooks.m_fnSetCapture) m_FrameHooks.m_fnSetCapture(true);
-  SetViewCursor(kCursorMoveFrame);
+  SetViewCursor(kCursorDynZoomMoving);
   const CExtents2D visible = GetVisibleWorldRect();
   m_ptDynZoomCenter = visible.GetCenter();
   OnZoomExtents();
@@ -28,20 +28,8 @@ void CViewCam::StartDynamicZoom() {
   WarpPointerTo(m_ptDynZoomCenter);
 }
 
-void CViewCam::DynamicZoomClick() {
-  if (m_nInputState == STATE_ZOOM_DYNAMIC) {
-    SetViewCursor(kCursorSizeFrame);
-    m_nInputState = STATE_ZOOM_DYNAMIC_SIZE;
-    WarpPointerTo(CPoint2D(m_ptDynZoomCenter.x + m_dDynZoomWidth * 0.5, m_ptDynZoomCenter.y));
-  } else {
-    SetViewCursor(kCursorMoveFrame);
-    m_nInputState = STATE_ZOOM_DYNAMIC;
-    WarpPointerTo(m_ptDynZoomCenter);
-  }
-}
-
 void CViewCam::ConfirmDynamicZoom() {
-  const CExtents2D frame = DynamicZoomBox(m_ptDynZoomCenter, m_dDynZoomWidth, m_rcDynZoom);
+  const CExtents2D frame = DynamicZoomFrame();
   m_TempEntity[3].Reset(true, true);
   // A frame without size shows nothing: the view stays.
   if (!frame.IsEmpty()) ZoomToRect(frame);

@@ -212,29 +212,26 @@ class CViewCam : public CEditView,
   void ScrollLine(unsigned code, int amount);
   // The key flags of m_Keys.
   unsigned KeyFlags() const;
-  // The pick aperture: "PickBoxSizePixel" + 1 pixels as a world length, times "MagnifyFactor"
-  // while Ctrl is held.
-  double GetPickAperture() const;
-  // Picks one entity (never the stock, id 1): 1 picked, 0 nothing under the point, -1 the choice
-  // was cancelled or the entity vanished. The out values stay -1 until an entity is picked.
-  int SelezionaEx(CPoint2D point, bool toggle, int mode, int32_t* id = nullptr, int* segment = nullptr,
-                  CPoint2D* nearest = nullptr);
-  // Selects (toggle: toggles) by the rectangle: a window dragged to the right, else crossing.
-  void Seleziona(CPoint2D corner1, CPoint2D corner2, bool toggle, int mode);
-  // Selects by the polygon in m_PolyPoints (at least 4 points, else nothing).
-  void SelezionaPoligonale();
-  void SelezionaPoligonaleDentro();
-  void SelezionaPoligonaleCross();
-  void SelezionaPoligonaleVertici();
-  // The click test of a left press at the pixel when no command runs: grips, the hit index and
-  // selection drags start here. 0 when the press was ended or taken over, 1 when it goes on.
-  int TrovaCosaHoCliccato(int x, int y);
+  // The picking steps: the CAM drawing without a pick index; never the stock (id 1); rectangles
+  // and polygons pick vertices while m_bHitIndexA; each step guarded, a fault recovered; the
+  // property combos follow a pick; the repaint after the chooser; the hover copy loses its id;
+  // the press point is m_ptMouse, moved onto a grip under it; grip guides for every press.
+  CRBKCurves* SelectionDrawing() const override;
+  bool IsPickable(int32_t id) const override;
+  bool PicksVertices() const override;
+  int GuardedPick(const char* name, const std::function<int()>& work, int failed) override;
+  void OnSelectionChanged() override;
+  void AfterPickChooser(bool cancelled) override;
+  void DropHoverCopy() override;
+  CPoint2D PressPoint(int x, int y) override;
+  CPoint2D PressOnGrip(CPoint2D point, CPoint2D grip) override;
+  void AddPressGuides(bool grips) override;
   // The timer's object-snap search around m_ptMouse.
   void SearchForOSnap();
   // The drawing's kind filter into the screen context; returns it.
   int UpdateSelectionFilter();
   // Every selected entity re-marked without grips; the first entity (the stock) deselected.
-  void RefreshSelection();
+  void RefreshSelection() override;
   // The release dispatch of the grip modes: 7 makes the grip hot, 8 places the grips on the
   // drawing as one undo step.
   void OnGripReleased();
@@ -243,15 +240,15 @@ class CViewCam : public CEditView,
   void DragStep(int px, int py, unsigned flags, int dragging);
   void PanStep(int px, int py);
   void GripDragStep();
-  // The click test's three starts: a selection drag on a selected entity under the pointer (1,
-  // or 0 with every entity locked), a hit-index stretch, a grip drag (0 when nothing was taken).
-  int StartSelectionDrag(double aperture);
-  void StartHitIndexStretch();
+  // The click test's three starts: a selection drag (0 with every entity locked), a hit-index
+  // stretch, a grip drag (0 when nothing was taken).
+  int StartSelectionDrag(CRBKCurves& drawing, CPoint2D point) override;
+  void StartGripStretch(CPoint2D point) override;
   // The end of the hit-index stretch: the vertices of m_HitIndex moved by to - m_ptFirst (vertices
   // that then coincide merged), one step ("Moving %i vertices"); the number moved, 0 without a step,
   // -1 refused with the message (a coordinate would not be finite).
   int StretchHitIndex(CPoint2D to);
-  int StartGripDrag();
+  int StartGripDrag(CRBKCurves& drawing, CPoint2D grip) override;
 
   int m_nGripHit = 0;
   int m_bCoordReadout = 1;
@@ -304,12 +301,9 @@ class CViewCam : public CEditView,
   // extents, which are then shown; state 211 moves it, a click switches to sizing (212) and back,
   // Enter zooms to the frame and Escape back to the starting rectangle.
   void StartDynamicZoom();
-  // The click of states 211 and 212.
-  void DynamicZoomClick();
   // Enter: the frame's rectangle shown, the frame emptied.
   void ConfirmDynamicZoom();
-  // The pointer put at the world point (the cursor follows); the window moves the real pointer.
-  void WarpPointerTo(CPoint2D world);
+  void WarpPointerTo(CPoint2D world) override;
   // The paint's fast-zoom factor (m_dPreviewScale) and the immediate repaint of a zoom step (with
   // m_bZoomAnimating while m_bZoomPreview is set); bound to the painting, unset: nothing.
   std::function<double*()> m_fnPendingZoom;
@@ -619,7 +613,6 @@ class CViewCam : public CEditView,
   CPoint2D m_ptCursor;
   int m_bKeepCursorPoint = 0;
   int m_bTrackingActive = 0;
-  int m_nDragMode = 0;
   std::string m_strCommand;
   std::string m_strLastCommand;
   int m_bSuspended = 0;
@@ -639,7 +632,6 @@ class CViewCam : public CEditView,
   // The stretch's option Base point was typed: the next point of state 316 is the new base.
   int m_bStretchBaseNext = 0;
   int m_bHitIndexA = 0;
-  int m_bHitIndexB = 0;
   int m_nCommandBeforeSelection = 0;
   int m_bTokenHandled = 0;
   int m_nOsnapMaskSaved = 0;
@@ -661,7 +653,6 @@ class CViewCam : public CEditView,
   } m_BridgeSize;
   int m_bPointPending = 0;
   int m_bZoomExtentsPending = 0;
-  CExtents2D m_rcDynZoom;
 
   // ---- Exports and printing (CamExport.cpp, CamPrint.cpp) ----
   // Toolpaths > Save Toolpaths in Machining code (34149), Export to 3D DXF file (34143) and

@@ -125,7 +125,7 @@ int CViewCam::EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, boo
   m_nCommand = 0;
   m_nInputState = 0;
   m_bWantPoint = 0;
-  m_nDragMode = 0;
+  m_nPressKind = 0;
   if (idlePrompt && m_pEditPanel) m_pEditPanel->ShowMessage(std::string(), false, kMaximum);
   m_nPointInputPhase = 0;
   m_bOrthoSnapped = m_bSmartPolarSnapped = m_bPolarMarker = m_bPolarSnapped = m_bDistanceHit = 0;
@@ -138,7 +138,7 @@ int CViewCam::EndCommand(bool recalcExtents, bool redraw, bool quickRepaint, boo
   m_bVertexGrabbed = 0;
   m_bTokenHandled = 0;
   if (!m_bSuspended) m_GuideLines.RemoveAll();
-  m_bHitIndexB = 0;
+  m_bGripSelect = 0;
   if (m_nPendingState != STATE_PENDING_SELECTION && m_strCommand != "STRETCH") {
     m_bHitIndexA = 0;
     m_HitIndex.RemoveAll();
@@ -209,7 +209,7 @@ auto LiveState(CViewCam& v) {
                   v.m_bWantPoint);
 }
 auto LivePoints(CViewCam& v) {
-  return std::tie(v.m_bTrackingActive, v.m_ptInput, v.m_ptCursor, v.m_ptAux, v.m_nDragMode);
+  return std::tie(v.m_bTrackingActive, v.m_ptInput, v.m_ptCursor, v.m_ptAux, v.m_nPressKind);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr double kTiny = 1e-7;
-// A press becomes a drag once the cursor is this many pixels away from it in x or in y.
-constexpr int kDragPixels = 35;
 constexpr int kMarkerPixels = 8;
 
 bool IsLineKind(int kind) {
@@ -23,10 +21,7 @@ bool IsLineKind(int kind) {
 
 int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
   point = ClientToWorld(x, y);
-  const int dragged = m_bPressArmed && (m_nDragMode != 0 || std::abs(x - m_ptLastDown[0]) >= kDragPixels ||
-                                        std::abs(y - m_ptLastDown[1]) >= kDragPixels)
-                          ? 1
-                          : 0;
+  const int dragged = PressDragged(x, y) ? 1 : 0;
   const COptionsData& o = g_Options;
   const int magnify = m_Keys.ctrl ? o.m_nMagnifyFactor : 1;
   const double pick = std::fabs(m_Mapping.PixelsToLengthX((o.m_nPickBoxSizePixel + 1) * magnify));
@@ -111,7 +106,7 @@ int CViewCam::SnapPoint(CPoint2D& point, int& x, int& y, bool emptyCandidates) {
       }
     }
   }
-  if (m_bHitIndexA || m_bHitIndexB) {
+  if (m_bHitIndexA || m_bGripSelect) {
     for (int i = 0; i < m_HitIndex.GetSize(); ++i) {
       const CVertexHit* hit = m_HitIndex.GetAt(i);
       if (std::hypot(hit->pt.x - point.x, hit->pt.y - point.y) >= pick) continue;

@@ -88,7 +88,7 @@ TEST(CamMouseMove, ButtonsCaptureTheMouseAndAReplayNeitherCapturesNorDrags) {
   CCadEntity& line = f.Line(50, 50, 100, 50);
   f.view->m_TempDrawing[2].AddCopy(line, nullptr, CRBKCurves::kKeepLayer);
   f.view->m_bPressArmed = 1;
-  f.view->m_nDragMode = 1;
+  f.view->m_nPressKind = 1;
   f.view->m_nInputState = ST_DIST_SECOND_POINT;
   f.view->m_ptLast = CPoint2D(0, 0);
   f.view->m_Keys.lbutton = true;
@@ -234,7 +234,7 @@ TEST(CamMouseMove, DraggingTheSelectionMovesItsCopyAndTheReleaseMovesTheSelectio
   line.SetSelected(true, 0);
   const auto [x, y] = f.Move(CPoint2D(120, 100));
   f.view->OnLButtonDown(MK_LBUTTON, x, y);
-  EXPECT_EQ(f.view->m_nDragMode, 1);
+  EXPECT_EQ(f.view->m_nPressKind, 1);
   const CPoint2D start = f.view->m_ptMouse;
   f.MoveTo(x + 40, y, MK_LBUTTON);
   f.MoveTo(x + 60, y, MK_LBUTTON);

@@ -30,7 +30,7 @@ TEST(CamPicking, TheStockAloneIsNeverPicked) {
   const CPoint2D inside(150, 100);
   // The drawing itself finds the stock there; the view passes over it.
   std::vector<int32_t> ids;
-  f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickAperture(), ids, nullptr, nullptr, nullptr, false);
+  f.Drawing().PickAll(inside.x, inside.y, f.view->GetPickTolerance(), ids, nullptr, nullptr, nullptr, false);
   ASSERT_EQ(ids, std::vector<int32_t>{kStock});
   int chooser = 0;
   f.view->m_DialogHooks.m_fnChooseObject = [&](const std::vector<int32_t>&, const std::vector<int>&) {
@@ -138,6 +138,37 @@ TEST(CamPicking, APolygonOfFewerThanFourPointsSelectsNothing) {
   EXPECT_FALSE(f.Drawing().FindById(kStock)->IsSelected());
 }
 
+// While vertices are picked, a rectangle or polygon takes only what lies inside, whichever way it
+// was made, and records the vertices inside of the entities it crosses; picking such an entity
+// drops its records.
+TEST(CamPicking, WhileVerticesArePickedSelectionsTakeInsideAndRecordCrossedVertices) {
+  for (const bool polygon : {false, true}) {
+    PickFixture f;
+    CCadEntity& inside = f.Line(50, 50, 100, 50);
+    CCadEntity& crossing = f.Line(80, 100, 180, 100);
+    f.view->m_bHitIndexA = 1;
+    if (polygon) {
+      for (const CPoint2D p :
+           {CPoint2D(120, 120), CPoint2D(40, 120), CPoint2D(40, 40), CPoint2D(120, 40), CPoint2D(120, 120)})
+        f.view->m_PolyPoints.Add(p);
+      f.view->m_bPolygonWindow = 0;
+      f.view->SelezionaPoligonale();
+    } else {
+      f.view->Seleziona(CPoint2D(120, 120), CPoint2D(40, 40), false, 1);
+    }
+    EXPECT_TRUE(inside.IsSelected()) << polygon;
+    EXPECT_FALSE(crossing.IsSelected()) << polygon;
+    ASSERT_EQ(f.view->m_HitIndex.GetSize(), 1) << polygon;
+    EXPECT_EQ(f.view->m_HitIndex.GetAt(0)->nEntityId, crossing.GetId());
+    EXPECT_DOUBLE_EQ(f.view->m_HitIndex.GetAt(0)->pt.x, 80.0);
+
+    int32_t id = -1;
+    EXPECT_EQ(f.view->SelezionaEx(CPoint2D(150, 100), false, 1, &id), 1);
+    EXPECT_EQ(id, crossing.GetId());
+    EXPECT_TRUE(f.view->m_HitIndex.IsEmpty()) << polygon;
+  }
+}
+
 TEST(CamPicking, WindowPolygonTypedOnTheCommandLineSelects) {
   PickFixture f;
   CCadEntity& line = f.Line(50, 50, 60, 50);
@@ -160,7 +191,7 @@ TEST(CamPicking, ADragOfOnlyLockedEntitiesIsCancelledWith63302) {
   line.SetSelected(true, 0);
   EXPECT_EQ(f.Press(CPoint2D(75, 50)), 0);
   EXPECT_TRUE(f.Shows(63302));
-  EXPECT_EQ(f.view->m_nDragMode, 0);
+  EXPECT_EQ(f.view->m_nPressKind, 0);
   EXPECT_FALSE(line.IsSelected());
   EXPECT_EQ(f.view->m_TempDrawing[2].GetSize(), 0);
 }
@@ -174,7 +205,7 @@ TEST(CamPicking, ADragLeavesLockedEntitiesBehindAndCopiesTheRest) {
   stuck.SetSelected(true, 0);
   free.SetSelected(true, 0);
   EXPECT_EQ(f.Press(CPoint2D(75, 80)), 1);
-  EXPECT_EQ(f.view->m_nDragMode, 1);
+  EXPECT_EQ(f.view->m_nPressKind, 1);
   EXPECT_FALSE(stuck.IsSelected());
   EXPECT_TRUE(f.Shows(63303));
   ASSERT_EQ(f.view->m_DraggedIds, std::vector<int32_t>{free.GetId()});
@@ -193,8 +224,8 @@ TEST(CamPicking, ShiftOnAGripTwiceAddsThenRemovesTheHitIndexRecord) {
   line.SetSelected(true, 1);
   f.view->m_Keys.shift = true;
   EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
-  EXPECT_EQ(f.view->m_bHitIndexB, 1);
-  EXPECT_EQ(f.view->m_nDragMode, 2);
+  EXPECT_EQ(f.view->m_bGripSelect, 1);
+  EXPECT_EQ(f.view->m_nPressKind, 2);
   ASSERT_EQ(f.view->m_HitIndex.GetSize(), 1);
   EXPECT_EQ(f.view->m_HitIndex.GetAt(0)->nEntityId, line.GetId());
   EXPECT_EQ(f.Press(CPoint2D(50, 50)), 1);
@@ -208,7 +239,7 @@ TEST(CamPicking, AGripDragFollowsTheMouseAndTheNextClickPlacesItAsOneUndoStep) {
   f.view->m_bPressArmed = 1;
   EXPECT_EQ(f.Press(CPoint2D(100, 50)), 1);
   EXPECT_EQ(f.view->m_nCommand, CViewCam::CMD_GRIP_PRESSED);
-  EXPECT_EQ(f.view->m_nDragMode, 2);
+  EXPECT_EQ(f.view->m_nPressKind, 2);
   EXPECT_EQ(f.view->m_bVertexGrabbed, 1);
   ASSERT_EQ(f.view->m_TempDrawing[2].GetSize(), 1);
   EXPECT_EQ(f.view->m_TempDrawing[2].GetAt(0)->GetId(), line.GetId());
