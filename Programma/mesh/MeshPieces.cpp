@@ -594,8 +594,8 @@ class CCornerClasses {
     return static_cast<size_t>(h) & m_mask;
   }
   void Resize(size_t slots) {
-    std::vector<int32_t> refs(slots, -1);
-    std::vector<char> classes(slots, 0);
+    mesh::CSurfaceList<int32_t> refs(slots, -1);
+    mesh::CSurfaceList<char> classes(slots, 0);
     refs.swap(m_refs), classes.swap(m_classes);
     m_mask = slots - 1;
     for (size_t s = 0; s < refs.size(); ++s) {
@@ -607,8 +607,8 @@ class CCornerClasses {
   }
 
   const CTriangleArray& m_list;
-  std::vector<int32_t> m_refs;
-  std::vector<char> m_classes;
+  mesh::CSurfaceList<int32_t> m_refs;
+  mesh::CSurfaceList<char> m_classes;
   size_t m_mask = 0;
   size_t m_size = 0;
 };
@@ -666,11 +666,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
   coplanarPairs = 0;
   m_pieces = std::make_unique<mesh::CStitchPolygons>();
   mesh::CStitchPolygons& kept = *m_pieces;
-  // Room for every triangle as one polygon; cut ones add a few more. A closed surface has about
-  // half as many corners as triangles: room unused is never touched, so costs no memory, while a
-  // list that grows copies itself.
+  // Room for every triangle as one polygon; cut ones add a few more.
   const size_t polygons = static_cast<size_t>(output.GetSize() + nearA.GetSize() + nearB.GetSize());
-  kept.points.reserve(polygons);
   kept.corners.reserve(3 * polygons + static_cast<size_t>(nearA.GetSize() + nearB.GetSize()));
   kept.starts.reserve(polygons + 1);
   kept.passThrough.reserve(polygons);
@@ -703,7 +700,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
   std::vector<int> partners;
   std::vector<CEdgePlanes> partnerEdges;
   // Degeneracy of the near triangles, computed once.
-  std::vector<char> degenerate[2];
+  mesh::CSurfaceList<char> degenerate[2];
   for (int side = 0; side < 2; ++side) {
     const CTriangleArray& list = side == 0 ? nearA : nearB;
     degenerate[side].resize(static_cast<size_t>(list.GetSize()));
@@ -717,10 +714,10 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
     const CTriangleArray& y = side == 0 ? nearB : nearA;
     // The other list's boxes in floats for this side only; a box that passes its float test is
     // made exact from the corners, as are the boxes of the side's own triangles.
-    std::vector<CFloatBox> boxesY;
+    mesh::CSurfaceList<CFloatBox> boxesY;
     boxesY.reserve(static_cast<size_t>(y.GetSize()));
     for (int j = 0; j < y.GetSize(); ++j) boxesY.emplace_back(BoxOf(y[j]));
-    const std::vector<char>& degenerateY = degenerate[1 - side];
+    const mesh::CSurfaceList<char>& degenerateY = degenerate[1 - side];
     const int keep = side == 0 ? keepA : keepB;
     CExactSolidLocator other(side == 0 ? operandB : operandA);
     // The exact boxes of the other list only while its grid is made.

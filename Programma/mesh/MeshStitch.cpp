@@ -78,7 +78,7 @@ class CPointCells {
 
   double m_cell;
   CFlatMap<CCellKey, int, CCellHash> m_heads;
-  std::vector<int> m_next;
+  CSurfaceList<int> m_next;
 };
 
 // The vertices of p's corners after welding: the first vertex made within the tolerance, a new
@@ -99,7 +99,7 @@ class CWelder {
     m_cells.Add(p, id);
     return id;
   }
-  std::vector<CPoint3D> points;
+  CSurfaceList<CPoint3D> points;
 
  private:
   double m_tolerance;
@@ -107,7 +107,7 @@ class CWelder {
 };
 
 // Twice the area of the polygon projected along its normal, and its longest edge.
-void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, double& area,
+void AreaAndLength(std::span<const int> ids, const CSurfaceList<CPoint3D>& pts, double& area,
                    double& longest) {
   CPoint3D sum;
   longest = 0.0;
@@ -154,7 +154,7 @@ int32_t CStitchPolygons::Number(const CPointXYZ& p) {
   };
   if (2 * (points.size() + 1) > m_table.size()) {
     size_t size = 64;
-    while (size < 4 * (points.size() + 1)) size *= 2;
+    while (size < 3 * (points.size() + 1)) size *= 2;
     m_table.assign(size, -1);
     for (size_t i = 0; i < points.size(); ++i) {
       size_t slot = hash(points[i]) & (size - 1);
@@ -174,16 +174,16 @@ int32_t CStitchPolygons::Number(const CPointXYZ& p) {
 
 void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out) {
   const size_t count = polygons.Count();
-  std::vector<char> through(count);
+  CSurfaceList<char> through(count);
   for (size_t k = 0; k < count; ++k) through[k] = PassesThrough(polygons, k) ? 1 : 0;
   // The welded rings, all in one list: ring k holds ids[ringStart[k]] up to ids[ringStart[k + 1]].
   // Each distinct corner is welded once: the same point welds to the same vertex whenever asked.
-  std::vector<int> ids;
-  std::vector<size_t> ringStart(count + 1, 0);
-  std::vector<CPoint3D> pts;
+  CSurfaceList<int> ids;
+  CSurfaceList<size_t> ringStart(count + 1, 0);
+  CSurfaceList<CPoint3D> pts;
   {
     CWelder welder(tolerance);
-    std::vector<int> welded(polygons.points.size(), -1);
+    CSurfaceList<int> welded(polygons.points.size(), -1);
     ids.reserve(polygons.corners.size());
     for (size_t k = 0; k < count; ++k) {
       ringStart[k] = ids.size();
@@ -199,7 +199,7 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
     ringStart[count] = ids.size();
     pts = std::move(welder.points);
   }
-  auto ring = [&](const std::vector<int>& list, const std::vector<size_t>& start, size_t k) {
+  auto ring = [&](const CSurfaceList<int>& list, const CSurfaceList<size_t>& start, size_t k) {
     return std::span<const int>(list.data() + start[k], start[k + 1] - start[k]);
   };
 
@@ -214,12 +214,12 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
           pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
   }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
-  std::vector<int> grown;
-  std::vector<size_t> grownStart(count + 1, 0);
+  CSurfaceList<int> grown;
+  CSurfaceList<size_t> grownStart(count + 1, 0);
   {
     CPointCells grid(cell, pts.size());
     for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
-    std::vector<int> stamp(pts.size(), -1);
+    CSurfaceList<int> stamp(pts.size(), -1);
     int query = 0;
     grown.reserve(ids.size());
     std::vector<std::pair<double, int>> on;
@@ -265,8 +265,8 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
     grownStart[count] = grown.size();
   }
   // The rings before the insertions are done with.
-  std::vector<int>().swap(ids);
-  std::vector<size_t>().swap(ringStart);
+  CSurfaceList<int>().swap(ids);
+  CSurfaceList<size_t>().swap(ringStart);
 
   // Room for a fan of each ring from its first corner.
   size_t triangles = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mesh/LargeBlock.h"
 #include "mesh/Point3D.h"
 
 class CTriangleArray;
@@ -17,6 +18,12 @@ namespace mesh {
 // triangle whose height over its longest edge is below it is a sliver.
 inline constexpr double kWeldTolerance = 4e-7;
 
+// The lists of a stitch that grow with the surface: from 2 MiB on each is a mapping of its own,
+// given back whole when freed, so that the lists one stage frees leave no holes that the next
+// stage's cannot fill.
+template <class T>
+using CSurfaceList = std::vector<T, CLargeAllocator<T>>;
+
 // A polygon's corners in order, counter-clockwise seen from the side it faces.
 using CStitchPolygon = std::vector<CPoint3D>;
 
@@ -24,10 +31,10 @@ using CStitchPolygon = std::vector<CPoint3D>;
 // numbers of its corners among the distinct ones (by their bits) in points, so that a corner the
 // polygons share is stored once; a triangle may be marked to pass through as it stands.
 struct CStitchPolygons {
-  std::vector<CPointXYZ> points;
-  std::vector<int32_t> corners;
-  std::vector<size_t> starts{0};
-  std::vector<char> passThrough;
+  CSurfaceList<CPointXYZ> points;
+  CSurfaceList<int32_t> corners;
+  CSurfaceList<size_t> starts{0};
+  CSurfaceList<char> passThrough;
 
   size_t Count() const { return passThrough.size(); }
   const CPointXYZ& Corner(size_t c) const { return points[static_cast<size_t>(corners[c])]; }
@@ -41,7 +48,7 @@ struct CStitchPolygons {
   }
   // Frees the search table of the corners once the polygons are all added (a further Add makes
   // it again).
-  void Seal() { std::vector<int32_t>().swap(m_table); }
+  void Seal() { CSurfaceList<int32_t>().swap(m_table); }
 
  private:
   // The number of p in points, p appended when it is new.
@@ -51,7 +58,7 @@ struct CStitchPolygons {
     passThrough.push_back(through ? 1 : 0);
   }
   // Open addressing over the numbers of points (-1 free), at most half full.
-  std::vector<int32_t> m_table;
+  CSurfaceList<int32_t> m_table;
 };
 
 // Appends the triangles of the welded polygons to out, in polygon order; polygons that collapse

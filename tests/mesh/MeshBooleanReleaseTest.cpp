@@ -29,8 +29,10 @@ TEST(StitchPolygons, CornersSharedByPolygonsAreStoredOnceByTheirBits) {
   // A corner equal to another but for the sign of a zero keeps its own bits.
   EXPECT_EQ(polygons.points.size(), 5u);
   EXPECT_EQ(polygons.Count(), 3u);
-  EXPECT_EQ(polygons.passThrough, (std::vector<char>{0, 1, 0}));
-  EXPECT_EQ(polygons.starts, (std::vector<size_t>{0, 3, 6, 10}));
+  EXPECT_EQ(std::vector<char>(polygons.passThrough.begin(), polygons.passThrough.end()),
+            (std::vector<char>{0, 1, 0}));
+  EXPECT_EQ(std::vector<size_t>(polygons.starts.begin(), polygons.starts.end()),
+            (std::vector<size_t>{0, 3, 6, 10}));
   EXPECT_EQ(polygons.corners[1], polygons.corners[4]);
   EXPECT_TRUE(SameBits(polygons.Corner(6), negativeZero));
   EXPECT_FALSE(SameBits(polygons.Corner(6), polygons.Corner(0)));
