@@ -38,6 +38,25 @@ std::unique_ptr<CTriangleArray> CopyOf(const CTriangleArray& source) {
   return copy;
 }
 
+// Puts the triangles in the given order in place: the triangle at k becomes the one that was at
+// order[k]. placed is scratch, one zero for each triangle.
+void PermuteInPlace(CTriangleArray& triangles, const std::vector<int>& order, std::vector<char>& placed) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (placed[i]) continue;
+    CTriangle3D held(std::move(triangles[static_cast<int>(i)]));
+    for (size_t j = i;;) {
+      placed[j] = 1;
+      const size_t k = static_cast<size_t>(order[j]);
+      if (k == i) {
+        triangles[static_cast<int>(j)] = std::move(held);
+        break;
+      }
+      triangles[static_cast<int>(j)] = std::move(triangles[static_cast<int>(k)]);
+      j = k;
+    }
+  }
+}
+
 // Runs the steps of an operation; what they throw becomes a status, so that no failure of a large
 // mesh escapes the operation.
 template <class Steps>
@@ -101,6 +120,7 @@ CMeshBoolean::CMeshBoolean() = default;
 CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
+  TurnOperandB(false);
   m_checkedManifold = false;
   nearA.RemoveAll();
   nearB.RemoveAll();
@@ -115,6 +135,14 @@ void CMeshBoolean::Clear() {
   m_pieces.reset();
   m_stitched = false;
   m_across.clear();
+}
+
+void CMeshBoolean::ReleaseOperands() {
+  for (CTriangleArray* list : {&nearA, &nearB, &output})
+    if (list->IsView()) list->RemoveAll();
+  operandA.RemoveAll();
+  operandB.RemoveAll();
+  m_turnedB = false;
 }
 
 bool CMeshBoolean::IsFinite(const CTriangleArray& solid) {
@@ -203,6 +231,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   auto restart = [&] {
     solids.clear();
     output.RemoveAll();
+    m_turnedB = false;
     operandA.Assign(a);
     operandB.Assign(b);
   };
@@ -246,11 +275,10 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
 }
 
 void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near,
-                                  bool keepFar, bool reverse) {
+                                  bool keepFar) {
   const CBox3D boxY = y.GetBox();
   // The near triangles, and the far ones the operation keeps, are shown by index rather than
-  // copied: the operand stays whole until the pieces are made. Only a turned operand's near
-  // triangles are copies.
+  // copied: the operand stays whole until the pieces are made.
   std::vector<int> nearIndexes, farIndexes;
   for (int i = 0; i < x.GetSize(); ++i) {
     const CTriangle3D& t = x[i];
@@ -263,14 +291,17 @@ void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray&
       farIndexes.push_back(i);
   }
   output.AppendView(x, farIndexes);
-  if (!reverse) {
-    near.AppendView(x, nearIndexes);
-    return;
-  }
-  near.Reserve(near.GetSize() + static_cast<int>(nearIndexes.size()));
-  for (int i : nearIndexes) {
-    const CTriangle3D& t = x[i];
-    near.Add(t.vertex[2], t.vertex[1], t.vertex[0]);
+  near.AppendView(x, nearIndexes);
+}
+
+void CMeshBoolean::TurnOperandB(bool turned) {
+  if (turned == m_turnedB) return;
+  m_turnedB = turned;
+  for (int i = 0; i < operandB.GetSize(); ++i) {
+    CTriangle3D& t = operandB[i];
+    std::swap(t.vertex[0], t.vertex[2]);
+    std::swap(t.CornerFlag(0), t.CornerFlag(2));
+    t.ResetCache();
   }
 }
 
@@ -290,6 +321,7 @@ void CMeshBoolean::MakeWorkLists() {
 
 EMeshStatus CMeshBoolean::Prepare() {
   if (operation < kUnion || operation > kIntersect) return EMeshStatus::unknownOperation;
+  TurnOperandB(false);
   if (roundInput) {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
@@ -305,8 +337,12 @@ EMeshStatus CMeshBoolean::Prepare() {
   m_stitched = false;
   const bool keepFarA = operation != kIntersect;
   const bool keepFarB = operation == kUnion;
-  PrepareOperand(operandA, operandB, nearA, keepFarA, false);
-  PrepareOperand(operandB, operandA, nearB, keepFarB, operation == kSubtract);
+  PrepareOperand(operandA, operandB, nearA, keepFarA);
+  // B's triangles are turned in place for a subtraction, so that its near ones too are shown by
+  // index; only the ray tests of the exact locator read the turned operand, and they count
+  // crossings whichever way a triangle faces.
+  TurnOperandB(operation == kSubtract);
+  PrepareOperand(operandB, operandA, nearB, keepFarB);
   return EMeshStatus::ok;
 }
 
@@ -390,6 +426,8 @@ EMeshStatus CMeshBoolean::Classify() {
     default:
       return EMeshStatus::unknownOperation;
   }
+  // The float locator reads B as it was given.
+  TurnOperandB(false);
   if (coplanarPairs != 0) ClassifyCoplanar(operation);
   {
     CSolidLocator inB(operandB);
@@ -402,6 +440,7 @@ EMeshStatus CMeshBoolean::Classify() {
 
 void CMeshBoolean::AssembleWithoutCrossings() {
   output.RemoveAll();
+  TurnOperandB(false);
   if (operation == kCutZ || operation == kCutY) {
     if (operandA.IsEmpty()) return;
     const double v = CutCoordinate(operandA[0].GetCentroid());
@@ -464,23 +503,48 @@ void CMeshBoolean::AssembleShells() {
     return index;
   };
   std::vector<char> taken(static_cast<size_t>(n), 0);
-  std::vector<int> shell;
+  // The shells one after the other in order: shell k runs order[starts[k]] up to order[starts[k + 1]].
+  std::vector<int> order;
+  std::vector<size_t> starts;
+  order.reserve(static_cast<size_t>(n));
+  size_t kept = 0, large = 0;
   for (int first = 0; first < n; ++first) {
     if (taken[static_cast<size_t>(first)]) continue;
-    shell.assign(1, first);
+    const size_t begin = order.size();
+    order.push_back(first);
     taken[static_cast<size_t>(first)] = 1;
-    for (size_t k = 0; k < shell.size(); ++k)
+    for (size_t k = begin; k < order.size(); ++k)
       for (int slot = 0; slot < 3; ++slot) {
-        const int index = neighbour(shell[k], slot);
+        const int index = neighbour(order[k], slot);
         if (index < 0 || taken[static_cast<size_t>(index)]) continue;
         taken[static_cast<size_t>(index)] = 1;
-        shell.push_back(index);
+        order.push_back(index);
       }
-    if (shell.size() < 4) continue;
+    starts.push_back(begin);
+    if (order.size() - begin >= 4) ++large, kept = starts.size() - 1;
+  }
+  starts.push_back(order.size());
+  auto size = [&](size_t k) { return starts[k + 1] - starts[k]; };
+  if (large == 1 && !output.IsView()) {
+    // One solid: its triangles are put in their order where they lie, not copied, and the others
+    // (shells too small to be solids) dropped after them.
+    std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(starts[kept]),
+                order.begin() + static_cast<std::ptrdiff_t>(starts[kept + 1]));
+    std::fill(taken.begin(), taken.end(), 0);
+    PermuteInPlace(output, order, taken);
+    output.KeepFirst(static_cast<int>(size(kept)));
+    output.ResetCaches();
     auto solid = std::make_unique<CTriangleArray>();
-    solid->Reserve(static_cast<int>(shell.size()));
-    for (int index : shell) {
-      const CTriangle3D& t = output[index];
+    solid->Swap(output);
+    solids.push_back(std::move(solid));
+    return;
+  }
+  for (size_t k = 0; k + 1 < starts.size(); ++k) {
+    if (size(k) < 4) continue;
+    auto solid = std::make_unique<CTriangleArray>();
+    solid->Reserve(static_cast<int>(size(k)));
+    for (size_t i = starts[k]; i < starts[k + 1]; ++i) {
+      const CTriangle3D& t = output[order[i]];
       solid->Add(t.vertex[0], t.vertex[1], t.vertex[2]);
     }
     solids.push_back(std::move(solid));
@@ -565,8 +629,7 @@ EMeshStatus CMeshBoolean::Assemble() {
   if (crossingPairs != 0) {
     // Only the decision without crossings looks at the operands again: free them before the
     // result solids are made, which lowers the peak memory of large meshes.
-    operandA.RemoveAll();
-    operandB.RemoveAll();
+    ReleaseOperands();
   }
   if (crossingPairs == 0) {
     AssembleWithoutCrossings();

@@ -160,8 +160,12 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus Conclude(EMeshStatus status, CMeshSolidList& result);
   EMeshStatus BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
-  void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar,
-                      bool reverse);
+  void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar);
+  // Turns B's triangles round in place (or back), when they are not already so.
+  void TurnOperandB(bool turned);
+  // Frees both operands and the lists that are views of them: once the pieces are cut, only the
+  // decision without crossings would read them again.
+  void ReleaseOperands();
   // The working lists made from the near triangles.
   void MakeWorkLists();
   void ClassifyList(CTessList& w, const CSolidLocator& s, int keep);
@@ -189,6 +193,8 @@ class CMeshBoolean : public CEntity3D {
   bool m_stitched = false;
   // AcrossEdges of output as the stitch left it.
   std::vector<int> m_across;
+  // operandB's triangles are turned round (for a subtraction, from Prepare on).
+  bool m_turnedB = false;
   // FinishSolids has found every result solid a closed 2-manifold; the solids are unchanged since.
   bool m_checkedManifold = false;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
@@ -443,14 +444,16 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   auto within = [&](double c, int axis, double reach) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
+  // One axis at a time, each list cut down to its distinct values before the next is gathered.
   std::vector<double> coordinatesB[3];
-  for (int axis = 0; axis < 3; ++axis) coordinatesB[axis].reserve(3 * static_cast<size_t>(b.GetSize()));
-  for (int i = 0; i < b.GetSize(); ++i)
-    for (const CPointXYZ& p : b[i].vertex)
-      coordinatesB[0].push_back(p.x), coordinatesB[1].push_back(p.y), coordinatesB[2].push_back(p.z);
-  for (auto& v : coordinatesB) {
+  for (int axis = 0; axis < 3; ++axis) {
+    std::vector<double>& v = coordinatesB[axis];
+    v.reserve(3 * static_cast<size_t>(b.GetSize()));
+    for (int i = 0; i < b.GetSize(); ++i)
+      for (const CPointXYZ& p : b[i].vertex) v.push_back(axis == 0 ? p.x : (axis == 1 ? p.y : p.z));
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
+    v.shrink_to_fit();
   }
   auto nearB = [&](double c, int axis, double reach) {
     if (!within(c, axis, reach)) return false;
@@ -461,23 +464,26 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   std::vector<double> values[3];
   // Each corner within reach once, from its first triangle on: its other triangles add nothing.
   // The map starts small and grows with the corners near b, which are often few.
-  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(16);
   const double valueReach = radius + kSnapTolerance;
-  for (int i = 0; i < a.GetSize(); ++i)
-    for (const CPointXYZ& p : a[i].vertex) {
-      const bool reaches[3] = {nearB(p.x, 0, valueReach), nearB(p.y, 1, valueReach),
-                               nearB(p.z, 2, valueReach)};
-      if (!reaches[0] && !reaches[1] && !reaches[2]) continue;
-      bool added = false;
-      const int first =
-          seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
-      if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
-      const double c[3] = {p.x, p.y, p.z};
-      for (int axis = 0; axis < 3; ++axis)
-        if (reaches[axis]) values[axis].push_back(c[axis]);
-      if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
-        cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
-    }
+  {
+    mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> seen(16);
+    for (int i = 0; i < a.GetSize(); ++i)
+      for (const CPointXYZ& p : a[i].vertex) {
+        const bool reaches[3] = {nearB(p.x, 0, valueReach), nearB(p.y, 1, valueReach),
+                                 nearB(p.z, 2, valueReach)};
+        if (!reaches[0] && !reaches[1] && !reaches[2]) continue;
+        bool added = false;
+        const int first =
+            seen.Insert(mesh::CExactKey::Of(p), 3 * i + static_cast<int>(&p - a[i].vertex), added);
+        if (!added && std::memcmp(&a[first / 3].vertex[first % 3], &p, sizeof p) == 0) continue;
+        const double c[3] = {p.x, p.y, p.z};
+        for (int axis = 0; axis < 3; ++axis)
+          if (reaches[axis]) values[axis].push_back(c[axis]);
+        if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
+          cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
+      }
+  }
+  for (auto& v : coordinatesB) std::vector<double>().swap(v);
   // The corners grouped by a hash of their keys, each group in the order of a.
   size_t buckets = 16;
   while (buckets < 2 * cells.size()) buckets *= 2;
@@ -493,9 +499,11 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     std::vector<uint32_t> fill(first.begin(), first.end() - 1);
     for (const auto& entry : cells) grouped[fill[bucketOf(entry.first)]++] = entry;
   }
+  std::vector<std::pair<uint64_t, CPointXYZ>>().swap(cells);
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
+    v.shrink_to_fit();
   }
   auto snapCorner = [&](CPointXYZ& p) {
     double best = radius;
@@ -552,6 +560,85 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     t.ResetCache();
   }
 }
+// The classes of the corners of one list's triangles, corners compared by value as CExactKey
+// compares them: each slot names the corner that made it, five bytes where a key would take 24.
+class CCornerClasses {
+ public:
+  CCornerClasses(const CTriangleArray& list, size_t expected) : m_list(list) {
+    Resize(mesh::SlotsFor(expected));
+  }
+  // The class of corner k of the triangle at index, 0 when no corner equal to it has one.
+  int Find(int index, int k) const {
+    const mesh::CExactKey key = mesh::CExactKey::Of(m_list[index].vertex[k]);
+    for (size_t s = Slot(key); m_refs[s] >= 0; s = (s + 1) & m_mask)
+      if (KeyAt(m_refs[s]) == key) return m_classes[s];
+    return 0;
+  }
+  // Gives the corner the class unless a corner equal to it has one.
+  void Insert(int index, int k, char cls) {
+    if (2 * (m_size + 1) > m_refs.size()) Resize(2 * m_refs.size());
+    const mesh::CExactKey key = mesh::CExactKey::Of(m_list[index].vertex[k]);
+    size_t s = Slot(key);
+    for (; m_refs[s] >= 0; s = (s + 1) & m_mask)
+      if (KeyAt(m_refs[s]) == key) return;
+    m_refs[s] = 3 * index + k;
+    m_classes[s] = cls;
+    ++m_size;
+  }
+
+ private:
+  mesh::CExactKey KeyAt(int32_t ref) const { return mesh::CExactKey::Of(m_list[ref / 3].vertex[ref % 3]); }
+  size_t Slot(const mesh::CExactKey& key) const {
+    uint64_t h = mesh::CExactHash()(key);
+    h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33;
+    return static_cast<size_t>(h) & m_mask;
+  }
+  void Resize(size_t slots) {
+    mesh::CSurfaceList<int32_t> refs(slots, -1);
+    mesh::CSurfaceList<char> classes(slots, 0);
+    refs.swap(m_refs), classes.swap(m_classes);
+    m_mask = slots - 1;
+    for (size_t s = 0; s < refs.size(); ++s) {
+      if (refs[s] < 0) continue;
+      size_t t = Slot(KeyAt(refs[s]));
+      while (m_refs[t] >= 0) t = (t + 1) & m_mask;
+      m_refs[t] = refs[s], m_classes[t] = classes[s];
+    }
+  }
+
+  const CTriangleArray& m_list;
+  mesh::CSurfaceList<int32_t> m_refs;
+  mesh::CSurfaceList<char> m_classes;
+  size_t m_mask = 0;
+  size_t m_size = 0;
+};
+
+// The box of a triangle straight from its corners (its own cache would cost a block).
+CBox3D BoxOf(const CTriangle3D& t) {
+  return CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
+}
+
+// A box in floats rounded outward, half the memory of the exact one: where two exact boxes
+// overlap, the float boxes do too.
+class CFloatBox {
+ public:
+  explicit CFloatBox(const CBox3D& b)
+      : m_lo{Down(b.xMin), Down(b.yMin), Down(b.zMin)}, m_hi{Up(b.xMax), Up(b.yMax), Up(b.zMax)} {}
+  bool Overlaps(const CBox3D& box) const {
+    return box.Overlaps(CBox3D(m_lo[0], m_hi[0], m_lo[1], m_hi[1], m_lo[2], m_hi[2]));
+  }
+
+ private:
+  static float Down(double v) {
+    if (!(v <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
+    if (!(v >= -std::numeric_limits<float>::max())) return -HUGE_VALF;
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+  }
+  static float Up(double v) { return -Down(-v); }
+
+  float m_lo[3], m_hi[3];
+};
 }  // namespace
 
 void CMeshBoolean::SnapOperands() {
@@ -612,40 +699,43 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
   };
   std::vector<int> partners;
   std::vector<CEdgePlanes> partnerEdges;
-  // Boxes and degeneracy of the near triangles, computed once (the triangles' own caches would
-  // cost a block each).
-  std::vector<CBox3D> boxes[2];
-  std::vector<char> degenerate[2];
+  // Degeneracy of the near triangles, computed once.
+  mesh::CSurfaceList<char> degenerate[2];
   for (int side = 0; side < 2; ++side) {
     const CTriangleArray& list = side == 0 ? nearA : nearB;
-    boxes[side].resize(static_cast<size_t>(list.GetSize()));
     degenerate[side].resize(static_cast<size_t>(list.GetSize()));
     for (int i = 0; i < list.GetSize(); ++i) {
       const CTriangle3D& t = list[i];
-      boxes[side][static_cast<size_t>(i)] =
-          CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
       degenerate[side][static_cast<size_t>(i)] = t.HasCoincidentVertices() || t.PeekNormal().IsZero();
     }
   }
   for (int side = 0; side < 2; ++side) {
     const CTriangleArray& x = side == 0 ? nearA : nearB;
     const CTriangleArray& y = side == 0 ? nearB : nearA;
-    const std::vector<CBox3D>& boxesY = boxes[1 - side];
-    const std::vector<char>& degenerateY = degenerate[1 - side];
+    // The other list's boxes in floats for this side only; a box that passes its float test is
+    // made exact from the corners, as are the boxes of the side's own triangles.
+    mesh::CSurfaceList<CFloatBox> boxesY;
+    boxesY.reserve(static_cast<size_t>(y.GetSize()));
+    for (int j = 0; j < y.GetSize(); ++j) boxesY.emplace_back(BoxOf(y[j]));
+    const mesh::CSurfaceList<char>& degenerateY = degenerate[1 - side];
     const int keep = side == 0 ? keepA : keepB;
     CExactSolidLocator other(side == 0 ? operandB : operandA);
-    CBoxGrid grid(boxesY, y.GetBox());
+    // The exact boxes of the other list only while its grid is made.
+    CBoxGrid grid = [&] {
+      std::vector<CBox3D> exact(static_cast<size_t>(y.GetSize()));
+      for (int j = 0; j < y.GetSize(); ++j) exact[static_cast<size_t>(j)] = BoxOf(y[j]);
+      return CBoxGrid(exact, y.GetBox());
+    }();
     // The classes of the corners of uncut triangles that meet no triangle of the other operand:
     // two such triangles sharing a corner lie on one side of the other surface, so one ray test
     // serves a whole patch.
-    mesh::CFlatMap<mesh::CExactKey, char, mesh::CExactHash> cornerClass(static_cast<size_t>(x.GetSize()) / 2 +
-                                                                        1);
+    CCornerClasses cornerClass(x, static_cast<size_t>(x.GetSize()) / 2 + 1);
     for (int i = 0; i < x.GetSize(); ++i) {
       const CTriangle3D& t = x[i];
       if (degenerate[side][static_cast<size_t>(i)]) continue;
       const CPoint3D nt = NormalOf(t);
       const CCutPlane planeT = PlaneThrough(t.vertex[0], nt);
-      const CBox3D& box = boxes[side][static_cast<size_t>(i)];
+      const CBox3D box = BoxOf(t);
       const CTriangleCutter cutter(t, planeT, y);
       // The triangle is one piece until the first cut.
       bool cutAtAll = false;
@@ -666,8 +756,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
       // this triangle's plane: the triangle may touch the other surface without being cut.
       bool touches = false;
       for (int j : grid.Candidates(box)) {
+        if (!boxesY[static_cast<size_t>(j)].Overlaps(box)) continue;
         const CTriangle3D& u = y[j];
-        const CBox3D& boxU = boxesY[static_cast<size_t>(j)];
+        const CBox3D boxU = BoxOf(u);
         if (!box.Overlaps(boxU) || degenerateY[static_cast<size_t>(j)]) continue;
         const CCutPlane planeU = PlaneThrough(u.vertex[0], NormalOf(u));
         int s[3];
@@ -712,13 +803,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
         // Uncut: the triangle itself, its centre as the polygon's centre.
         const CPoint3D corners[3] = {t.vertex[0], t.vertex[1], t.vertex[2]};
         int cls = 0;
-        for (int k = 0; k < 3 && !touches && cls == 0; ++k)
-          if (const char* known = cornerClass.Find(mesh::CExactKey::Of(corners[k]))) cls = *known;
+        for (int k = 0; k < 3 && !touches && cls == 0; ++k) cls = cornerClass.Find(i, k);
         if (cls == 0) cls = classOf(Centre(corners, 3));
-        for (int k = 0; k < 3 && !touches; ++k) {
-          bool added = false;
-          cornerClass.Insert(mesh::CExactKey::Of(corners[k]), static_cast<char>(cls), added);
-        }
+        for (int k = 0; k < 3 && !touches; ++k) cornerClass.Insert(i, k, static_cast<char>(cls));
         if (cls == keep) kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], false);
         continue;
       }
@@ -727,8 +814,12 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
       });
     }
   }
+  // The pieces hold all the result needs: with crossings, the operands go before the weld.
+  kept.Seal();
   nearA.RemoveAll();
   nearB.RemoveAll();
+  output.RemoveAll();
+  if (crossingPairs != 0) ReleaseOperands();
   return StitchPieces(weldScale, passFar);
 }
 

@@ -78,7 +78,7 @@ class CPointCells {
 
   double m_cell;
   CFlatMap<CCellKey, int, CCellHash> m_heads;
-  std::vector<int> m_next;
+  CSurfaceList<int> m_next;
 };
 
 // The vertices of p's corners after welding: the first vertex made within the tolerance, a new
@@ -99,7 +99,7 @@ class CWelder {
     m_cells.Add(p, id);
     return id;
   }
-  std::vector<CPoint3D> points;
+  CSurfaceList<CPoint3D> points;
 
  private:
   double m_tolerance;
@@ -107,7 +107,7 @@ class CWelder {
 };
 
 // Twice the area of the polygon projected along its normal, and its longest edge.
-void AreaAndLength(std::span<const int> ids, const std::vector<CPoint3D>& pts, double& area,
+void AreaAndLength(std::span<const int> ids, const CSurfaceList<CPoint3D>& pts, double& area,
                    double& longest) {
   CPoint3D sum;
   longest = 0.0;
@@ -141,28 +141,65 @@ double Bend(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
 }
 }  // namespace
 
+int32_t CStitchPolygons::Number(const CPointXYZ& p) {
+  auto hash = [](const CPointXYZ& q) {
+    uint64_t h = 0;
+    for (double v : {q.x, q.y, q.z}) {
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+      h ^= h >> 29;
+    }
+    return static_cast<size_t>(h ^ (h >> 32));
+  };
+  if (2 * (points.size() + 1) > m_table.size()) {
+    size_t size = 64;
+    while (size < 3 * (points.size() + 1)) size *= 2;
+    m_table.assign(size, -1);
+    for (size_t i = 0; i < points.size(); ++i) {
+      size_t slot = hash(points[i]) & (size - 1);
+      while (m_table[slot] >= 0) slot = (slot + 1) & (size - 1);
+      m_table[slot] = static_cast<int32_t>(i);
+    }
+  }
+  const size_t mask = m_table.size() - 1;
+  size_t slot = hash(p) & mask;
+  for (; m_table[slot] >= 0; slot = (slot + 1) & mask)
+    if (std::memcmp(&points[static_cast<size_t>(m_table[slot])], &p, sizeof(CPointXYZ)) == 0)
+      return m_table[slot];
+  m_table[slot] = static_cast<int32_t>(points.size());
+  points.emplace_back(p.x, p.y, p.z);
+  return m_table[slot];
+}
+
 void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangleArray& out) {
   const size_t count = polygons.Count();
-  std::vector<char> through(count);
+  CSurfaceList<char> through(count);
   for (size_t k = 0; k < count; ++k) through[k] = PassesThrough(polygons, k) ? 1 : 0;
   // The welded rings, all in one list: ring k holds ids[ringStart[k]] up to ids[ringStart[k + 1]].
-  CWelder welder(tolerance);
-  std::vector<int> ids;
-  std::vector<size_t> ringStart(count + 1, 0);
-  ids.reserve(polygons.corners.size());
-  for (size_t k = 0; k < count; ++k) {
-    ringStart[k] = ids.size();
-    if (through[k]) continue;
-    const size_t first = ids.size();
-    for (size_t c = polygons.starts[k]; c < polygons.starts[k + 1]; ++c) {
-      const int id = welder.Weld(polygons.corners[c]);
-      if (ids.size() == first || ids.back() != id) ids.push_back(id);
+  // Each distinct corner is welded once: the same point welds to the same vertex whenever asked.
+  CSurfaceList<int> ids;
+  CSurfaceList<size_t> ringStart(count + 1, 0);
+  CSurfaceList<CPoint3D> pts;
+  {
+    CWelder welder(tolerance);
+    CSurfaceList<int> welded(polygons.points.size(), -1);
+    ids.reserve(polygons.corners.size());
+    for (size_t k = 0; k < count; ++k) {
+      ringStart[k] = ids.size();
+      if (through[k]) continue;
+      const size_t first = ids.size();
+      for (size_t c = polygons.starts[k]; c < polygons.starts[k + 1]; ++c) {
+        int& id = welded[static_cast<size_t>(polygons.corners[c])];
+        if (id < 0) id = welder.Weld(polygons.Corner(c));
+        if (ids.size() == first || ids.back() != id) ids.push_back(id);
+      }
+      while (ids.size() > first + 1 && ids.back() == ids[first]) ids.pop_back();
     }
-    while (ids.size() > first + 1 && ids.back() == ids[first]) ids.pop_back();
+    ringStart[count] = ids.size();
+    pts = std::move(welder.points);
   }
-  ringStart[count] = ids.size();
-  const std::vector<CPoint3D>& pts = welder.points;
-  auto ring = [&](const std::vector<int>& list, const std::vector<size_t>& start, size_t k) {
+  auto ring = [&](const CSurfaceList<int>& list, const CSurfaceList<size_t>& start, size_t k) {
     return std::span<const int>(list.data() + start[k], start[k + 1] - start[k]);
   };
 
@@ -177,54 +214,59 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
           pts[static_cast<size_t>(ids0[k])].Distance(pts[static_cast<size_t>(ids0[(k + 1) % ids0.size()])]);
   }
   const double cell = std::max(tolerance * 16, edges ? total / static_cast<double>(edges) : 1.0);
-  CPointCells grid(cell, pts.size());
-  for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
-  std::vector<int> stamp(pts.size(), -1);
-  int query = 0;
-  std::vector<int> grown;
-  std::vector<size_t> grownStart(count + 1, 0);
-  grown.reserve(ids.size());
-  std::vector<std::pair<double, int>> on;
-  for (size_t r = 0; r < count; ++r) {
-    grownStart[r] = grown.size();
-    const std::span<const int> old = ring(ids, ringStart, r);
-    if (old.size() < 3) {
-      grown.insert(grown.end(), old.begin(), old.end());
-      continue;
+  CSurfaceList<int> grown;
+  CSurfaceList<size_t> grownStart(count + 1, 0);
+  {
+    CPointCells grid(cell, pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) grid.Add(pts[i], static_cast<int>(i));
+    CSurfaceList<int> stamp(pts.size(), -1);
+    int query = 0;
+    grown.reserve(ids.size());
+    std::vector<std::pair<double, int>> on;
+    for (size_t r = 0; r < count; ++r) {
+      grownStart[r] = grown.size();
+      const std::span<const int> old = ring(ids, ringStart, r);
+      if (old.size() < 3) {
+        grown.insert(grown.end(), old.begin(), old.end());
+        continue;
+      }
+      for (size_t k = 0; k < old.size(); ++k) {
+        const int ia = old[k], ib = old[(k + 1) % old.size()];
+        const CPoint3D& a = pts[static_cast<size_t>(ia)];
+        const CPoint3D& b = pts[static_cast<size_t>(ib)];
+        grown.push_back(ia);
+        const CPoint3D d = b - a;
+        const double length2 = Dot3D(d, d);
+        if (length2 <= 0.0) continue;
+        on.clear();
+        ++query;
+        auto visit = [&](int id) {
+          if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
+          stamp[static_cast<size_t>(id)] = query;
+          const CPoint3D& v = pts[static_cast<size_t>(id)];
+          const double t = Dot3D(v - a, d) / length2;
+          if (t <= 0.0 || t >= 1.0) return;
+          if ((a + Scale3D(d, t)).Distance(v) >= tolerance) return;
+          if (v.ManhattanDistance(a) < tolerance || v.ManhattanDistance(b) < tolerance) return;
+          on.emplace_back(t, id);
+        };
+        // The cells of the edge's box where they are few, else those along the edge.
+        const int steps = static_cast<int>(std::sqrt(length2) / cell) + 1;
+        const CPoint3D lo(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance,
+                          std::min(a.z, b.z) - tolerance);
+        const CPoint3D hi(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance,
+                          std::max(a.z, b.z) + tolerance);
+        if (!grid.InBox(lo, hi, 27 * static_cast<size_t>(steps + 1), visit))
+          for (int s = 0; s <= steps; ++s) grid.Around(a + Scale3D(d, static_cast<double>(s) / steps), visit);
+        std::sort(on.begin(), on.end());
+        for (const auto& [t, id] : on) grown.push_back(id);
+      }
     }
-    for (size_t k = 0; k < old.size(); ++k) {
-      const int ia = old[k], ib = old[(k + 1) % old.size()];
-      const CPoint3D& a = pts[static_cast<size_t>(ia)];
-      const CPoint3D& b = pts[static_cast<size_t>(ib)];
-      grown.push_back(ia);
-      const CPoint3D d = b - a;
-      const double length2 = Dot3D(d, d);
-      if (length2 <= 0.0) continue;
-      on.clear();
-      ++query;
-      auto visit = [&](int id) {
-        if (id == ia || id == ib || stamp[static_cast<size_t>(id)] == query) return;
-        stamp[static_cast<size_t>(id)] = query;
-        const CPoint3D& v = pts[static_cast<size_t>(id)];
-        const double t = Dot3D(v - a, d) / length2;
-        if (t <= 0.0 || t >= 1.0) return;
-        if ((a + Scale3D(d, t)).Distance(v) >= tolerance) return;
-        if (v.ManhattanDistance(a) < tolerance || v.ManhattanDistance(b) < tolerance) return;
-        on.emplace_back(t, id);
-      };
-      // The cells of the edge's box where they are few, else those along the edge.
-      const int steps = static_cast<int>(std::sqrt(length2) / cell) + 1;
-      const CPoint3D lo(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance,
-                        std::min(a.z, b.z) - tolerance);
-      const CPoint3D hi(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance,
-                        std::max(a.z, b.z) + tolerance);
-      if (!grid.InBox(lo, hi, 27 * static_cast<size_t>(steps + 1), visit))
-        for (int s = 0; s <= steps; ++s) grid.Around(a + Scale3D(d, static_cast<double>(s) / steps), visit);
-      std::sort(on.begin(), on.end());
-      for (const auto& [t, id] : on) grown.push_back(id);
-    }
+    grownStart[count] = grown.size();
   }
-  grownStart[count] = grown.size();
+  // The rings before the insertions are done with.
+  CSurfaceList<int>().swap(ids);
+  CSurfaceList<size_t>().swap(ringStart);
 
   // Room for a fan of each ring from its first corner.
   size_t triangles = 0;
@@ -233,8 +275,8 @@ void StitchPolygons(const CStitchPolygons& polygons, double tolerance, CTriangle
   out.Reserve(out.GetSize() + static_cast<int>(triangles));
   for (size_t r = 0; r < count; ++r) {
     if (through[r]) {
-      const CPointXYZ* p = &polygons.corners[polygons.starts[r]];
-      out.Add(p[0], p[1], p[2]);
+      const size_t first = polygons.starts[r];
+      out.Add(polygons.Corner(first), polygons.Corner(first + 1), polygons.Corner(first + 2));
       continue;
     }
     const std::span<const int> polygon = ring(grown, grownStart, r);
@@ -309,8 +351,8 @@ bool RestitchOpenEdges(CTriangleArray& triangles, double tolerance, std::vector<
   StitchPolygons(region, tolerance, triangles);
   // Closed when every edge with an end at a corner of the region, before or after the weld, runs
   // as often one way as the other: the other edges and their triangles are as they were paired.
-  CCornerSet touched(region.corners.size() + 16);
-  for (const CPointXYZ& v : region.corners) {
+  CCornerSet touched(region.points.size() + 16);
+  for (const CPointXYZ& v : region.points) {
     bool added = false;
     touched.Insert(CExactKey::Of(v), 1, added);
   }
@@ -337,8 +379,8 @@ bool RestitchOpenEdges(CTriangleArray& triangles, double tolerance, std::vector<
   for (size_t t = count; t-- > 0;) {
     CTriangle3D& to = triangles[static_cast<int>(t)];
     if (near[t]) {
-      const CPointXYZ* p = &region.corners[region.starts[--from]];
-      for (int k = 0; k < 3; ++k) to.vertex[k] = p[k];
+      const size_t first = region.starts[--from];
+      for (int k = 0; k < 3; ++k) to.vertex[k] = region.Corner(first + static_cast<size_t>(k));
     } else {
       const CTriangle3D& source = triangles[--kept];
       if (kept != static_cast<int>(t))

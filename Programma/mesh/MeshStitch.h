@@ -4,8 +4,10 @@
 // the slivers that float rounding would fold.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "mesh/LargeBlock.h"
 #include "mesh/Point3D.h"
 
 class CTriangleArray;
@@ -16,32 +18,47 @@ namespace mesh {
 // triangle whose height over its longest edge is below it is a sliver.
 inline constexpr double kWeldTolerance = 4e-7;
 
+// The lists of a stitch that grow with the surface: from 2 MiB on each is a mapping of its own,
+// given back whole when freed, so that the lists one stage frees leave no holes that the next
+// stage's cannot fill.
+template <class T>
+using CSurfaceList = std::vector<T, CLargeAllocator<T>>;
+
 // A polygon's corners in order, counter-clockwise seen from the side it faces.
 using CStitchPolygon = std::vector<CPoint3D>;
 
-// The polygons of one stitch, their corners in one list (polygon k holds corners[starts[k]] up to
-// corners[starts[k + 1]], bare coordinates: a quarter less memory than points with flags); a
-// triangle may be marked to pass through as it stands.
+// The polygons of one stitch: polygon k runs corners[starts[k]] up to corners[starts[k + 1]],
+// numbers of its corners among the distinct ones (by their bits) in points, so that a corner the
+// polygons share is stored once; a triangle may be marked to pass through as it stands.
 struct CStitchPolygons {
-  std::vector<CPointXYZ> corners;
-  std::vector<size_t> starts{0};
-  std::vector<char> passThrough;
+  CSurfaceList<CPointXYZ> points;
+  CSurfaceList<int32_t> corners;
+  CSurfaceList<size_t> starts{0};
+  CSurfaceList<char> passThrough;
 
   size_t Count() const { return passThrough.size(); }
+  const CPointXYZ& Corner(size_t c) const { return points[static_cast<size_t>(corners[c])]; }
   void Add(const CStitchPolygon& polygon) {
-    corners.insert(corners.end(), polygon.begin(), polygon.end());
+    for (const CPoint3D& p : polygon) corners.push_back(Number(p));
     Close(false);
   }
-  void AddTriangle(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool through) {
-    corners.push_back(a), corners.push_back(b), corners.push_back(c);
+  void AddTriangle(const CPointXYZ& a, const CPointXYZ& b, const CPointXYZ& c, bool through) {
+    corners.push_back(Number(a)), corners.push_back(Number(b)), corners.push_back(Number(c));
     Close(through);
   }
+  // Frees the search table of the corners once the polygons are all added (a further Add makes
+  // it again).
+  void Seal() { CSurfaceList<int32_t>().swap(m_table); }
 
  private:
+  // The number of p in points, p appended when it is new.
+  int32_t Number(const CPointXYZ& p);
   void Close(bool through) {
     starts.push_back(corners.size());
     passThrough.push_back(through ? 1 : 0);
   }
+  // Open addressing over the numbers of points (-1 free), at most half full.
+  CSurfaceList<int32_t> m_table;
 };
 
 // Appends the triangles of the welded polygons to out, in polygon order; polygons that collapse
