@@ -17,6 +17,7 @@
 #ifdef QM_BENCH_CGAL
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #endif
 
 namespace benchpeer {
@@ -44,10 +45,10 @@ void Measured(CSideFigures& side, Step step) {
   side.cpuSeconds = std::min(side.cpuSeconds, seconds);
 }
 
-// Our boolean of a and b; weldPasses is how many times the last run welded its pieces.
+// Our boolean of a and b into result; weldPasses is how many times the run welded its pieces.
 inline void RunOurs(const CTriangleArray& a, const CTriangleArray& b, EPeerOperation op, bool repair,
-                    CSideFigures& side, int& weldPasses) {
-  CMeshSolidList result;
+                    CSideFigures& side, int& weldPasses, CMeshSolidList& result) {
+  result.clear();
   CMeshBoolean boolean;
   boolean.showErrors = 0;
   boolean.repairOutput = repair ? 1 : 0;
@@ -112,7 +113,8 @@ struct CBars {
 
 // A row with both sides on the same operands, alternating, `runs` times each (the fastest counts,
 // so with several runs the first cold one is left out); counters for CPU times, each side's peak
-// memory, result triangles, the volume difference and the closure of both results. repair runs
+// memory, result triangles, the volume difference, the closure of both results and whether ours
+// crosses itself. repair runs
 // ours as the model pipeline does (repairOutput). A ratio past its bar, a volume differing from
 // CGAL's by more than its bar, or a result that is not closed, sets the counter "over_bar" and
 // names the row on stderr. The counters print small values with a unit prefix: a volume_rel_diff
@@ -121,17 +123,27 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
                        EPeerOperation op, int runs, bool repair, const CBars& bars) {
   CSideFigures ours, cgal;
   int weldPasses = 0;
+  CMeshSolidList result;
 #ifndef QM_BENCH_CGAL
   cgal.ok = false;
 #endif
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
-      RunOurs(a, b, op, repair, ours, weldPasses);
+      RunOurs(a, b, op, repair, ours, weldPasses, result);
 #ifdef QM_BENCH_CGAL
       RunCgal(a, b, op, cgal);
 #endif
     }
   }
+  // The last result of ours, checked once: no two of its triangles meet other than along their
+  // common edge or corner.
+  bool crossing = false;
+#ifdef QM_BENCH_CGAL
+  for (const auto& solid : result)
+    crossing = crossing || CGAL::Polygon_mesh_processing::does_self_intersect(ToSurfaceMesh(*solid));
+#endif
+  ours.ok = ours.ok && !crossing;
+  state.counters["ours_crossing"] = crossing ? 1 : 0;
   auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
   state.counters["operand_triangles"] = a.GetSize() + b.GetSize();
   state.counters["ours_cpu_s"] = ours.cpuSeconds;
@@ -162,7 +174,7 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
                  "OVER BAR: %s: CPU %.2fx CGAL (bar %.2fx), peak %.2fx (bar %.2fx), volume off by %.3g of "
                  "CGAL's (bar %.3g)%s\n",
                  bars.row.c_str(), cpuRatio, bars.cpu, peakRatio, bars.peak, volumeDiff, bars.volume,
-                 ours.ok ? "" : ", result not closed");
+                 crossing ? ", result crosses itself" : (ours.ok ? "" : ", result not closed"));
 }
 
 }  // namespace benchpeer
