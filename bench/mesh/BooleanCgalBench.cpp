@@ -2,7 +2,8 @@
 // spheres up to 1M triangles each, a torus minus a sphere, the lofted tube minus the wing-slot box
 // and a fuselage-like body minus a sphere crossing its flank. Each row prints both CPU times and
 // their ratio, each side's own peak memory, result triangle counts, the volume difference and
-// whether both results are closed; and the long run of the random pairs of the boolean test suite.
+// whether both results are closed, each row from a process of its own; and the long run of the
+// random pairs of the boolean test suite.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +22,9 @@ using benchpeer::BesideCgal;
 using benchpeer::EPeerOperation;
 using benchpeer::Volume;
 
+// Each row runs in a process of its own, so that its peak memory does not depend on the rows before it.
+using benchrow::RanInOwnProcess;
+
 // Runs of each side: the fastest of three (the first cold) for small rows, one for the large ones.
 int RunsFor(int count) { return count >= 300000 ? 1 : 3; }
 
@@ -32,6 +36,7 @@ void SphereOf(CTriangleArray& mesh, const CPoint3D& centre, double radius, int c
 // A sphere of about `count` triangles minus another as fine, offset along all three axes.
 void BM_SpheresBesideCgal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  if (RanInOwnProcess(state, "BM_SpheresBesideCgal/" + std::to_string(count))) return;
   CTriangleArray a, b;
   SphereOf(a, CPoint3D(0, 0, 0), 100.0, count);
   SphereOf(b, CPoint3D(50.3, 7.1, 3.3), 100.0, count);
@@ -51,6 +56,9 @@ BENCHMARK(BM_SpheresBesideCgal)
 // coarser the torus, the more of the sphere's triangles cross each of its triangles.
 void BM_TorusMinusSphereBesideCgal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0)), fine = static_cast<int>(state.range(1));
+  if (RanInOwnProcess(state, "BM_TorusMinusSphereBesideCgal/torus:" + std::to_string(count) +
+                                 "/sphere:" + std::to_string(fine)))
+    return;
   const int around = static_cast<int>(std::sqrt(count / 6.0));
   CTriangleArray torus, sphere;
   meshtest::AddTorus(torus, CPoint3D(0, 0, 0), 40.0, 15.0, count / (2 * around), around);
@@ -71,6 +79,7 @@ BENCHMARK(BM_TorusMinusSphereBesideCgal)
 // the tube's triangles.
 void BM_TubeMinusBoxBesideCgal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  if (RanInOwnProcess(state, "BM_TubeMinusBoxBesideCgal/" + std::to_string(count))) return;
   CTriangleArray tube, box;
   meshtest::AddLoftedTube(tube, count);
   meshtest::AddGridBox(box, meshtest::kWingSlot, 1);
@@ -82,6 +91,7 @@ BENCHMARK(BM_TubeMinusBoxBesideCgal)->Arg(50000)->Arg(200000)->Unit(benchmark::k
 // A body of about `count` triangles minus a sphere of about as many crossing its flank.
 void BM_BodyMinusSphereBesideCgal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  if (RanInOwnProcess(state, "BM_BodyMinusSphereBesideCgal/" + std::to_string(count))) return;
   CTriangleArray body, sphere;
   const int around = static_cast<int>(std::sqrt(count / 2.5));
   meshtest::AddFuselage(body, 0, 400, 35, 45, count / (2 * around), around);
@@ -133,10 +143,12 @@ void SplitStepsBesideCgal(benchmark::State& state, const CTriangleArray& a, cons
       cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
   state.counters["ours_ok"] = ours.ok;
   state.counters["cgal_ok"] = cgal.ok;
+  benchrow::HandBackCounters(state);
 }
 
 void BM_SpheresSplitStepsBesideCgal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  if (RanInOwnProcess(state, "BM_SpheresSplitStepsBesideCgal/" + std::to_string(count))) return;
   CTriangleArray a, b;
   SphereOf(a, CPoint3D(0, 0, 0), 100.0, count);
   SphereOf(b, CPoint3D(50.3, 7.1, 3.3), 100.0, count);
@@ -150,6 +162,9 @@ BENCHMARK(BM_SpheresSplitStepsBesideCgal)
 
 void BM_TorusMinusSphereSplitStepsBesideCgal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0)), fine = static_cast<int>(state.range(1));
+  if (RanInOwnProcess(state, "BM_TorusMinusSphereSplitStepsBesideCgal/torus:" + std::to_string(count) +
+                                 "/sphere:" + std::to_string(fine)))
+    return;
   const int around = static_cast<int>(std::sqrt(count / 6.0));
   CTriangleArray torus, sphere;
   meshtest::AddTorus(torus, CPoint3D(0, 0, 0), 40.0, 15.0, count / (2 * around), around);

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace benchrow {
 
@@ -92,6 +98,73 @@ inline void FlagRegression(benchmark::State& state, const std::map<std::string, 
     std::fprintf(stderr, "REGRESSED: %s takes %.1f ms against %.1f ms recorded (%.2fx)\n", row.c_str(), ms,
                  it->second, ratio);
   }
+}
+
+// The variable naming the file into which a row running in a process of its own writes its counters.
+inline constexpr const char* kRowCountersVariable = "QM_BENCH_ROW_COUNTERS";
+
+// Runs the benchmark named `name` (as the library names it, without a trailing "/iterations:n") in a new
+// process of this program and takes its counters as this row's: its peak memory then does not depend on the
+// rows that ran before it, whose freed memory is left scattered over the heap. False in that process itself,
+// which runs the row. A process that fails marks the row with an error.
+inline bool RanInOwnProcess(benchmark::State& state, const std::string& name) {
+  if (std::getenv(kRowCountersVariable)) return false;
+  char path[] = "/tmp/qm_bench_rowXXXXXX", errors[] = "/tmp/qm_bench_rowXXXXXX";
+  const int fd = mkstemp(path), errorsFd = mkstemp(errors);
+  if (fd >= 0) close(fd);
+  if (errorsFd >= 0) close(errorsFd);
+  if (fd < 0 || errorsFd < 0) {
+    state.SkipWithError("no files for the row's process");
+    return true;
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kRowCountersVariable) + "=" + path);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = "/proc/self/exe", filter = "--benchmark_filter=^" + name + "(/|$)";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  // The new process's own table goes nowhere; of what it says on stderr, the bars passed are passed on
+  // (all of it when it fails), not its account of the machine.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors, O_WRONLY | O_TRUNC, 0);
+  pid_t pid = 0;
+  int status = -1;
+  std::map<std::string, double> counters;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0 &&
+      waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    std::ifstream in(path);
+    std::string key;
+    double value = 0.0;
+    while (in >> key >> value) counters[key] = value;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream said(errors);
+  for (std::string line; std::getline(said, line);)
+    if (counters.empty() || line.rfind("OVER BAR", 0) == 0 || line.rfind("REGRESSED", 0) == 0)
+      std::fprintf(stderr, "%s\n", line.c_str());
+  std::remove(path);
+  std::remove(errors);
+  for (auto _ : state) {
+  }
+  if (counters.empty()) {
+    state.SkipWithError("the row's own process failed");
+    return true;
+  }
+  for (const auto& [key, value] : counters) state.counters[key] = value;
+  return true;
+}
+
+// In a row's own process, writes the row's counters for the process that started it.
+inline void HandBackCounters(const benchmark::State& state) {
+  const char* path = std::getenv(kRowCountersVariable);
+  if (!path) return;
+  std::ofstream out(path);
+  out.precision(17);
+  for (const auto& [key, counter] : state.counters) out << key << ' ' << counter.value << '\n';
 }
 
 }  // namespace benchrow

@@ -175,6 +175,7 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
                  "CGAL's (bar %.3g)%s\n",
                  bars.row.c_str(), cpuRatio, bars.cpu, peakRatio, bars.peak, volumeDiff, bars.volume,
                  crossing ? ", result crosses itself" : (ours.ok ? "" : ", result not closed"));
+  benchrow::HandBackCounters(state);
 }
 
 }  // namespace benchpeer
