@@ -15,10 +15,19 @@ class CBoxGrid {
   explicit CBoxGrid(CTessList& list) {
     std::vector<CBox3D> boxes(static_cast<size_t>(list.GetSize()));
     for (int i = 0; i < list.GetSize(); ++i) boxes[static_cast<size_t>(i)] = list.GetAt(i)->GetBox();
-    Build(boxes, list.GetBox());
+    Build(
+        static_cast<int>(boxes.size()), [&](int i) { return boxes[static_cast<size_t>(i)]; }, list.GetBox());
   }
   // Over the boxes of a list's triangles, in list order, and the box around them all.
-  CBoxGrid(const std::vector<CBox3D>& boxes, const CBox3D& all) { Build(boxes, all); }
+  CBoxGrid(const std::vector<CBox3D>& boxes, const CBox3D& all) {
+    Build(
+        static_cast<int>(boxes.size()), [&](int i) { return boxes[static_cast<size_t>(i)]; }, all);
+  }
+  // Over n boxes that boxOf(i) makes when asked (twice each), so that no list of them is held.
+  template <class BoxOf>
+  CBoxGrid(int n, BoxOf boxOf, const CBox3D& all) {
+    Build(n, boxOf, all);
+  }
 
   // Indices of the triangles whose cells meet the box grown by the overlap margin, ascending.
   const std::vector<int>& Candidates(const CBox3D& query) {
@@ -44,9 +53,9 @@ class CBoxGrid {
   }
 
  private:
-  void Build(const std::vector<CBox3D>& boxes, const CBox3D& all) {
-    const int n = static_cast<int>(boxes.size());
-    if (n == 0) return;
+  template <class BoxOf>
+  void Build(int n, const BoxOf& boxOf, const CBox3D& all) {
+    if (n <= 0) return;
     m_box = all;
     const double sizes[3] = {m_box.SizeX(), m_box.SizeY(), m_box.SizeZ()};
     // About one cell for every two boxes over the axes the boxes spread along: an axis shorter
@@ -78,7 +87,7 @@ class CBoxGrid {
     auto visit = [&](auto each) {
       for (int i = 0; i < n; ++i) {
         int lo[3], hi[3];
-        Range(boxes[static_cast<size_t>(i)], lo, hi);
+        Range(boxOf(i), lo, hi);
         for (int z = lo[2]; z <= hi[2]; ++z)
           for (int y = lo[1]; y <= hi[1]; ++y)
             for (int x = lo[0]; x <= hi[0]; ++x) each(Index(x, y, z), i);

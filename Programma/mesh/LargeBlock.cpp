@@ -62,4 +62,12 @@ void PopulateLargeBlock([[maybe_unused]] void* begin, [[maybe_unused]] size_t by
 #endif
 }
 
+void ReleaseLargeBlockPages([[maybe_unused]] void* begin, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__)
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kSmallPage - 1) & ~(kSmallPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kSmallPage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#endif
+}
+
 }  // namespace mesh

@@ -21,6 +21,9 @@ void FreeLargeBlock(const CLargeBlock& block);
 // Maps the pages of [begin, begin + bytes), which lie in a mapped block, in one call rather than
 // one fault a page; kernels without the call leave them to be mapped as they are first written.
 void PopulateLargeBlock(void* begin, size_t bytes);
+// Gives back to the system the whole small pages of [begin, begin + bytes), which lie in a mapped
+// block and hold nothing that is read again: they read as zeros when next touched.
+void ReleaseLargeBlockPages(void* begin, size_t bytes);
 // The block that AllocateLargeBlock(bytes) answered with p, told apart by its size.
 CLargeBlock DescribeLargeBlock(void* p, size_t bytes);
 

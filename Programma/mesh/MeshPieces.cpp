@@ -568,8 +568,10 @@ class CCornerClasses {
     Resize(mesh::SlotsFor(expected));
   }
   // The class of corner k of the triangle at index, 0 when no corner equal to it has one.
-  int Find(int index, int k) const {
-    const mesh::CExactKey key = mesh::CExactKey::Of(m_list[index].vertex[k]);
+  int Find(int index, int k) const { return Find(m_list[index].vertex[k]); }
+  // The class of a corner at p, 0 where no corner of the list lies.
+  int Find(const CPoint3D& p) const {
+    const mesh::CExactKey key = mesh::CExactKey::Of(p);
     for (size_t s = Slot(key); m_refs[s] >= 0; s = (s + 1) & m_mask)
       if (KeyAt(m_refs[s]) == key) return m_classes[s];
     return 0;
@@ -617,28 +619,6 @@ class CCornerClasses {
 CBox3D BoxOf(const CTriangle3D& t) {
   return CBox3D(t.MinX(), t.MaxX(), t.MinY(), t.MaxY(), t.MinZ(), t.MaxZ());
 }
-
-// A box in floats rounded outward, half the memory of the exact one: where two exact boxes
-// overlap, the float boxes do too.
-class CFloatBox {
- public:
-  explicit CFloatBox(const CBox3D& b)
-      : m_lo{Down(b.xMin), Down(b.yMin), Down(b.zMin)}, m_hi{Up(b.xMax), Up(b.yMax), Up(b.zMax)} {}
-  bool Overlaps(const CBox3D& box) const {
-    return box.Overlaps(CBox3D(m_lo[0], m_hi[0], m_lo[1], m_hi[1], m_lo[2], m_hi[2]));
-  }
-
- private:
-  static float Down(double v) {
-    if (!(v <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
-    if (!(v >= -std::numeric_limits<float>::max())) return -HUGE_VALF;
-    const float f = static_cast<float>(v);
-    return static_cast<double>(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
-  }
-  static float Up(double v) { return -Down(-v); }
-
-  float m_lo[3], m_hi[3];
-};
 }  // namespace
 
 void CMeshBoolean::SnapOperands() {
@@ -672,24 +652,24 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
   kept.starts.reserve(polygons + 1);
   kept.passThrough.reserve(polygons);
   {
-    // A far triangle sharing no corner with a near one has no neighbour that the cuts change.
-    mesh::CFlatMap<mesh::CExactKey, char, mesh::CExactHash> nearCorners(
-        passFar ? static_cast<size_t>(nearA.GetSize() + nearB.GetSize()) / 2 + 1 : 1);
-    if (passFar) {
-      for (const CTriangleArray* list : {&nearA, &nearB})
-        for (int i = 0; i < list->GetSize(); ++i)
-          for (const CPointXYZ& v : (*list)[i].vertex) {
-            bool added = false;
-            nearCorners.Insert(mesh::CExactKey::Of(v), 1, added);
-          }
-    }
-    auto isNear = [&](const CPoint3D& p) { return nearCorners.Find(mesh::CExactKey::Of(p)) != nullptr; };
+    // A far triangle sharing no corner with a near one has no neighbour that the cuts change. The
+    // near corners are kept as references to the near triangles, not as points.
+    auto corners = [&](const CTriangleArray& list) {
+      CCornerClasses set(list, passFar ? static_cast<size_t>(list.GetSize()) / 2 + 1 : 1);
+      for (int i = 0; i < list.GetSize() && passFar; ++i)
+        for (int k = 0; k < 3; ++k) set.Insert(i, k, 1);
+      return set;
+    };
+    const CCornerClasses nearCornersA = corners(nearA), nearCornersB = corners(nearB);
+    auto isNear = [&](const CPoint3D& p) { return nearCornersA.Find(p) != 0 || nearCornersB.Find(p) != 0; };
     for (int i = 0; i < output.GetSize(); ++i) {
       const CTriangle3D& t = output[i];
       const bool through = passFar && !isNear(t.vertex[0]) && !isNear(t.vertex[1]) && !isNear(t.vertex[2]);
       kept.AddTriangle(t.vertex[0], t.vertex[1], t.vertex[2], through);
     }
   }
+  // The far triangles are among the pieces now.
+  output.RemoveAll();
   // Scratch lists of the loop below, kept across its triangles.
   CPieceList pieces;
   // The triangles of the other operand lying in the plane of the one being cut, and their edge
@@ -710,22 +690,18 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
     }
   }
   for (int side = 0; side < 2; ++side) {
+    // With crossings the operands go before the weld, and once A's triangles are cut, only B's
+    // near ones are read: B keeps only those, where nearB shows them in the same order.
+    if (side == 1 && crossingPairs != 0) operandB.KeepShownBy(nearB);
     const CTriangleArray& x = side == 0 ? nearA : nearB;
     const CTriangleArray& y = side == 0 ? nearB : nearA;
-    // The other list's boxes in floats for this side only; a box that passes its float test is
-    // made exact from the corners, as are the boxes of the side's own triangles.
-    mesh::CSurfaceList<CFloatBox> boxesY;
-    boxesY.reserve(static_cast<size_t>(y.GetSize()));
-    for (int j = 0; j < y.GetSize(); ++j) boxesY.emplace_back(BoxOf(y[j]));
     const mesh::CSurfaceList<char>& degenerateY = degenerate[1 - side];
     const int keep = side == 0 ? keepA : keepB;
     CExactSolidLocator other(side == 0 ? operandB : operandA);
-    // The exact boxes of the other list only while its grid is made.
-    CBoxGrid grid = [&] {
-      std::vector<CBox3D> exact(static_cast<size_t>(y.GetSize()));
-      for (int j = 0; j < y.GetSize(); ++j) exact[static_cast<size_t>(j)] = BoxOf(y[j]);
-      return CBoxGrid(exact, y.GetBox());
-    }();
+    // The boxes of the other list are made from the corners as the grid and the loop ask for
+    // them: no list of them is held.
+    CBoxGrid grid(
+        y.GetSize(), [&](int j) { return BoxOf(y[j]); }, y.GetBox());
     // The classes of the corners of uncut triangles that meet no triangle of the other operand:
     // two such triangles sharing a corner lie on one side of the other surface, so one ray test
     // serves a whole patch.
@@ -756,7 +732,6 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
       // this triangle's plane: the triangle may touch the other surface without being cut.
       bool touches = false;
       for (int j : grid.Candidates(box)) {
-        if (!boxesY[static_cast<size_t>(j)].Overlaps(box)) continue;
         const CTriangle3D& u = y[j];
         const CBox3D boxU = BoxOf(u);
         if (!box.Overlaps(boxU) || degenerateY[static_cast<size_t>(j)]) continue;

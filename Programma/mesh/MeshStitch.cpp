@@ -152,9 +152,10 @@ int32_t CStitchPolygons::Number(const CPointXYZ& p) {
     }
     return static_cast<size_t>(h ^ (h >> 32));
   };
+  // At most half full; a full table doubles.
   if (2 * (points.size() + 1) > m_table.size()) {
-    size_t size = 64;
-    while (size < 3 * (points.size() + 1)) size *= 2;
+    size_t size = std::max<size_t>(64, 2 * m_table.size());
+    while (size < 2 * (points.size() + 1)) size *= 2;
     m_table.assign(size, -1);
     for (size_t i = 0; i < points.size(); ++i) {
       size_t slot = hash(points[i]) & (size - 1);

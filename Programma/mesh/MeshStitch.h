@@ -33,7 +33,7 @@ using CStitchPolygon = std::vector<CPoint3D>;
 struct CStitchPolygons {
   CSurfaceList<CPointXYZ> points;
   CSurfaceList<int32_t> corners;
-  CSurfaceList<size_t> starts{0};
+  CSurfaceList<uint32_t> starts{0};
   CSurfaceList<char> passThrough;
 
   size_t Count() const { return passThrough.size(); }
@@ -54,7 +54,7 @@ struct CStitchPolygons {
   // The number of p in points, p appended when it is new.
   int32_t Number(const CPointXYZ& p);
   void Close(bool through) {
-    starts.push_back(corners.size());
+    starts.push_back(static_cast<uint32_t>(corners.size()));
     passThrough.push_back(through ? 1 : 0);
   }
   // Open addressing over the numbers of points (-1 free), at most half full.

@@ -47,6 +47,37 @@ void CTriangleArray::AppendView(const CTriangleArray& source, const std::vector<
   m_box.Reset();
 }
 
+bool CTriangleArray::KeepShownBy(CTriangleArray& view) {
+  if (&view == this || !m_view.empty() || view.m_view.empty() || view.m_viewOf[0] != this ||
+      view.m_viewOf[1] != this)
+    return false;
+  for (size_t k = 0; k < view.m_view.size(); ++k)
+    if (view.m_view[k] >= static_cast<uint32_t>(m_size) || (k > 0 && view.m_view[k] <= view.m_view[k - 1]))
+      return false;
+  // Ascending: each triangle moves down, onto a place already read.
+  for (size_t k = 0; k < view.m_view.size(); ++k) {
+    const int from = static_cast<int>(view.m_view[k]);
+    if (from != static_cast<int>(k)) (*this)[static_cast<int>(k)] = std::move((*this)[from]);
+    view.m_view[k] = static_cast<uint32_t>(k);
+  }
+  Truncate(static_cast<int>(view.m_view.size()));
+  m_box.Reset();
+  view.m_box.Reset();
+  // The slots past the last triangle, segment by segment, where they lie in mapped blocks.
+  for (size_t s = 0; s < m_segments.size(); ++s) {
+    const size_t first = SegmentLength(s) - SegmentLength(0), length = SegmentLength(s);
+    const size_t size = static_cast<size_t>(m_size);
+    const size_t used = size > first ? std::min(length, size - first) : 0;
+    if (used == length) continue;
+    CTriangle3D* begin = m_segments[s] + used;
+    for (const mesh::CLargeBlock& block : m_blocks)
+      if (block.mapped && static_cast<void*>(begin) >= block.memory &&
+          static_cast<void*>(begin) < static_cast<char*>(block.memory) + block.bytes)
+        mesh::ReleaseLargeBlockPages(begin, (length - used) * sizeof(CTriangle3D));
+  }
+  return true;
+}
+
 void CTriangleArray::OwnTriangles() {
   if (m_view.empty()) return;
   CTriangleArray own;

@@ -46,6 +46,10 @@ class CTriangleArray {
   // and alive while it is a view. A view is for reading: a triangle written through operator[]
   // is the source's own.
   void AppendView(const CTriangleArray& source, const std::vector<int>& indexes);
+  // Where view shows triangles of this array alone, in ascending order: those triangles move to
+  // the front of this array, which keeps only them and gives back the memory past them, and the
+  // view shows them there in the same order. False, nothing changed, for any other view.
+  bool KeepShownBy(CTriangleArray& view);
   bool IsView() const { return !m_view.empty(); }
 
   // Room for count triangles without further allocation.
