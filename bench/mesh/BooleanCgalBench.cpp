@@ -108,12 +108,14 @@ BENCHMARK(BM_BodyMinusSphereBesideCgal)
 
 // A minus b through the crossing search and the one-pass split of every cut triangle alone, with
 // no welding of pieces, beside CGAL: CPU times, peak memory, result triangles, the volume
-// difference and whether the result is closed with its corners compared exactly.
+// difference, whether the result is closed with its corners compared exactly and whether it
+// crosses itself.
 void SplitStepsBesideCgal(benchmark::State& state, const CTriangleArray& a, const CTriangleArray& b) {
   benchpeer::CSideFigures ours, cgal;
 #ifndef QM_BENCH_CGAL
   cgal.ok = false;
 #endif
+  bool crossing = false;
   for (auto _ : state) {
     CMeshBoolean boolean;
     boolean.showErrors = 0;
@@ -126,23 +128,13 @@ void SplitStepsBesideCgal(benchmark::State& state, const CTriangleArray& a, cons
       ours.triangles += solid->GetSize();
       ours.volume += Volume(*solid);
     }
+    crossing = benchpeer::CrossesItself(boolean.solids);
+    ours.ok = ours.ok && !crossing;
 #ifdef QM_BENCH_CGAL
     benchpeer::RunCgal(a, b, EPeerOperation::subtract, cgal);
 #endif
   }
-  auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
-  state.counters["ours_cpu_s"] = ours.cpuSeconds;
-  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.cpuSeconds : 0.0;
-  state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, cgal.cpuSeconds);
-  state.counters["ours_peak_MB"] = ours.peakMB;
-  state.counters["cgal_peak_MB"] = cgal.peakMB;
-  state.counters["ours_triangles"] = ours.triangles;
-  state.counters["cgal_triangles"] = cgal.triangles;
-  state.counters["triangle_ratio"] = ratio(ours.triangles, cgal.triangles);
-  state.counters["volume_rel_diff"] =
-      cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
-  state.counters["ours_ok"] = ours.ok;
-  state.counters["cgal_ok"] = cgal.ok;
+  benchpeer::SideCounters(state, ours, cgal, crossing);
   benchrow::HandBackCounters(state);
 }
 

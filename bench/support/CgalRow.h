@@ -101,6 +101,40 @@ inline void RunCgal(const CTriangleArray& a, const CTriangleArray& b, EPeerOpera
 }
 #endif
 
+// Whether a result of ours crosses itself: two of its triangles meet other than along their
+// common edge or corner (checked with CGAL; false without it).
+inline bool CrossesItself([[maybe_unused]] const CMeshSolidList& result) {
+#ifdef QM_BENCH_CGAL
+  for (const auto& solid : result)
+    if (CGAL::Polygon_mesh_processing::does_self_intersect(ToSurfaceMesh(*solid))) return true;
+#endif
+  return false;
+}
+
+// The counters of both sides of a row: CPU times, peak memory, result triangles, their ratios,
+// the volume difference relative to CGAL's (returned), whether ours crosses itself and whether
+// each side succeeded.
+inline double SideCounters(benchmark::State& state, const CSideFigures& ours, const CSideFigures& cgal,
+                           bool crossing) {
+  auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
+  state.counters["ours_cpu_s"] = ours.cpuSeconds;
+  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.cpuSeconds : 0.0;
+  state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, cgal.cpuSeconds);
+  state.counters["ours_peak_MB"] = ours.peakMB;
+  state.counters["cgal_peak_MB"] = cgal.peakMB;
+  state.counters["peak_ratio"] = ratio(ours.peakMB, cgal.peakMB);
+  state.counters["ours_triangles"] = ours.triangles;
+  state.counters["cgal_triangles"] = cgal.triangles;
+  state.counters["triangle_ratio"] = ratio(ours.triangles, cgal.triangles);
+  const double volumeDiff =
+      cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
+  state.counters["volume_rel_diff"] = volumeDiff;
+  state.counters["ours_crossing"] = crossing ? 1 : 0;
+  state.counters["ours_ok"] = ours.ok;
+  state.counters["cgal_ok"] = cgal.ok;
+  return volumeDiff;
+}
+
 // The row's name as stderr shows it, and the most it may take against CGAL: its CPU time ratio and,
 // where the row has one, its peak memory ratio (0: none); and the most its result's volume may
 // differ from CGAL's, relative to CGAL's.
@@ -135,35 +169,14 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
 #endif
     }
   }
-  // The last result of ours, checked once: no two of its triangles meet other than along their
-  // common edge or corner.
-  bool crossing = false;
-#ifdef QM_BENCH_CGAL
-  for (const auto& solid : result)
-    crossing = crossing || CGAL::Polygon_mesh_processing::does_self_intersect(ToSurfaceMesh(*solid));
-#endif
+  const bool crossing = CrossesItself(result);
   ours.ok = ours.ok && !crossing;
-  state.counters["ours_crossing"] = crossing ? 1 : 0;
-  auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
   state.counters["operand_triangles"] = a.GetSize() + b.GetSize();
-  state.counters["ours_cpu_s"] = ours.cpuSeconds;
-  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.cpuSeconds : 0.0;
-  state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, cgal.cpuSeconds);
-  state.counters["ours_peak_MB"] = ours.peakMB;
-  state.counters["cgal_peak_MB"] = cgal.peakMB;
-  state.counters["peak_ratio"] = ratio(ours.peakMB, cgal.peakMB);
-  state.counters["ours_triangles"] = ours.triangles;
-  state.counters["cgal_triangles"] = cgal.triangles;
-  state.counters["triangle_ratio"] = ratio(ours.triangles, cgal.triangles);
-  const double volumeDiff =
-      cgal.ok && cgal.volume != 0.0 ? std::fabs(ours.volume - cgal.volume) / std::fabs(cgal.volume) : 0.0;
-  state.counters["volume_rel_diff"] = volumeDiff;
+  const double volumeDiff = SideCounters(state, ours, cgal, crossing);
   state.counters["volume_bar"] = bars.volume;
   state.counters["weld_passes"] = weldPasses;
-  state.counters["ours_ok"] = ours.ok;
-  state.counters["cgal_ok"] = cgal.ok;
-  const double cpuRatio = ratio(ours.cpuSeconds, cgal.cpuSeconds);
-  const double peakRatio = ratio(ours.peakMB, cgal.peakMB);
+  const double cpuRatio = state.counters["cpu_ratio"].value;
+  const double peakRatio = state.counters["peak_ratio"].value;
   const bool over = !ours.ok || cpuRatio > bars.cpu || (bars.peak > 0.0 && peakRatio > bars.peak) ||
                     volumeDiff > bars.volume;
   state.counters["cpu_bar"] = bars.cpu;
