@@ -485,12 +485,8 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   }
   for (auto& v : coordinatesB) std::vector<double>().swap(v);
   // The corners grouped by a hash of their keys, each group in the order of a.
-  size_t buckets = 16;
-  while (buckets < 2 * cells.size()) buckets *= 2;
-  auto bucketOf = [&](uint64_t key) {
-    key ^= key >> 33, key *= 0xff51afd7ed558ccdull, key ^= key >> 33;
-    return static_cast<size_t>(key) & (buckets - 1);
-  };
+  const size_t buckets = mesh::SlotsFor(cells.size());
+  auto bucketOf = [&](uint64_t key) { return mesh::MixedSlot(key, buckets - 1); };
   std::vector<uint32_t> first(buckets + 1, 0);
   for (const auto& entry : cells) ++first[bucketOf(entry.first) + 1];
   for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
@@ -590,11 +586,7 @@ class CCornerClasses {
 
  private:
   mesh::CExactKey KeyAt(int32_t ref) const { return mesh::CExactKey::Of(m_list[ref / 3].vertex[ref % 3]); }
-  size_t Slot(const mesh::CExactKey& key) const {
-    uint64_t h = mesh::CExactHash()(key);
-    h ^= h >> 33, h *= 0xff51afd7ed558ccdull, h ^= h >> 33;
-    return static_cast<size_t>(h) & m_mask;
-  }
+  size_t Slot(const mesh::CExactKey& key) const { return mesh::MixedSlot(mesh::CExactHash()(key), m_mask); }
   void Resize(size_t slots) {
     mesh::CSurfaceList<int32_t> refs(slots, -1);
     mesh::CSurfaceList<char> classes(slots, 0);
