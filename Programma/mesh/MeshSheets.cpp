@@ -259,7 +259,7 @@ constexpr double kFirstStrip = 4.0, kLastStrip = 4096.0;
 bool SegmentMeetsTriangle(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a, const CPoint3D& b,
                           const CPoint3D& c) {
   const int sp = Orient3D(a, b, c, p), sq = Orient3D(a, b, c, q);
-  if (sp == sq || sp * sq > 0) return false;
+  if (sp == sq) return false;
   const int e0 = Orient3D(p, q, a, b), e1 = Orient3D(p, q, b, c), e2 = Orient3D(p, q, c, a);
   return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
