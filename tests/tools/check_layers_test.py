@@ -42,6 +42,13 @@ CASES = [
      ("qm_library(documents/dxf TEST_GUI_MAIN LINKS qm_platform Qt6::Gui TEST_LINKS qm_platform Qt6::Gui)",
       "qm_library(documents/dxf LINKS qm_platform Qt6::Gui TEST_LINKS qm_platform Qt6::Gui TEST_QT_MAIN)"),
      "Qt Widgets in the link closure of test_documents_dxf"),
+    # Project headers are included in quotes from the source root, never in angle brackets, where the
+    # folder checks above would not see them.
+    ("Programma/drawing/model/CadEntity.h", "#include <project/SettingsLimits.h>",
+     "<project/SettingsLimits.h> is a header of the project"),
+    ("Programma/kernel/GkEdge.h", "#include <kernel/GkLine.h>", "<kernel/GkLine.h> is a header of the project"),
+    ("tests/kernel/LineTest.cpp", "#include <support/PrecisionScope.h>",
+     "<support/PrecisionScope.h> is a header of the project"),
     # Tests share fixtures through tests/support/ only.
     ("tests/kernel/LineTest.cpp", '#include "mesh/RandomSolids.h"',
      'is a header of tests/mesh/; shared fixtures live in tests/support/'),
