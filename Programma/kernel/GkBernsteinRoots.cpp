@@ -167,20 +167,25 @@ int GkBernsteinRootsIn(const double* c01, const double* cab, int p, double a, in
   if (z0 + z1 >= p) return GkZeroIntervalAppend(list, a, b) ? 1 : 0;
   // An interval that cannot be split any further holds no root that could be told apart.
   if (b - a <= g_dGkResolution) return 0;
-  int changes = 0, best = -1;
-  double bestJump = -1.0;
-  for (int i = z0 + 1; i <= p - 1 - z1; ++i) {
-    const int s0 = SignOf(cab[i - 1]), s1 = SignOf(cab[i]);
-    if (s0 == 0 || s1 == 0 || s0 == s1) continue;
-    ++changes;
-    const double jump = std::fabs(cab[i] - cab[i - 1]);
-    if (jump > bestJump) {
-      bestJump = jump;
-      best = i;
+  // Sign changes between consecutive nonzero coefficients: a zero coefficient between two of
+  // opposite signs does not hide the change (1, 0, 0, -1 has its root at 0.5).
+  int changes = 0, prev = -1;
+  double bestJump = -1.0, bestMid = 0.0;
+  for (int i = z0; i <= p - 1 - z1; ++i) {
+    const int s1 = SignOf(cab[i]);
+    if (s1 == 0) continue;
+    if (prev >= 0 && SignOf(cab[prev]) != s1) {
+      ++changes;
+      const double jump = std::fabs(cab[i] - cab[prev]);
+      if (jump > bestJump) {
+        bestJump = jump;
+        bestMid = (prev + i) * 0.5;
+      }
     }
+    prev = i;
   }
   if (changes == 0) return 0;
-  const double g = a + (best - 0.5) * (b - a) / (p - 1);
+  const double g = a + bestMid * (b - a) / (p - 1);
   double root = g;
   int m;
   if (changes == 1 || b - a > 0.001)

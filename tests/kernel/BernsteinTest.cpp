@@ -4,6 +4,7 @@
 
 #include "KernelFixture.h"
 #include "kernel/GkBernstein.h"
+#include "kernel/GkBezier.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkOwners.h"
@@ -106,6 +107,45 @@ TEST_F(Bernstein, CloseRootsInANarrowInterval) {
     found += x.multiplicity;
   }
   EXPECT_EQ(found, 2);
+}
+
+TEST_F(Bernstein, ZeroAndTinyCoefficientsKeepTheirRoots) {
+  // A zero (or tiny) coefficient between two of opposite signs must not hide the sign change. Every
+  // sign change of a dense scan of the polynomial must hold a found root, and every root found must
+  // lie where the polynomial vanishes.
+  const std::vector<std::vector<double>> rows = {
+      {1, 0, 0, -1},        {1, -1e-13, -1, -1},      {-1, 1e-13, 1, 1},    {1, 0, -2, 0, 1},
+      {2, 0, 0, 0, -1},     {0, 1, 0, -1, 0},         {1, 1e-13, 0, -1, 2}, {-3, 0, 0, 0, 0, 1},
+      {1, -1, 0, 0, 1, -1}, {0.5, 0, -1e-13, 0, 0.5},
+  };
+  constexpr int kSteps = 20000;
+  for (const std::vector<double>& c : rows) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    int count;
+    const std::vector<GkRootRec> r = Roots(c, &count);
+    EXPECT_EQ(count, static_cast<int>(r.size()));
+    const int p = static_cast<int>(c.size());
+    auto value = [&](double t) {
+      double f;
+      GkBezierEvalDerivs(c.data(), p, 1, t, 0, &f);
+      return f;
+    };
+    for (const GkRootRec& x : r) EXPECT_LE(std::fabs(value(x.t)), 1e-9) << x.t;
+    double prevT = 0.0, prevF = value(0.0);
+    for (int k = 1; k <= kSteps; ++k) {
+      const double t = static_cast<double>(k) / kSteps;
+      const double f = value(t);
+      if (f != 0.0 && prevF != 0.0 && (f > 0) != (prevF > 0)) {
+        bool held = false;
+        for (const GkRootRec& x : r) held = held || (x.t >= prevT - 1e-9 && x.t <= t + 1e-9);
+        EXPECT_TRUE(held) << "sign change in [" << prevT << ", " << t << "] without a root";
+      }
+      if (f != 0.0) {
+        prevT = t;
+        prevF = f;
+      }
+    }
+  }
 }
 
 TEST_F(Bernstein, RecordsAreNotRepeated) {
