@@ -185,8 +185,9 @@ bool SplineRightmost(const GkEdge* e, double* bestX, GkEdgeRef* pos) {
 
 int OnCode(bool onCounts) { return onCounts ? GK_RAY_ON : 0; }
 
-int LinePieceCrossings(const GkLineRec* r, double t0, double t1, const GkPoint* p, bool onCounts) {
-  const double T = g_dGkTolerance, R = g_dGkResolution;
+// T: how near the point counts as on the piece.
+int LinePieceCrossings(const GkLineRec* r, double t0, double t1, const GkPoint* p, bool onCounts, double T) {
+  const double R = g_dGkResolution;
   const GkPoint a = {(1.0 - t0) * r->x0 + t0 * r->x1, (1.0 - t0) * r->y0 + t0 * r->y1};
   const GkPoint b = {(1.0 - t1) * r->x0 + t1 * r->x1, (1.0 - t1) * r->y0 + t1 * r->y1};
   if ((std::fabs(p->x - a.x) <= T && std::fabs(p->y - a.y) <= T) ||
@@ -211,8 +212,8 @@ int LinePieceCrossings(const GkLineRec* r, double t0, double t1, const GkPoint* 
   return OnCode(onCounts);
 }
 
-int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts) {
-  const double T = g_dGkTolerance, R = g_dGkResolution;
+int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts, double T) {
+  const double R = g_dGkResolution;
   const GkArcRec& r = piece.rec;
   if (r.degenerate) {
     const GkPoint q = {r.x0, r.y0};
@@ -250,10 +251,10 @@ int ArcPieceCrossings(const ArcPiece& piece, const GkPoint* p, bool onCounts) {
   return count;
 }
 
-int ArcRecEdgeCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
+int ArcRecEdgeCrossings(const GkEdge* e, const GkPoint* p, bool onCounts, double T) {
   int total = 0;
   ForEachArcPiece(e, [&](const ArcPiece& piece) {
-    const int k = ArcPieceCrossings(piece, p, onCounts);
+    const int k = ArcPieceCrossings(piece, p, onCounts, T);
     if (k < 0) {
       total = k;
       return false;
@@ -287,8 +288,8 @@ double Bisect(double u, double v, bool lowAtU, const G& g) {
 
 // Crossings of the spline itself with the ray: the samples are cut where the curve turns in y, so that y is
 // monotone on each piece, and each piece whose y passes the ray's has its crossing found on the curve.
-int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
-  const double T = g_dGkTolerance, R = g_dGkResolution;
+int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts, double T) {
+  const double R = g_dGkResolution;
   const double t0 = e->start.param, t1 = e->end.param;
   auto dy = [&](double t) {
     GkPoint q, d;
@@ -340,8 +341,7 @@ int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts) {
   return total;
 }
 
-bool BoxMissesRay(const GkBox* box, const GkPoint* p) {
-  const double T = g_dGkTolerance;
+bool BoxMissesRay(const GkBox* box, const GkPoint* p, double T) {
   return box->xmax < p->x - T || box->ymin > p->y + T || box->ymax < p->y - T;
 }
 
@@ -363,36 +363,40 @@ bool GkEdgeRightmost(const GkEdge* edge, double* bestX, GkEdgeRef* pos) {
 }
 
 int GkEdgeRayCrossings(const GkEdge* edge, const GkPoint* p, bool onCounts) {
-  if (!edge || !edge->geometry) return 0;
-  if (BoxMissesRay(&edge->box, p)) return 0;
-  return GkEdgeRayCrossingsAt(edge, p, onCounts, 1.0, 0.0);
+  return GkEdgeRayCrossingsWithin(edge, p, onCounts, 1.0, 0.0, g_dGkTolerance);
 }
 
 int GkEdgeRayCrossingsAt(const GkEdge* edge, const GkPoint* p, bool onCounts, double c, double s) {
+  return GkEdgeRayCrossingsWithin(edge, p, onCounts, c, s, g_dGkTolerance);
+}
+
+int GkEdgeRayCrossingsWithin(const GkEdge* edge, const GkPoint* p, bool onCounts, double c, double s,
+                             double band) {
   if (!edge || !edge->geometry) return 0;
   const bool turned = !(c == 1.0 && s == 0.0);
+  if (!turned && BoxMissesRay(&edge->box, p, band)) return 0;
   switch (edge->kind) {
     case GK_EDGE_LINE: {
       GkLineRec r = *static_cast<const GkLineRec*>(edge->geometry);
       if (turned) GkLineRotate(&r, p, c, -s, &r);
-      return LinePieceCrossings(&r, edge->start.param, edge->end.param, p, onCounts);
+      return LinePieceCrossings(&r, edge->start.param, edge->end.param, p, onCounts, band);
     }
     case GK_EDGE_ARC:
     case GK_EDGE_POLY: {
-      if (!turned) return ArcRecEdgeCrossings(edge, p, onCounts);
+      if (!turned) return ArcRecEdgeCrossings(edge, p, onCounts, band);
       GkEdge* copy = GkEdgeCopyRotated(edge, p, c, -s);
       if (!copy) return GK_RAY_UNDECIDED;
-      const int k = ArcRecEdgeCrossings(copy, p, onCounts);
+      const int k = ArcRecEdgeCrossings(copy, p, onCounts, band);
       GkEdgeFree(copy);
       return k;
     }
     case GK_EDGE_CORNER:
       return 0;
     default: {
-      if (!turned) return SplineCrossings(edge, p, onCounts);
+      if (!turned) return SplineCrossings(edge, p, onCounts, band);
       GkEdge* copy = GkEdgeCopyRotated(edge, p, c, -s);
       if (!copy) return GK_RAY_UNDECIDED;
-      const int k = SplineCrossings(copy, p, onCounts);
+      const int k = SplineCrossings(copy, p, onCounts, band);
       GkEdgeFree(copy);
       return k;
     }

@@ -20,6 +20,9 @@ bool GkEdgeRightmost(const GkEdge* edge, double* bestX, GkEdgeRef* pos);
 int GkEdgeRayCrossings(const GkEdge* edge, const GkPoint* p, bool onCounts);
 // The same for the ray at the angle of cosine c and sine s.
 int GkEdgeRayCrossingsAt(const GkEdge* edge, const GkPoint* p, bool onCounts, double c, double s);
+// The same with band, not the kernel tolerance, as the distance within which p counts as on the edge.
+int GkEdgeRayCrossingsWithin(const GkEdge* edge, const GkPoint* p, bool onCounts, double c, double s,
+                             double band);
 // Sums over every element; a negative result of any edge is returned at once.
 int GkProfileRayCrossings(const GkProfile* profile, const GkPoint* p, bool onCounts);
 int GkProfileRayCrossingsAt(const GkProfile* profile, const GkPoint* p, bool onCounts, double c, double s);

@@ -335,11 +335,28 @@ namespace {
 // without a clean direction the answer is undecided instead of looping for ever.
 constexpr double kClassifyTurnStep = 0.03665191429188093;
 
+// A point counts as on the boundary within ten times the resolution: the kernel tolerance would put points
+// that lie plainly inside or outside (a hundredth of a unit off a side at the program's precision) on it.
+double OnBand() { return 10.0 * g_dGkResolution; }
+
+// Whether the point lies within band of the edge: its foot within the range, or one of its ends.
+bool NearEdge(const GkEdge* e, const GkPoint* point, double band) {
+  if (!e || !e->geometry) return false;
+  const GkBox& b = e->box;
+  if (point->x < b.xmin - band || point->x > b.xmax + band || point->y < b.ymin - band ||
+      point->y > b.ymax + band)
+    return false;
+  double d = 0.0;
+  if (GkEdgeNearestPoint(e, point, band, nullptr, &d) && d <= band) return true;
+  GkPoint s, t;
+  return (GkEdgeStartPoint(e, &s) && GkDist(&s, point) <= band) ||
+         (GkEdgeEndPoint(e, &t) && GkDist(&t, point) <= band);
+}
+
 // Adds the crossings of the ray turned by (c, s) with one edge; false when the point is on it (side ON) or
 // the edge leaves the direction ambiguous.
-bool AddCrossings(const GkEdge* e, const GkPoint* point, int turn, double c, double s, int* count,
-                  int* side) {
-  const int k = turn ? GkEdgeRayCrossingsAt(e, point, true, c, s) : GkEdgeRayCrossings(e, point, true);
+bool AddCrossings(const GkEdge* e, const GkPoint* point, double c, double s, int* count, int* side) {
+  const int k = GkEdgeRayCrossingsWithin(e, point, true, c, s, OnBand());
   if (k == GK_RAY_ON) {
     *side = GK_SIDE_ON;
     return false;
@@ -359,8 +376,18 @@ int ClassifyByTurns(const GkPoint* point, const FirstRay& firstRay, const AllEdg
     int count = 0;
     int side = GK_SIDE_UNDECIDED;
     bool clean = true;
+    // The first ray meets every edge that lies within the band of the point (their boxes reach its
+    // neighbourhood): those are looked for across the whole scan, since a turned ray measures the band along
+    // itself, so that a point by a side would count as on it or not by the direction the ray happened to
+    // take.
     const auto visit = [&](const GkEdge* e) {
-      return clean = AddCrossings(e, point, turn, c, s, &count, &side);
+      if (turn == 0 && NearEdge(e, point, OnBand())) {
+        side = GK_SIDE_ON;
+        return false;
+      }
+      if (!clean) return true;
+      clean = AddCrossings(e, point, c, s, &count, &side);
+      return side != GK_SIDE_ON && (clean || turn == 0);
     };
     if (turn == 0)
       firstRay(visit);
@@ -416,9 +443,9 @@ int GkEdgeRayIndexClassify(const GkEdgeRayIndex* index, const GkPoint* point) {
   return ClassifyByTurns(
       point,
       [&](const auto& visit) {
-        // The edges whose boxes the first ray (towards +x) can meet within the tolerance, in list order: any
+        // The edges whose boxes the first ray (towards +x) can meet within the band, in list order: any
         // other edge adds no crossing.
-        const double T = g_dGkTolerance;
+        const double T = OnBand();
         const GkBox reach{point->x - T, point->y - T, std::numeric_limits<double>::infinity(), point->y + T};
         std::vector<int32_t> hits;
         GkBoxTreeQuery(&index->tree, &reach, &hits);

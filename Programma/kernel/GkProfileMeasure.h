@@ -67,9 +67,9 @@ GkListNode* GkProfileListNearest(const GkList* profiles, const GkPoint* point, b
 
 // Largest number of 2.1 degree turns of the ray before GkEdgesClassifyPoint gives up.
 constexpr int GK_CLASSIFY_MAX_TURNS = 172;
-// GK_SIDE_MATERIAL inside, GK_SIDE_OTHER outside, GK_SIDE_ON on the boundary of closed contours made of the
-// edges (GkEdge pointers); GK_SIDE_UNDECIDED when no ray direction within a full turn avoided every vertex
-// and tangency.
+// GK_SIDE_MATERIAL inside, GK_SIDE_OTHER outside, GK_SIDE_ON on the boundary (within 10 x resolution, not
+// the tolerance) of closed contours made of the edges (GkEdge pointers); GK_SIDE_UNDECIDED when no ray
+// direction within a full turn avoided every vertex and tangency.
 int GkEdgesClassifyPoint(const GkList* edges, const GkPoint* point);
 // GkEdgesClassifyPoint of the edges of the profile's elements, in their order, without a list of them.
 int GkProfileEdgesClassifyPoint(const GkProfile* profile, const GkPoint* point);

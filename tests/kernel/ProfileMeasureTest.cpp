@@ -92,6 +92,50 @@ TEST_F(Measures, ClassifyPointsAgainstASquareAndADiamond) {
   GkListDelete(squareEdges);
 }
 
+TEST_F(Measures, OnTheBoundaryMeansWithinTenTimesTheResolution) {
+  // At the program's precision (resolution 1e-6, tolerance 0.01) points d off each side of the 10 x 10
+  // square and off a circle of radius 4 about its centre, inside and outside: on within 10 x resolution,
+  // plainly inside or outside from 1e-4 on, although well within the tolerance. 1e-5 is the band's edge.
+  SetPrecision(1e-6, 10000.0);
+  const GkProfileOwner square(RectProfile(0, 0, 10, 10));
+  const GkProfileOwner cwSquare(RectProfile(0, 0, 10, 10, false));
+  const GkEdgeListOwner squareEdges(RectEdges(0, 0, 10, 10));
+  const GkPoint centre = {5, 5};
+  const GkEdgeListOwner circle(GkListNew());
+  GkListAppend(circle.get(), GkCircleNew(&centre, 4));
+  struct Foot {
+    const GkList* edges;
+    GkPoint at, outward;
+  } feet[] = {
+      {squareEdges.get(), {5, 0}, {0, -1}},
+      {squareEdges.get(), {10, 3.7}, {1, 0}},
+      {squareEdges.get(), {6.2, 10}, {0, 1}},
+      {squareEdges.get(), {0, 4.1}, {-1, 0}},
+      {circle.get(), {9, 5}, {1, 0}},
+      {circle.get(), {5 - 2.4, 5 + 3.2}, {-0.6, 0.8}},
+      {circle.get(), {5 + 4 * 0.28, 5 - 4 * 0.96}, {0.28, -0.96}},
+  };
+  for (const Foot& f : feet)
+    for (const double d : {1e-6, 1e-5, 1e-4, 0.005})
+      for (const int way : {-1, 1}) {
+        const GkPoint q = {f.at.x + way * d * f.outward.x, f.at.y + way * d * f.outward.y};
+        const int side = way < 0 ? GK_SIDE_MATERIAL : GK_SIDE_OTHER;
+        const int got = GkEdgesClassifyPoint(f.edges, &q);
+        SCOPED_TRACE(::testing::Message() << "(" << q.x << ", " << q.y << ") " << d);
+        if (d < 1e-5)
+          EXPECT_EQ(got, GK_SIDE_ON);
+        else if (d > 1e-5)
+          EXPECT_EQ(got, side);
+        else
+          EXPECT_TRUE(got == GK_SIDE_ON || got == side) << got;
+        if (f.edges == squareEdges.get() && d != 1e-5) {
+          EXPECT_EQ(GkProfileSide(square.get(), &q), got);
+          // A clockwise profile has its material outside.
+          EXPECT_EQ(GkProfileSide(cwSquare.get(), &q), got == GK_SIDE_ON ? got : GkOtherSide(got));
+        }
+      }
+}
+
 TEST_F(Measures, ClassifyGivesUpAfterAFullTurnOfDegenerateRays) {
   // Radial spokes along every direction the ray can take: each ray runs along one of them.
   const GkEdgeListOwner spokes(GkListNew());
