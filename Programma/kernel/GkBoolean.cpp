@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/GkBoxTree.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkEdgePrep.h"
+#include "kernel/GkEdgeProbe.h"
 #include "kernel/GkList.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkPrecision.h"
@@ -123,20 +125,116 @@ void DropSlivers(GkList* out, GkListNode* firstNew) {
   }
 }
 
+// Calls f(profile, element) for every element of every profile of the regions of out from firstNew on (all of
+// them when null).
+template <class F>
+void ForEachResultElem(GkList* out, GkListNode* firstNew, const F& f) {
+  for (GkListNode* rn = firstNew ? firstNew : GkListFirst(out); rn; rn = rn->next)
+    for (GkListNode* pn = GkListFirst(RegionOf(rn)->profiles); pn; pn = pn->next) {
+      GkProfile* p = static_cast<GkProfile*>(pn->data);
+      for (GkListNode* en = GkListFirst(p->elems); en; en = en->next)
+        f(p, static_cast<GkProfileElem*>(en->data));
+    }
+}
+
 // Tags of the first selected piece of each edge go to the result elements on that edge.
 void CarryTags(GkList* const* selected, int count, GkList* out, GkListNode* firstNew) {
   std::unordered_map<const GkEdge*, uint32_t> tags;
   for (int i = 0; i < count; ++i)
     for (GkListNode* n = GkListFirst(selected[i]); n; n = n->next)
       tags.emplace(PieceOf(n)->key, PieceOf(n)->elem->tag);
-  for (GkListNode* rn = firstNew ? firstNew : GkListFirst(out); rn; rn = rn->next)
-    for (GkListNode* pn = GkListFirst(RegionOf(rn)->profiles); pn; pn = pn->next)
-      for (GkListNode* en = GkListFirst(static_cast<GkProfile*>(pn->data)->elems); en; en = en->next) {
-        GkProfileElem* e = static_cast<GkProfileElem*>(en->data);
-        auto it = tags.find(e->edge);
-        if (it != tags.end()) e->tag = it->second;
-      }
+  ForEachResultElem(out, firstNew, [&](GkProfile*, GkProfileElem* e) {
+    auto it = tags.find(e->edge);
+    if (it != tags.end()) e->tag = it->second;
+  });
 }
+
+// The way each selected piece bounds the result: its source element's way, against it for the other side's
+// pieces of a subtraction (+1 along the piece's edge, -1 against it), with the edge's end points to know the
+// edge again (the rebuild frees the edges it merges, and their addresses may come back), and one point about
+// which every piece's swept area is taken.
+struct PieceWay {
+  int way;
+  GkPoint start, end;
+};
+struct PieceWays {
+  std::unordered_map<const GkEdge*, PieceWay> byEdge;
+  GkPoint ref{0.0, 0.0};
+};
+
+// Recorded while the selected pieces still own their edges.
+PieceWays RecordWays(GkList* const* selected, const bool* reversed, int count) {
+  PieceWays w;
+  GkBox box{1.0, 1.0, -1.0, -1.0};
+  for (int i = 0; i < count; ++i)
+    for (GkListNode* n = GkListFirst(selected[i]); n; n = n->next) {
+      const GkBoolPiece* p = PieceOf(n);
+      PieceWay pw{(p->elem->dir < 0) != reversed[i] ? -1 : 1, {0.0, 0.0}, {0.0, 0.0}};
+      if (!p->edge || !GkEdgeStartPoint(p->edge, &pw.start) || !GkEdgeEndPoint(p->edge, &pw.end)) continue;
+      w.byEdge.emplace(p->key, pw);
+      if (box.xmin > box.xmax)
+        box = p->edge->box;
+      else
+        GkBoxUnion(&box, &p->edge->box);
+    }
+  w.ref = {0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
+  return w;
+}
+
+// Whether the rebuilt regions run every piece the way it bounds the result, so that each lies with the
+// result's material on its left. The chaining and nesting do not know those ways: a profile made an island
+// where it is an outer profile (or the reverse), or a profile running part of its pieces backwards, bounds a
+// wrong area that would otherwise pass as the result. Compared by the areas the pieces sweep about one point,
+// profile by profile.
+bool RebuildKeepsPieceWays(const PieceWays& ways, GkList* out, GkListNode* firstNew) {
+  double mismatch = 0.0, scale = 0.0, got = 0.0, want = 0.0;
+  const GkProfile* current = nullptr;
+  ForEachResultElem(out, firstNew, [&](GkProfile* p, GkProfileElem* e) {
+    if (p != current) {
+      mismatch += std::fabs(got - want);
+      got = want = 0.0;
+      current = p;
+    }
+    const auto it = ways.byEdge.find(e->edge);
+    GkPoint s, en;
+    if (it == ways.byEdge.end() || !GkEdgeStartPoint(e->edge, &s) || !GkEdgeEndPoint(e->edge, &en) ||
+        s.x != it->second.start.x || s.y != it->second.start.y || en.x != it->second.end.x ||
+        en.y != it->second.end.y)
+      return;
+    const double swept = GkEdgeSweptArea(e->edge, &ways.ref);
+    got += e->dir < 0 ? -swept : swept;
+    want += it->second.way * swept;
+    scale += std::fabs(swept);
+  });
+  mismatch += std::fabs(got - want);
+  const double tol = g_dGkTolerance;
+  return mismatch <= 1e-9 * scale + tol * tol;
+}
+
+// Net area and boundary length of a region.
+struct Measure {
+  double area = 0.0, length = 0.0;
+};
+
+Measure MeasureOf(const GkRegion* r) {
+  Measure m;
+  for (GkListNode* pn = GkListFirst(r->profiles); pn; pn = pn->next) {
+    const GkProfile* p = static_cast<const GkProfile*>(pn->data);
+    m.area += GkProfileArea(p);
+    m.length += GkProfileLength(p, nullptr, nullptr);
+  }
+  return m;
+}
+
+// Whether the result's area lies where a union (a and b of the operands' measures) or a subtraction (a minus
+// b) can put it, within what moving the boundaries by the tolerance can change.
+bool AreaWithinBounds(const Measure& a, const Measure& b, bool unite, double area) {
+  const double slack = g_dGkTolerance * (a.length + b.length);
+  if (unite) return area >= std::fmax(a.area, b.area) - slack && area <= a.area + b.area + slack;
+  return area >= -slack && area >= a.area - b.area - slack && area <= a.area + slack;
+}
+
+double NetArea(const GkRegion* r) { return GkProfileListArea(r->profiles); }
 
 void Report(int32_t* status, int32_t outcome) {
   if (status && outcome > *status) *status = outcome;
@@ -170,17 +268,28 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
   GkBoolWork* wb = GkBoolWorkNew(b);
   GkList* pool = GkListNew();
   if (wa && wb && pool) {
+    const Measure ma = MeasureOf(a), mb = MeasureOf(b);
     GkBoolPrepare(wa, wb);
     GkBoolClassify(wa, wb);
     GkBoolClassify(wb, wa);
     GkList* selected[3] = {wa->outside, unite ? wb->outside : wb->inside,
                            unite ? wa->sameOn : wa->oppositeOn};
+    const bool reversed[3] = {false, !unite, false};
+    const PieceWays ways = RecordWays(selected, reversed, 3);
     for (GkList* l : selected) HandOver(l, pool);
     GkListNode* lastBefore = out->tail;
     GkRegionListFromEdges(pool, nullptr, 10.0 * g_dGkResolution, out);
-    CarryTags(selected, 3, out, lastBefore ? lastBefore->next : nullptr);
-    DropSlivers(out, lastBefore ? lastBefore->next : GkListFirst(out));
+    GkListNode* firstNew = lastBefore ? lastBefore->next : GkListFirst(out);
+    CarryTags(selected, 3, out, firstNew);
+    DropSlivers(out, firstNew);
+    firstNew = lastBefore ? lastBefore->next : GkListFirst(out);
     if (LeftBoundary(pool)) Report(status, GK_BOOL_OPEN_BOUNDARY);
+    double area = 0.0;
+    for (GkListNode* n = firstNew; n; n = n->next) area += NetArea(RegionOf(n));
+    if (firstNew && !RebuildKeepsPieceWays(ways, out, firstNew))
+      Report(status, GK_BOOL_INCONSISTENT);
+    else if (!AreaWithinBounds(ma, mb, unite, area))
+      Report(status, GK_BOOL_INCONSISTENT);
   }
   // Edges the rebuild left unchained are part of no result.
   GkListFree(pool, GkEdgeFree);
@@ -199,8 +308,6 @@ GkRegion* GatherProfiles(GkList* regions) {
   if (!all) GkListFree(profiles, GkProfileFreeData);
   return all;
 }
-
-double NetArea(const GkRegion* r) { return GkProfileListArea(r->profiles); }
 
 }  // namespace
 
@@ -321,9 +428,9 @@ class MergeCandidates {
   std::vector<int32_t> m_hits;
 };
 
-}  // namespace
-
-GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
+// GkMergeOverlapping; a union that failed keeps its two regions apart although they may overlap: both are
+// put in unsure (when given) while they are in the list.
+GkList* MergeOverlapping(GkList* regions, GkList* out, std::unordered_set<const GkRegion*>* unsure) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
   // The regions in the order of a stable sort by element count, fewest first, kept sorted across rounds
@@ -387,7 +494,8 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
       const GkProfile* go = GkRegionOuter(g);
       if (!fo || !go || !GkBoxesOverlap(&fo->box, &go->box)) continue;
       const double largest = std::fmax(NetArea(f), NetArea(g));
-      GkList* scratch = GkBoolUniteStep(f, g, nullptr);
+      int32_t status = GK_BOOL_OK;
+      GkList* scratch = GkBoolUniteStep(f, g, nullptr, &status);
       if (!scratch) continue;
       // A union smaller than either region lost boundary on the way: the two are kept apart.
       const bool lost = scratch->count >= 1 && [&] {
@@ -395,7 +503,11 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
         for (GkListNode* n = scratch->head; n; n = n->next) area += NetArea(RegionOf(n));
         return area < largest - 100.0 * g_dGkTolerance;
       }();
-      if (scratch->count == 0 || scratch->count == 2 || lost) {
+      if (scratch->count == 0 || scratch->count == 2 || lost || status != GK_BOOL_OK) {
+        if (unsure && (scratch->count != 2 || lost || status != GK_BOOL_OK)) {
+          unsure->insert(f);
+          unsure->insert(g);
+        }
         GkListFree(scratch, GkRegionFreeData);
         order[gi].count = GkRegionElemCount(g);
         changed = true;
@@ -405,6 +517,10 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
       place[order[gi].id] = kNowhere;
       place[fid] = kNowhere;
       order.erase(order.begin() + static_cast<std::ptrdiff_t>(gi));
+      if (unsure) {
+        unsure->erase(f);
+        unsure->erase(g);
+      }
       GkRegionFree(g);
       GkRegionFree(f);
       candidates.Gone();
@@ -442,6 +558,10 @@ GkList* GkMergeOverlapping(GkList* regions, GkList* out) {
   return out;
 }
 
+}  // namespace
+
+GkList* GkMergeOverlapping(GkList* regions, GkList* out) { return MergeOverlapping(regions, out, nullptr); }
+
 GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out, int32_t* status) {
   if (status) *status = GK_BOOL_OK;
   if (!out) out = GkListNew();
@@ -450,20 +570,46 @@ GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* o
   GkList* taken = GkListNew();
   if (!taken) return out;
   GkListConcat(taken, subtrahends);
-  GkList* merged = GkMergeOverlapping(taken, nullptr);
+  std::unordered_set<const GkRegion*> unsure;
+  GkList* merged = MergeOverlapping(taken, nullptr, &unsure);
   GkListDelete(taken);
   if (!merged) return out;
+  // Subtrahends that a failed union left overlapping another are subtracted one at a time, each from every
+  // region of the running result: in one step their overlap would count twice.
+  GkList* alone = GkListNew();
+  for (GkListNode* n = GkListFirst(merged); n && alone;) {
+    GkListNode* next = n->next;
+    if (unsure.count(RegionOf(n))) MovePiece(merged, n, alone);
+    n = next;
+  }
+  GkList* running = GkListNew();
   GkRegion* copy = GkRegionCopy(region);
   GkRegion* all = GatherProfiles(merged);
-  if (copy && all && all->profiles->head) {
-    // One step against every subtrahend at once: the region is cut and rebuilt once, not once per subtrahend.
-    GkBoolSubtractStep(copy, all, out, status);
+  if (!running || !copy) {
     GkRegionFree(copy);
-  } else if (copy) {
-    GkListAppend(out, copy);
+  } else if (all && all->profiles->head) {
+    // One step against every disjoint subtrahend at once: the region is cut and rebuilt once, not once per
+    // subtrahend.
+    GkBoolSubtractStep(copy, all, running, status);
+    GkRegionFree(copy);
+  } else {
+    GkListAppend(running, copy);
+  }
+  for (GkListNode* bn = GkListFirst(alone); bn && running; bn = bn->next) {
+    GkList* next = GkListNew();
+    if (!next) break;
+    for (GkListNode* wn = GkListFirst(running); wn; wn = wn->next)
+      GkBoolSubtractStep(RegionOf(wn), RegionOf(bn), next, status);
+    GkListFree(running, GkRegionFreeData);
+    running = next;
+  }
+  if (running) {
+    GkListConcat(out, running);
+    GkListDelete(running);
   }
   GkRegionFree(all);
   GkListFree(merged, GkRegionFreeData);
+  GkListFree(alone, GkRegionFreeData);
   return out;
 }
 

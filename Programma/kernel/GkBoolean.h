@@ -33,6 +33,9 @@ constexpr int32_t GK_BOOL_OK = 0;
 constexpr int32_t GK_BOOL_OPEN_BOUNDARY = 1;
 // An edge of a region is out of the kernel's range or not finite (GkEdgeUsable): that step gave nothing.
 constexpr int32_t GK_BOOL_OUT_OF_RANGE = 2;
+// The rebuilt result disagrees with its pieces (a profile runs against the pieces it is made of, or the area
+// lies outside what the operands allow): the regions of that step are no result to rely on.
+constexpr int32_t GK_BOOL_INCONSISTENT = 3;
 
 // Kinds of GkBoolCut.
 constexpr int32_t GK_BOOL_CUT_TOUCH = 1;

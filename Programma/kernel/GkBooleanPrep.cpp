@@ -392,14 +392,22 @@ void SplitAgainst(GkProfileElem* elem, const GkEdge* const* candidates, size_t c
   GkEdge* edge = elem->edge;
   GkList* xings = GkListNew();
   if (!xings) return;
-  for (size_t i = 0; i < count; ++i) {
-    const GkEdge* f = candidates[i];
-    if (!GkBoxesOverlap(&edge->box, &f->box)) continue;
-    // The entry point wants a list of this pair's records only.
-    GkList* pair = GkListNew();
-    if (!pair) continue;
-    if (GkEdgeIntersect(edge, f, pair) > 0) GkListConcat(xings, pair);
-    GkListFree(pair, GkFree);
+  // Crossings are found within 10 x resolution, not the kernel tolerance: two edges that run within the
+  // tolerance of each other but not along each other (a tip entering a side by less than the tolerance, a
+  // near copy of a boundary) cross where they cross, so that both sides are cut at the same points and the
+  // pieces between stay. Boundaries that do run along each other were snapped together before.
+  {
+    GkPrecisionScope scope;
+    GkSetToleranceFactor(10.0);
+    for (size_t i = 0; i < count; ++i) {
+      const GkEdge* f = candidates[i];
+      if (!GkBoxesOverlap(&edge->box, &f->box)) continue;
+      // The entry point wants a list of this pair's records only.
+      GkList* pair = GkListNew();
+      if (!pair) continue;
+      if (GkEdgeIntersect(edge, f, pair) > 0) GkListConcat(xings, pair);
+      GkListFree(pair, GkFree);
+    }
   }
   GkListSortBy(xings, XingOrder);
   const double minLength = 10.0 * g_dGkResolution;

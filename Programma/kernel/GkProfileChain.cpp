@@ -289,8 +289,12 @@ double GkProfileSnapGapsTidy(GkProfile* profile, double tol, double tidyTol) {
 namespace {
 
 // One profile chained from the pool through an index of it (tol at least the kernel tolerance), which the
-// caller may keep for the next profile: every edge leaving the pool leaves the index.
-GkProfile* ChainOne(GkRegion* region, GkList* pool, GkEdge* seed, double tol, PoolIndex& index) {
+// caller may keep for the next profile: every edge leaving the pool leaves the index. Chain ends within exact
+// (at most tol) close the profile, and elements no longer than exact are tidied away; ends apart by more
+// close it only when no edge of the pool attaches nearer than they lie apart: two crossings of a boolean
+// closer together than the tolerance leave such a gap, and the boundary goes on through it.
+GkProfile* ChainOne(GkRegion* region, GkList* pool, GkEdge* seed, double tol, double exact,
+                    PoolIndex& index) {
   GkEdge* first = seed ? seed : static_cast<GkEdge*>(GkListFirstData(pool));
   if (!first) return nullptr;
   GkListRemove(pool, first);
@@ -309,10 +313,12 @@ GkProfile* ChainOne(GkRegion* region, GkList* pool, GkEdge* seed, double tol, Po
     return nullptr;
   }
   profile->closed = GkDist(&s, &e) <= tol ? 1 : 0;
-  while (GkDist(&s, &e) > tol && GkListFirst(pool)) {
+  while (GkListFirst(pool)) {
+    const double gap = GkDist(&s, &e);
+    if (gap <= exact) break;
     size_t entry = 0;
     const Attach best = index.Nearest(s, e, &entry);
-    if (!best.node || best.dist > tol) break;
+    if (!best.node || best.dist > tol || (gap <= tol && best.dist >= gap)) break;
     GkEdge* edge = static_cast<GkEdge*>(best.node->data);
     index.Remove(entry);
     GkListRemoveNode(pool, best.node);
@@ -323,7 +329,8 @@ GkProfile* ChainOne(GkRegion* region, GkList* pool, GkEdge* seed, double tol, Po
     }
     profile->closed = GkDist(&s, &e) <= tol ? 1 : 0;
   }
-  GkProfileSnapGaps(profile, tol);
+  // Only elements within exact are too short to keep: a longer one is boundary the caller asked to keep.
+  GkProfileSnapGapsTidy(profile, tol, exact);
   if (!GkProfileFirstElem(profile)) {
     GkProfileFree(profile);
     return nullptr;
@@ -334,9 +341,10 @@ GkProfile* ChainOne(GkRegion* region, GkList* pool, GkEdge* seed, double tol, Po
 }  // namespace
 
 GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, double tol) {
+  const double exact = tol;
   if (tol < g_dGkTolerance) tol = g_dGkTolerance;
   PoolIndex index(pool, tol);
-  return ChainOne(region, pool, seed, tol, index);
+  return ChainOne(region, pool, seed, tol, std::fmin(exact, tol), index);
 }
 
 void GkProfileDissolve(GkProfile* profile, GkList* pool) {
@@ -358,12 +366,13 @@ GkList* GkChainProfiles(GkRegion* region, GkList* pool, GkEdge* seed, bool disso
     return nullptr;
   }
   GkEdgesPrepareForChaining(pool);
+  const double exact = tol;
   if (tol < g_dGkTolerance) tol = g_dGkTolerance;
   // One index for the whole pool: building it per profile would make chaining quadratic in the edges.
   PoolIndex index(pool, tol);
   bool firstCall = true;
   while (GkListFirst(pool)) {
-    GkProfile* p = ChainOne(region, pool, firstCall ? seed : nullptr, tol, index);
+    GkProfile* p = ChainOne(region, pool, firstCall ? seed : nullptr, tol, std::fmin(exact, tol), index);
     firstCall = false;
     if (!p) break;
     GkListAppend(p->closed ? closed : open, p);

@@ -10,6 +10,8 @@ struct GkList;
 GkProfile* GkProfileFromPoly(GkRegion* region, const GkEdge* poly);
 // Chains the whole pool (a list of GkEdge) into a new list of profiles: closed ones first, then the open
 // ones unless dissolveOpen, which returns their edges to the pool. Null only when the list cannot be made.
+// Edge ends within the kernel tolerance (or tol when larger) chain; a chain whose ends lie apart by more
+// than tol but within that reach closes only when no edge of the pool attaches nearer.
 GkList* GkChainProfiles(GkRegion* region, GkList* pool, GkEdge* seed, bool dissolveOpen, double tol);
 // One profile grown from the seed (or the pool's first edge) by the nearest edge ends within tol.
 GkProfile* GkChainOneProfile(GkRegion* region, GkList* pool, GkEdge* seed, double tol);

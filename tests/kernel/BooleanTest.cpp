@@ -216,8 +216,9 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   EXPECT_NEAR(GkRegionListArea(out.get()), 64 + 4, 1e-9);
   GkListDelete(in);
 
-  // A union that rebuilds into more than two regions: here a region whose further profiles lie outside
-  // its outer one. Every result region stays; none but the first is dropped.
+  // A region whose further profiles lie outside its outer one (clockwise, so they count against its area):
+  // the union rebuilds them as regions of their own, which disagrees with the pieces it was made of. The
+  // union is not to be trusted, so the two regions are kept apart as the union step left them.
   in = GkListNew();
   GkRegion* scattered = RectRegion(0, 0, 2, 2);
   for (const double x : {10.0, 20.0}) {
@@ -228,8 +229,8 @@ TEST_P(Booleans, MergingOverlappingRegionsLosesNoArea) {
   GkListAppend(in, scattered);
   GkListAppend(in, RectRegion(1, 1, 2, 2));
   out.reset(GkMergeOverlapping(in, nullptr));
-  EXPECT_EQ(out->count, 3u);
-  EXPECT_NEAR(GkRegionListArea(out.get()), 7 + 1 + 1, 1e-9);
+  EXPECT_EQ(out->count, 2u);
+  EXPECT_NEAR(GkRegionListArea(out.get()), (4 - 1 - 1) + 4, 1e-9);
   GkListDelete(in);
 }
 
