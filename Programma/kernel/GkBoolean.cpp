@@ -429,7 +429,7 @@ class MergeCandidates {
 };
 
 // GkMergeOverlapping; a union that failed keeps its two regions apart although they may overlap: both are
-// put in unsure (when given) while they are in the list.
+// put in unsure (when given), and so are the unions made of either later.
 GkList* MergeOverlapping(GkList* regions, GkList* out, std::unordered_set<const GkRegion*>* unsure) {
   if (!out) out = GkListNew();
   if (!out) return nullptr;
@@ -517,10 +517,8 @@ GkList* MergeOverlapping(GkList* regions, GkList* out, std::unordered_set<const 
       place[order[gi].id] = kNowhere;
       place[fid] = kNowhere;
       order.erase(order.begin() + static_cast<std::ptrdiff_t>(gi));
-      if (unsure) {
-        unsure->erase(f);
-        unsure->erase(g);
-      }
+      // A union of a region kept apart from another stays apart from it.
+      const bool wasUnsure = unsure && unsure->erase(f) + unsure->erase(g) > 0;
       GkRegionFree(g);
       GkRegionFree(f);
       candidates.Gone();
@@ -529,6 +527,7 @@ GkList* MergeOverlapping(GkList* regions, GkList* out, std::unordered_set<const 
       for (GkListNode* n = scratch->head; n; n = n->next) {
         results.push_back({GkRegionElemCount(RegionOf(n)), RegionOf(n), byId.size()});
         candidates.AddUnion(byId.size());
+        if (wasUnsure) unsure->insert(RegionOf(n));
         byId.push_back(RegionOf(n));
         place.push_back(kNowhere);
       }
