@@ -137,7 +137,7 @@ TEST_F(BooleanTolerance, StarUnitedWithNearCopiesOfItself) {
   Geos geos;
   std::mt19937 rng(117);
   int right = 0;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 100; ++i) {
     const Polygon star = Star({Uniform(rng, -5, 5), Uniform(rng, -5, 5)}, 5 + static_cast<int>(rng() % 5),
                               Uniform(rng, 3, 8), Uniform(rng, 0, 6.28));
     const Polygon copy = NearCopy(star, rng);
@@ -154,7 +154,7 @@ TEST_F(BooleanTolerance, StarUnitedWithNearCopiesOfItself) {
     const Verdict d = Judge(diff, want, regions, islands);
     EXPECT_TRUE(d.right || d.refused) << "copy " << i << ": " << diff.area << " for " << want;
   }
-  EXPECT_GE(right, 36);
+  EXPECT_GE(right, 95);
 }
 
 // A star, and a wedge whose tip enters one of its sides (picked at random) by 0.005 to 0.04, pointing
@@ -202,7 +202,7 @@ TEST_F(BooleanTolerance, TwoThousandRandomTipsAreRightOrRefused) {
   }
   EXPECT_EQ(wrong, 0);
   // Refusals are the exception.
-  EXPECT_LE(refused, 40);
+  EXPECT_LE(refused, 8);
 }
 
 }  // namespace
