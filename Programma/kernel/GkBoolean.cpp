@@ -211,7 +211,8 @@ bool RebuildKeepsPieceWays(const PieceWays& ways, GkList* out, GkListNode* first
   return mismatch <= 1e-9 * scale + tol * tol;
 }
 
-// Net area and boundary length of a region.
+// Net area of a region and a bound of its boundary's length: the half perimeters of its elements' boxes
+// (at least a line's length, and close to an arc's), which need no square root.
 struct Measure {
   double area = 0.0, length = 0.0;
 };
@@ -221,7 +222,10 @@ Measure MeasureOf(const GkRegion* r) {
   for (GkListNode* pn = GkListFirst(r->profiles); pn; pn = pn->next) {
     const GkProfile* p = static_cast<const GkProfile*>(pn->data);
     m.area += GkProfileArea(p);
-    m.length += GkProfileLength(p, nullptr, nullptr);
+    for (GkListNode* en = GkListFirst(p->elems); en; en = en->next) {
+      const GkEdge* e = static_cast<const GkProfileElem*>(en->data)->edge;
+      if (e) m.length += (e->box.xmax - e->box.xmin) + (e->box.ymax - e->box.ymin);
+    }
   }
   return m;
 }
