@@ -90,7 +90,8 @@ void BM_RegionOffsetVsGeos(benchmark::State& state) {
   static const std::map<std::string, double> figures = benchrow::RecordedFigures(QM_BENCH_FIGURES);
   benchrow::FlagRegression(
       state, figures,
-      std::string("RegionOffset/") + (arcs ? "arcs/" : "ring/") + std::to_string(state.range(0)), 1000.0 * k);
+      std::string("RegionOffset/") + (arcs ? "arcs/" : "ring/") + std::to_string(state.range(0)), 1000.0 * k,
+      1000.0 * gs);
   // GEOS's 8 segments a quadrant against the kernel's true arcs: within 1e-4 of its area.
   if (regions != 1)
     state.SkipWithError("not one region");

@@ -127,7 +127,7 @@ void Report(benchmark::State& state, const std::string& row, int family, int n, 
     growth = std::log(k / base->second) / std::log(static_cast<double>(n) / from);
     state.counters["growth"] = growth;
   }
-  benchrow::FlagRegression(state, Figures(), row, 1000 * k);
+  benchrow::FlagRegression(state, Figures(), row, 1000 * k, 1000 * g);
   if (ratioBar > 0 && g > 0 && k / g > ratioBar)
     std::fprintf(stderr, "OVER BAR: %s is %.2fx GEOS, the bar is %.1fx\n", row.c_str(), k / g, ratioBar);
   if (growthBar > 0 && growth > growthBar)

@@ -109,7 +109,7 @@ void Report(benchmark::State& state, const Row& row, int operation, int n, doubl
   const double k = Median(row.kernel), g = Median(row.geos);
   static const std::map<std::string, double> figures = benchrow::RecordedFigures(QM_BENCH_FIGURES);
   const std::string name = "Scale/" + std::to_string(operation) + "/" + std::to_string(n);
-  benchrow::FlagRegression(state, figures, name, 1000 * k);
+  benchrow::FlagRegression(state, figures, name, 1000 * k, 1000 * g);
   if (ratioBar > 0 && g > 0 && k / g > ratioBar)
     std::fprintf(stderr, "OVER BAR: %s is %.2fx GEOS, the bar is %.1fx\n", name.c_str(), k / g, ratioBar);
   state.counters["peak_MB"] = row.peakMB;

@@ -1,5 +1,5 @@
 // Shared pieces of the side-by-side benchmarks: CPU time of the calling thread, medians, the peak memory of
-// one row alone, and the regression flag against the figures recorded for each row.
+// one row alone, and the regression flag against the ratios to GEOS recorded for each row.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -65,8 +65,8 @@ class PeakMemory {
   double MB() const { return StatusKB("VmHWM:") / 1024.0; }
 };
 
-// The figures recorded for the rows ("row name<TAB>kernel milliseconds" per line) in the file named by the
-// environment variable QM_BENCH_FIGURES, else in the given file.
+// The figures recorded for the rows ("row name<TAB>kernel time over GEOS's" per line) in the file named by
+// the environment variable QM_BENCH_FIGURES, else in the given file.
 inline std::map<std::string, double> RecordedFigures(const char* fallback) {
   std::map<std::string, double> figures;
   const char* env = std::getenv("QM_BENCH_FIGURES");
@@ -84,19 +84,21 @@ inline std::map<std::string, double> RecordedFigures(const char* fallback) {
   return figures;
 }
 
-// Sets the row's counters "previous_ms" and "vs_previous" from the recorded figure; a row slower than it
-// by more than 1.5x is named on stderr and gets the counter "REGRESSED".
+// Sets the row's counters "previous_ratio" and "vs_previous" from the recorded figure, the kernel's time over
+// GEOS's on the same input; both times are measured in this run, so the load of the machine cancels out. A
+// row whose ratio grew by more than 1.5x is named on stderr and gets the counter "REGRESSED".
 inline void FlagRegression(benchmark::State& state, const std::map<std::string, double>& figures,
-                           const std::string& row, double ms) {
+                           const std::string& row, double kernelMs, double geosMs) {
   const auto it = figures.find(row);
-  if (it == figures.end() || it->second <= 0.0) return;
-  const double ratio = ms / it->second;
-  state.counters["previous_ms"] = it->second;
-  state.counters["vs_previous"] = ratio;
-  if (ratio > 1.5) {
+  if (it == figures.end() || it->second <= 0.0 || !(geosMs > 0.0)) return;
+  const double ratio = kernelMs / geosMs;
+  const double grown = ratio / it->second;
+  state.counters["previous_ratio"] = it->second;
+  state.counters["vs_previous"] = grown;
+  if (grown > 1.5) {
     state.counters["REGRESSED"] = 1;
-    std::fprintf(stderr, "REGRESSED: %s takes %.1f ms against %.1f ms recorded (%.2fx)\n", row.c_str(), ms,
-                 it->second, ratio);
+    std::fprintf(stderr, "REGRESSED: %s takes %.2fx GEOS's time against %.2fx recorded (%.2fx)\n",
+                 row.c_str(), ratio, it->second, grown);
   }
 }
 
