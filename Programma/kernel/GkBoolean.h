@@ -78,14 +78,16 @@ void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending
 void GkBoolClassify(GkBoolWork* x, GkBoolWork* y);
 
 // Union of two regions (both changed in place) appended to out (new when null); returns out. status, when
-// given, receives the outcome (GK_BOOL_...), kept when it already holds a graver one.
+// given, receives the outcome (GK_BOOL_...), kept when it already holds a graver one. The result is checked:
+// every profile runs its pieces the way they bound it, and its area lies within what the operands allow.
 GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out, int32_t* status = nullptr);
 // w minus b (both changed in place) appended to out (new when null); returns out.
 GkList* GkBoolSubtractStep(GkRegion* w, GkRegion* b, GkList* out, int32_t* status = nullptr);
 // Unites the overlapping regions of the list until the rest are disjoint and moves them to out.
 GkList* GkMergeOverlapping(GkList* regions, GkList* out);
 // The region minus every region of subtrahends (which are taken over and freed; the list is left empty).
-// status as for the steps: GK_BOOL_OK only when no step lost a part of its result.
+// The merged subtrahends go in one step; those a failed union left overlapping another, one step each.
+// status as for the steps: GK_BOOL_OK only when no step lost a part of its result or failed its check.
 GkList* GkRegionsSubtract(const GkRegion* region, GkList* subtrahends, GkList* out,
                           int32_t* status = nullptr);
 // The region united with the regions of others (cleaned and snapped in place).
