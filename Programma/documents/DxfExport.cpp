@@ -269,6 +269,7 @@ void ExportDimension(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRender
 }
 
 void ExportLinetypes(CDxfDrawing& d, const CLinetypeTable* table, CDxfExportTables& t) {
+  bool continuousNamed = false;
   for (int i = 0; table && i < table->GetCount(); ++i) {
     const CLinetypeDef& lt = *table->GetAt(i);
     DxfLtypeRec r;
@@ -285,9 +286,14 @@ void ExportLinetypes(CDxfDrawing& d, const CLinetypeTable* table, CDxfExportTabl
     }
     const uint32_t id = d.AddLinetype(r);
     t.linetypeIds.push_back(id);
-    if (!t.continuousId && id && lt.m_bSolid && lt.m_Symbols.empty()) {
+    // The continuous linetype: "Continuous" itself when the table has it, else the first solid one
+    // that is no by-layer or by-block name.
+    const bool named = DxfSameName(r.name, "Continuous");
+    if (id && lt.m_bSolid && lt.m_Symbols.empty() && !DxfSameName(r.name, "ByLayer") &&
+        !DxfSameName(r.name, "ByBlock") && (!t.continuousId || (named && !continuousNamed))) {
       t.continuousId = id;
       t.continuousName = r.name;
+      continuousNamed = named;
     }
   }
   if (!t.continuousId) {

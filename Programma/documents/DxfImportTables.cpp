@@ -1,6 +1,8 @@
 #include "documents/DxfImportTables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -33,6 +35,9 @@ bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
   return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
 }
 
+// A finite value that a single-precision setting holds without becoming infinite.
+bool FitsFloat(double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); }
+
 }  // namespace
 
 int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltScale, bool replace) {
@@ -59,10 +64,16 @@ int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltSca
 int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replace) {
   if (replace) table.RemoveAll();
   DxfLockGuard lock(drawing);
-  const DxfDrawingData* dxf = lock.get();
+  DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const DxfStyleRec& rec : dxf->styles) {
     if (!replace && table.FindByName(rec.name)) continue;
+    // The style's sizes are single precision: one they cannot hold leaves the style out, counted.
+    if (!FitsFloat(rec.fixedHeight * 1.5) || !FitsFloat(rec.lastHeight * 1.5) ||
+        !FitsFloat(rec.widthFactor) || !FitsFloat(rec.oblique)) {
+      ++dxf->losses.numbers;
+      continue;
+    }
     CTextStyle style;
     style.m_strName = rec.name;
     if (!rec.fontFile.empty()) style.m_strFontName = DxfFontName(rec.fontFile);
@@ -80,10 +91,14 @@ int ImportDxfDimStyles(HDXFDRAWING drawing, CDimStyleTable& table, const CTextSt
                        bool replace) {
   if (replace) table.RemoveAll();
   DxfLockGuard lock(drawing);
-  const DxfDrawingData* dxf = lock.get();
+  DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const DxfDimStyleRec& rec : dxf->dimStyles) {
     if (!replace && table.FindByName(rec.name)) continue;
+    if (!std::all_of(std::begin(rec.vars.reals), std::end(rec.vars.reals), FitsFloat)) {
+      ++dxf->losses.numbers;
+      continue;
+    }
     CDimStyle style;
     style.m_strName = rec.name;
     if (const DxfStyleRec* text = DxfStyleById(*dxf, rec.textStyleId))

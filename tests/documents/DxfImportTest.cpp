@@ -516,9 +516,9 @@ Groups Dimension(const char* type, const char* block) {
           {23, "0"},        {33, "0"}, {14, "10"}, {24, "0"},  {34, "0"}};
 }
 
-// Rotated dimensions are rebuilt from their definition points; bit 32 of the type ("block used by this
-// dimension only", written by every later program) is no part of it. Types the table does not hold give
-// nothing; a dimension whose block is missing is rebuilt all the same.
+// Rotated dimensions are rebuilt from their definition points; bits 32 ("block used by this dimension
+// only", written by every later program) and 128 (text moved by hand) are no part of the type; type 2
+// is a 2-line angular dimension. A dimension whose block is missing is rebuilt all the same.
 TEST(DxfImport, DimensionsByType) {
   const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
   const Groups entities = Join({Dimension("0", "*D1"), Dimension("2", "*D1"), Dimension("32", "*D1"),
@@ -527,8 +527,9 @@ TEST(DxfImport, DimensionsByType) {
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
   CRBKCurves drawing;
   ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
-  ASSERT_EQ(drawing.GetSize(), 4);
-  for (int i : {0, 1, 2}) {
+  ASSERT_EQ(drawing.GetSize(), 6);
+  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_DIM_ANGULAR);
+  for (int i : {0, 2, 3, 4}) {
     const CCadEntity& dim = *drawing.GetAt(i);
     EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
     const CLinearDimData* data = dim.GetLinearDimData();
@@ -537,7 +538,7 @@ TEST(DxfImport, DimensionsByType) {
     EXPECT_EQ(data->m_nOrientation, 1);
     EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
   }
-  EXPECT_EQ(drawing.GetAt(3)->GetType(), KIND_LINE);
+  EXPECT_EQ(drawing.GetAt(5)->GetType(), KIND_LINE);
 }
 
 // The dimension types of later programs, each with bit 32 set, come in as their kinds.
@@ -642,9 +643,9 @@ TEST(DxfImport, RefusedBlocksAreLeftOutAndReportedOnce) {
   ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
   EXPECT_NEAR(doc.GetDrawing().GetAt(0)->GetExtents().top, 5.0, 1e-9);
   ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_EQ(rec.messages[0].text,
-            "Part of the DXF file could not be kept: 1 blocks beyond the drawing's limit or with a repeated "
-            "name, and 0 entities on layers beyond the drawing's limit.");
+  EXPECT_EQ(
+      rec.messages[0].text,
+      "Part of the DXF file could not be kept:\n1 blocks beyond the drawing's limit or with a repeated name");
 }
 
 // 200 layers, one line on each: every line on its own layer, and export, import, export gives the same
