@@ -414,6 +414,13 @@ std::string CleanDxfBlockName(const std::string& name) {
 
 uint16_t DxfJustificationOf(int alignment) { return JustificationFromTable(alignment); }
 
+bool IsDxfArrowheadBlockName(const std::string& name) {
+  static const CArrowheadStyles arrows;
+  if (!name.starts_with('_')) return false;
+  const std::string keyword = name.substr(1);
+  return arrows.IndexOfKeyword(keyword) != 0 || DxfSameName(keyword, arrows.GetKeyword(0));
+}
+
 void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path, double z) {
   if (!path || !path->geometry) return;
   std::vector<DxfVertex> v;
@@ -551,6 +558,10 @@ void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& c
     for (int i = 0; i < blocks->GetCount(); ++i) {
       const CBlockDef* def = blocks->GetAt(i);
       if (!def || def->IsDeleted()) continue;
+      // An arrowhead block that came in from an earlier export is written as the arrowhead file gives it,
+      // never as its conversion (a filled arrow would come back as a region in a new anonymous block at
+      // every round trip).
+      if (!arrowFile.empty() && IsDxfArrowheadBlockName(def->m_strName)) continue;
       DxfBlockRec rec;
       rec.name = CleanDxfBlockName(def->m_strName);
       rec.name2 = def->m_strText2;

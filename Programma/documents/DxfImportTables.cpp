@@ -8,14 +8,13 @@
 #include <string>
 
 #include "documents/DxfDimVars.h"
+#include "documents/DxfExport.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfDrawingData.h"
-#include "drawing/model/Arrowhead.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
-#include "drawing/model/NameCompare.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
@@ -27,12 +26,7 @@ namespace {
 // blocks ("_" + keyword) that every export adds: made only when an INSERT names them, so that they
 // neither pile up in the block table nor come back as blocks of their own at the next export.
 bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
-  static const CArrowheadStyles arrows;
-  if ((block.flags & 1) || block.name.starts_with('*')) return true;
-  if (!block.name.starts_with('_')) return false;
-  const std::string keyword = block.name.substr(1);
-  const int index = arrows.IndexOfKeyword(keyword);
-  return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
+  return (block.flags & 1) || block.name.starts_with('*') || IsDxfArrowheadBlockName(block.name);
 }
 
 // A finite value that a single-precision setting holds without becoming infinite.

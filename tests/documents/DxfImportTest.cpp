@@ -899,3 +899,42 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many times the text holds the group (code, value) in the CR LF lines of our writer.
+int CountGroup(const std::string& text, const std::string& code, const std::string& value) {
+  const std::string group = "\r\n" + code + "\r\n" + value + "\r\n";
+  int n = 0;
+  for (size_t at = text.find(group); at != std::string::npos; at = text.find(group, at + 1)) ++n;
+  return n;
+}
+
+// Files of other programs with dimension blocks, leaders and filled arrows: no round trip adds an
+// anonymous block or turns continuous lines into by-block ones, and from the second export on a file of
+// dimensions gives the same bytes (the first export computes from the file's own digits, later ones
+// from six decimals).
+TEST(DxfImport, FilesWithDimensionBlocksKeepTheirBytesAcrossRoundTrips) {
+  for (const char* name : {"dxf/ezdxf/dimension_in_nested_blocks.dxf", "dxf/netdxf/sample_head.dxf"}) {
+    SCOPED_TRACE(name);
+    platform::ScopedMessageRecorder rec;
+    for (int i = 0; i < 3; ++i) rec.QueueAnswer(platform::IDYES);
+    const auto [first, second] = ExportImportExport(testsupport::ReadText(testsupport::DataPath(name)));
+    const auto [third, fourth] = ExportImportExport(second);
+    // A by-block linetype is resolved as its block draws it: no entity or layer names "ByBlock".
+    EXPECT_EQ(CountGroup(first, "6", "ByBlock"), 0);
+    for (const std::string* text : {&second, &third, &fourth}) {
+      EXPECT_EQ(CountGroup(*text, "0", "BLOCK"), CountGroup(first, "0", "BLOCK"));
+      EXPECT_EQ(CountGroup(*text, "2", "*R1"), 0);
+      EXPECT_EQ(CountGroup(*text, "6", "ByBlock"), 0);
+      EXPECT_EQ(CountGroup(*text, "6", "Continuous"), CountGroup(second, "6", "Continuous"));
+    }
+    EXPECT_GT(CountGroup(first, "6", "Continuous"), 20);
+    if (std::string(name).find("nested") != std::string::npos) {
+      EXPECT_TRUE(second == third);
+      EXPECT_TRUE(third == fourth);
+    }
+  }
+}
+
+}  // namespace
