@@ -15,7 +15,9 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/FiniteGeometry.h"
+#include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
+#include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
@@ -357,6 +359,65 @@ TEST(DxfKeep, LinetypesByNameOrByLayerAndTableOverflowCounted) {
       rec.messages[0].text,
       "Part of the DXF file could not be kept:\n6 linetypes beyond the table's limit of 128\n2 text styles "
       "beyond the table's limit of 128");
+}
+
+// Hostile values in the header and the tables: the linetype and the text style holding one are left out
+// (their entities draw by layer and with the built-in text style), the header keeps its default, and
+// each is counted in the one message.
+TEST(DxfKeep, HostileNumbersInTablesLeaveTheirEntryOut) {
+  const Groups header = {{9, "$LTSCALE"}, {40, "nan"}};
+  const Groups tables = {{0, "TABLE"},  {2, "LTYPE"}, {0, "LTYPE"},  {2, "BAD"},   {73, "2"},
+                         {49, "1e309"}, {49, "-1"},   {0, "LTYPE"},  {2, "GOOD"},  {73, "2"},
+                         {49, "2"},     {49, "-1"},   {0, "ENDTAB"}, {0, "TABLE"}, {2, "STYLE"},
+                         {0, "STYLE"},  {2, "HUGE"},  {40, "inf"},   {0, "ENDTAB"}};
+  Groups bad = Line("0", "0", "1", "1"), good = Line("0", "1", "1", "2");
+  bad.push_back({6, "BAD"});
+  good.push_back({6, "GOOD"});
+  const Groups text = {{0, "TEXT"}, {8, "0"}, {7, "HUGE"}, {10, "0"}, {20, "5"}, {40, "2"}, {1, "Kept"}};
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  CDocCadData doc;
+  OpenText(doc, dxftest::Text(dxftest::File(tables, Join({bad, good, text}), header)), folder);
+  CRBKCurves& drawing = doc.GetDrawing();
+  EXPECT_EQ(drawing.GetLinetypeTable()->FindByName("BAD"), nullptr);
+  ASSERT_NE(drawing.GetLinetypeTable()->FindByName("GOOD"), nullptr);
+  EXPECT_DOUBLE_EQ(drawing.GetLinetypeTable()->FindByName("GOOD")->m_dPatternLength, 3.0);
+  std::vector<int> kinds, linetypes;
+  for (int i = 0; i < drawing.GetSize(); ++i)
+    if (drawing.GetAt(i)->GetType() != KIND_PRINT_AREA) {
+      kinds.push_back(drawing.GetAt(i)->GetType());
+      linetypes.push_back(drawing.GetAt(i)->m_nLinetype);
+    }
+  EXPECT_EQ(kinds, (std::vector<int>{KIND_LINE, KIND_LINE, KIND_TEXT}));
+  EXPECT_EQ(linetypes[0], -1);
+  EXPECT_EQ(linetypes[1], drawing.GetLinetypeTable()->IndexOfName("GOOD", nullptr));
+  EXPECT_TRUE(HasFiniteGeometry(drawing));
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(
+      rec.messages[0].text,
+      "Part of the DXF file could not be kept:\n3 entries or entities holding numbers that are not finite "
+      "or too large");
+}
+
+// A layer naming a linetype the file lacks: asked whether to go on, it draws continuous, never with the
+// table's first entry.
+TEST(DxfKeep, LayerWithoutItsLinetypeDrawsContinuous) {
+  const Groups tables = {{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"},  {2, "DASHED"}, {73, "2"},
+                         {49, "1"},    {49, "-1"},   {0, "ENDTAB"}, {0, "TABLE"},  {2, "LAYER"},
+                         {0, "LAYER"}, {2, "L"},     {62, "1"},     {6, "GONE"},   {0, "ENDTAB"}};
+  Groups line = Line("0", "0", "1", "1");
+  line[1].second = "L";
+  platform::ScopedMessageRecorder rec;
+  rec.QueueAnswer(platform::IDYES);
+  testsupport::ScratchFolder folder;
+  CDocCadData doc;
+  OpenText(doc, dxftest::Text(dxftest::File(tables, line)), folder);
+  const CLinetypeTable& linetypes = *doc.GetDrawing().GetLinetypeTable();
+  const CLayer* layer = doc.GetDrawing().GetLayerTable()->FindByName("L");
+  ASSERT_NE(layer, nullptr);
+  ASSERT_GE(layer->m_nLinetype, 0);
+  EXPECT_EQ(linetypes.GetAt(layer->m_nLinetype)->m_strName, "Continuous");
+  EXPECT_EQ(rec.messages.size(), 1u);  // the question only
 }
 
 // Kinds the reader does not take are counted by name; the views of a sheet and paper space are not.
