@@ -371,6 +371,17 @@ CPoint2D LegPoint(CPoint2D vertex, CPoint2D first, CPoint2D second) {
   return std::hypot(first.x - vertex.x, first.y - vertex.y) < kTiny ? second : first;
 }
 
+// The label's point on the ray from the centre through the circle point (15), as far from the centre as
+// the text midpoint: the dimension keeps the circle point where the file puts it, whatever offset the
+// writer gave its label. A diameter's label may lie on the far half of the line.
+CPoint2D RayTextPoint(CPoint2D centre, CPoint2D circle, CPoint2D textMid, bool bothWays) {
+  const double ux = circle.x - centre.x, uy = circle.y - centre.y, r = std::hypot(ux, uy);
+  const double tx = textMid.x - centre.x, ty = textMid.y - centre.y, d = std::hypot(tx, ty);
+  if (r < kTiny || d < kTiny) return textMid;
+  const double k = (bothWays && ux * tx + uy * ty < 0.0 ? -d : d) / r;
+  return CPoint2D(centre.x + ux * k, centre.y + uy * k);
+}
+
 // Whether the entity is in a form the drawing keeps: a geometry path of finite values that the drawing
 // stream writes.
 bool IsKeepable(const CCadEntity& e) {
@@ -408,12 +419,14 @@ bool RebuildDxfDimension(CRBKCurves& container, const ImportAttributes& a, const
     }
     case DXF_DIM_DIAMETER: {
       const CPoint2D centre((dim.defPoint.x + dim.def15.x) / 2.0, (dim.defPoint.y + dim.def15.y) / 2.0);
-      e.CreateRadialDim(centre, P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text, style, 1);
+      e.CreateRadialDim(centre, P(dim.def15), RayTextPoint(centre, P(dim.def15), P(dim.textMid), true),
+                        textAngle, angleSet, dim.text, style, 1);
       break;
     }
     case DXF_DIM_RADIUS:
-      e.CreateRadialDim(P(dim.defPoint), P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text, style,
-                        0);
+      e.CreateRadialDim(P(dim.defPoint), P(dim.def15),
+                        RayTextPoint(P(dim.defPoint), P(dim.def15), P(dim.textMid), false), textAngle,
+                        angleSet, dim.text, style, 0);
       break;
     case DXF_DIM_ANGULAR_3POINT:
       e.CreateAngularDim(P(dim.def15), P(dim.def13), P(dim.def14), P(dim.defPoint), textAngle, angleSet != 0,

@@ -875,7 +875,7 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
       {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
       {"rotated and radius dimensions", LaterDimensionsFile(true),
-       "11\r\n5.000000\r\n21\r\n6.000000\r\n31\r\n0.000000\r\n70\r\n132\r\n", nullptr},
+       "70\r\n132\r\n15\r\n16.000000\r\n25\r\n8.000000\r\n", nullptr},
       {"meshes", MeshesFile(), "0\r\nPOLYLINE\r\n", nullptr},
       {"dimension without its block", dxftest::Text(dxftest::File({}, Dimension("32", "*D7"))),
        "0\r\nDIMENSION\r\n", "2\r\n\r\n"},
@@ -911,11 +911,12 @@ int CountGroup(const std::string& text, const std::string& code, const std::stri
 }
 
 // Files of other programs with dimension blocks, leaders and filled arrows: no round trip adds an
-// anonymous block or turns continuous lines into by-block ones, and from the second export on a file of
-// dimensions gives the same bytes (the first export computes from the file's own digits, later ones
-// from six decimals).
+// anonymous block or turns continuous lines into by-block ones, and once the file's own kinds and digits
+// have been through one round trip every export gives the same bytes: radial and ordinate dimensions keep
+// their definition points instead of moving at each one.
 TEST(DxfImport, FilesWithDimensionBlocksKeepTheirBytesAcrossRoundTrips) {
-  for (const char* name : {"dxf/ezdxf/dimension_in_nested_blocks.dxf", "dxf/netdxf/sample_head.dxf"}) {
+  for (const char* name :
+       {"dxf/ezdxf/dimension_in_nested_blocks.dxf", "dxf/netdxf/sample_head.dxf", "dxf/ezdxf/uncommon.dxf"}) {
     SCOPED_TRACE(name);
     platform::ScopedMessageRecorder rec;
     for (int i = 0; i < 3; ++i) rec.QueueAnswer(platform::IDYES);
@@ -930,10 +931,7 @@ TEST(DxfImport, FilesWithDimensionBlocksKeepTheirBytesAcrossRoundTrips) {
       EXPECT_EQ(CountGroup(*text, "6", "Continuous"), CountGroup(second, "6", "Continuous"));
     }
     EXPECT_GT(CountGroup(first, "6", "Continuous"), 20);
-    if (std::string(name).find("nested") != std::string::npos) {
-      EXPECT_TRUE(second == third);
-      EXPECT_TRUE(third == fourth);
-    }
+    EXPECT_TRUE(third == fourth);
   }
 }
 
