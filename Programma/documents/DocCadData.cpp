@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "documents/PackedFile.h"
+#include "drawing/geometry/PointConstruct.h"
+#include "drawing/model/CadEntity.h"
 #include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr unsigned kIdsCircularReference = 63824;
 constexpr unsigned kIdsUnknownFileFormat = 62981;
 constexpr const char* kIdsNotFiniteNotSaved = "IDS_SAVE_NOT_FINITE";
+constexpr const char* kIdsUnwritableNotSaved = "IDS_SAVE_UNWRITABLE";
 constexpr size_t kMaxOpenDepth = 50;
 // The entry of the reported set that stands for "references nested too deep" (no path holds a NUL).
 const std::string kDepthReported("\0depth", 6);
@@ -216,6 +219,17 @@ int CDocCadData::Save(const std::string& path, bool packed) {
   // A drawing the reader would refuse is not written: the file on disk stays as it was.
   if (!HasFiniteGeometry(GetDrawing())) {
     MessageBox(platform::FormatWithPath(kIdsNotFiniteNotSaved, path), MsgIcon::Stop);
+    return 0;
+  }
+  // Nor a drawing holding an entity the writer refuses: the message names it by id and kind.
+  if (const CCadEntity* refused = FindUnwritableEntity(GetDrawing())) {
+    std::string name;
+    GetEntityKindName(name, refused->GetType());
+    const std::string kind =
+        std::to_string(refused->GetType()) + (name.empty() ? std::string() : " (" + name + ")");
+    MessageBox(
+        platform::FormatWithTexts(kIdsUnwritableNotSaved, {std::to_string(refused->GetId()), kind, path}),
+        MsgIcon::Stop);
     return 0;
   }
   if (!SaveDocumentFile(path, packed,

@@ -39,12 +39,22 @@ bool AcceptDxfLoad(DxfLoadStatus status) {
   return false;
 }
 
-// Says once what the DXF drawing could not hold.
+// Says once what the DXF drawing could not hold: one line for each kind of loss that happened.
 void ReportDxfLosses(const DxfLoadLosses& losses) {
   if (!losses.Any()) return;
-  const std::string blocks = std::to_string(losses.blocks), entities = std::to_string(losses.entities);
-  platform::MessageBox(platform::FormatWithTexts("DxfNotKept", {blocks, entities}),
-                       platform::MsgIcon::Exclamation);
+  const std::pair<uint32_t, const char*> lines[] = {{losses.blocks, "DxfLostBlocks"},
+                                                    {losses.entities, "DxfLostLayerEntities"},
+                                                    {losses.linetypes, "DxfLostLinetypes"},
+                                                    {losses.textStyles, "DxfLostTextStyles"},
+                                                    {losses.dimStyles, "DxfLostDimStyles"},
+                                                    {losses.numbers, "DxfLostNumbers"},
+                                                    {losses.dimensions, "DxfLostDimensions"},
+                                                    {losses.unbuilt, "DxfLostGeometry"},
+                                                    {losses.kinds, "DxfLostKinds"}};
+  std::string text;
+  for (const auto& [count, key] : lines)
+    if (count != 0) text += "\n" + platform::FormatWithTexts(key, {std::to_string(count), losses.kindNames});
+  platform::MessageBox(platform::FormatWithTexts("DxfNotKept", {text}), platform::MsgIcon::Exclamation);
 }
 
 }  // namespace

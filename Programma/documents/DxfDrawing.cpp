@@ -25,13 +25,6 @@ constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 DxfPoint Dxf(CPoint2D p) { return DxfPoint{p.x, p.y, 0.0}; }
 
-// The end of the last segment of a path of more than one segment.
-bool LastSegmentEnd(const GkEdge* path, CPoint2D* end) {
-  const GkPolyRec* rec = path ? GkEdgePolyRec(path) : nullptr;
-  if (!rec || GkPolyVertexCount(rec) < 3) return false;
-  return GetPathEndPoint(path, end);
-}
-
 // The kind's type, definition points and angles; other kinds keep the common part only.
 void FillDimensionKind(const CCadEntity& e, DxfDimension& b) {
   switch (e.GetType()) {
@@ -56,9 +49,9 @@ void FillDimensionKind(const CCadEntity& e, DxfDimension& b) {
       b.defPoint = Dxf(d->m_ptDatum);
       b.textMid = Dxf(d->m_ptLeaderEnd);
       b.def13 = Dxf(d->m_ptFeature);
-      CPoint2D end = d->m_ptLeaderEnd;
-      LastSegmentEnd(e.GetPath(1), &end);
-      b.def14 = Dxf(end);
+      // The leader's end where the label starts, as the import makes the dimension from it: the line under
+      // the label is the dimension's own.
+      b.def14 = Dxf(d->m_ptLeaderEnd);
       b.textRotation = d->m_dTextAngle * kRadToDeg;
       return;
     }

@@ -269,6 +269,7 @@ void ExportDimension(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRender
 }
 
 void ExportLinetypes(CDxfDrawing& d, const CLinetypeTable* table, CDxfExportTables& t) {
+  bool continuousNamed = false;
   for (int i = 0; table && i < table->GetCount(); ++i) {
     const CLinetypeDef& lt = *table->GetAt(i);
     DxfLtypeRec r;
@@ -285,9 +286,14 @@ void ExportLinetypes(CDxfDrawing& d, const CLinetypeTable* table, CDxfExportTabl
     }
     const uint32_t id = d.AddLinetype(r);
     t.linetypeIds.push_back(id);
-    if (!t.continuousId && id && lt.m_bSolid && lt.m_Symbols.empty()) {
+    // The continuous linetype: "Continuous" itself when the table has it, else the first solid one
+    // that is no by-layer or by-block name.
+    const bool named = DxfSameName(r.name, "Continuous");
+    if (id && lt.m_bSolid && lt.m_Symbols.empty() && !DxfSameName(r.name, "ByLayer") &&
+        !DxfSameName(r.name, "ByBlock") && (!t.continuousId || (named && !continuousNamed))) {
       t.continuousId = id;
       t.continuousName = r.name;
+      continuousNamed = named;
     }
   }
   if (!t.continuousId) {
@@ -407,6 +413,13 @@ std::string CleanDxfBlockName(const std::string& name) {
 }
 
 uint16_t DxfJustificationOf(int alignment) { return JustificationFromTable(alignment); }
+
+bool IsDxfArrowheadBlockName(const std::string& name) {
+  static const CArrowheadStyles arrows;
+  if (!name.starts_with('_')) return false;
+  const std::string keyword = name.substr(1);
+  return arrows.IndexOfKeyword(keyword) != 0 || DxfSameName(keyword, arrows.GetKeyword(0));
+}
 
 void ExportPathAsPolyline(CDxfDrawing& d, const GkEdge* path, double z) {
   if (!path || !path->geometry) return;
@@ -545,6 +558,10 @@ void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& c
     for (int i = 0; i < blocks->GetCount(); ++i) {
       const CBlockDef* def = blocks->GetAt(i);
       if (!def || def->IsDeleted()) continue;
+      // An arrowhead block that came in from an earlier export is written as the arrowhead file gives it,
+      // never as its conversion (a filled arrow would come back as a region in a new anonymous block at
+      // every round trip).
+      if (!arrowFile.empty() && IsDxfArrowheadBlockName(def->m_strName)) continue;
       DxfBlockRec rec;
       rec.name = CleanDxfBlockName(def->m_strName);
       rec.name2 = def->m_strText2;

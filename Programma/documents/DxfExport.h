@@ -50,5 +50,8 @@ void ExportShapeCache(CDxfDrawing& d, const CShapeRecordList* list, const CRende
 // "_"); blocks lose space, "<", ">", "/", "\", ":", ";", "?", "|", ",", "+", "'" and "." (to "_").
 std::string CleanDxfLayerName(const std::string& name);
 std::string CleanDxfBlockName(const std::string& name);
+// Whether the name is that of an arrowhead block ("_" and an arrowhead keyword, any letter case), which
+// every export takes from the arrowhead file.
+bool IsDxfArrowheadBlockName(const std::string& name);
 // The DXF justification (group 72 in the low byte, 73 in the high byte) of a text alignment code.
 uint16_t DxfJustificationOf(int alignment);

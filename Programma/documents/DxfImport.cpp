@@ -11,17 +11,20 @@
 #include "documents/DxfDimVars.h"
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfPaint.h"
+#include "drawing/geometry/EntityConstruct.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityKinds.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameCompare.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
 #include "kernel/GkEdge.h"
 #include "platform/UserMessages.h"
@@ -46,6 +49,19 @@ int ColourOf(uint16_t dxfColour) {
   return dxfColour;
 }
 
+// The CAD linetype of an entity's DXF linetype: by layer for none (or one the file lacks) and for
+// BYLAYER, by block for BYBLOCK, else the CAD entry of its name; continuous when the table has no
+// entry of that name. Never another entry of the table.
+int16_t LinetypeOf(const CRBKCurves& container, const DxfLtypeRec* ltype) {
+  constexpr int16_t kByLayer = -1, kByBlock = -2;
+  if (!ltype || DxfSameName(ltype->name, "BYLAYER")) return kByLayer;
+  if (DxfSameName(ltype->name, "BYBLOCK")) return kByBlock;
+  bool found = false;
+  const CLinetypeTable* table = container.GetLinetypeTable();
+  const int index = table ? table->IndexOfName(ltype->name, &found) : -1;
+  return found && index >= 0 ? static_cast<int16_t>(index) : LINETYPE_CONTINUOUS;
+}
+
 ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& container,
                               const DxfEntHeader& header, const DxfLayerRec* layer) {
   ImportAttributes a;
@@ -58,12 +74,7 @@ ImportAttributes AttributesOf(const DxfDrawingData& dxf, const CRBKCurves& conta
     if (index < 0) index = layers->AddCopy(CLayer(layer->name), false);
     a.layer = std::max(index, 0);
   }
-  const uint32_t ltypeId = header.ltypeId != 0 ? header.ltypeId : (layer ? layer->ltypeId : 0);
-  const DxfLtypeRec* ltype = DxfLtypeById(dxf, ltypeId);
-  if (ltype && container.GetLinetypeTable()) {
-    const int index = container.GetLinetypeTable()->IndexOfName(ltype->name, nullptr);
-    a.linetype = static_cast<int16_t>(std::max(index, 0));
-  }
+  a.linetype = LinetypeOf(container, DxfLtypeById(dxf, header.ltypeId));
   return a;
 }
 
@@ -82,14 +93,15 @@ void MakeLine(CCadEntity& e, const DxfLine& line) {
   e.m_nKind = KIND_LINE;
 }
 
+// The counter-clockwise arc from the point at the start angle to the point at the end angle, built
+// in the form the drawing stream writes; radii and sweeps below 1e-7 give none.
 void MakeArc(CCadEntity& e, const DxfArc& arc) {
-  const double start = arc.startAngle * kDegToRad;
-  double end = arc.endAngle * kDegToRad;
-  while (end < start) end += 2.0 * std::numbers::pi;
-  const double sweep = end - start;
-  if (arc.radius < kTiny || sweep < kTiny) return;
-  e.SetArcFromAngles(arc.centre.x, arc.centre.y, arc.radius, start, sweep);
-  if (e.GetPath(1)) e.m_nKind = KIND_ARC;
+  if (arc.radius < kTiny) return;
+  const double start = arc.startAngle * kDegToRad, end = arc.endAngle * kDegToRad;
+  const CPoint2D centre(arc.centre.x, arc.centre.y);
+  const CPoint2D from(centre.x + arc.radius * std::cos(start), centre.y + arc.radius * std::sin(start));
+  const CPoint2D to(centre.x + arc.radius * std::cos(end), centre.y + arc.radius * std::sin(end));
+  MakeArcFromPoints(e, from, centre, to);
 }
 
 void MakeEllipse(CCadEntity& e, const DxfEllipse& el) {
@@ -330,14 +342,114 @@ void ImportDxfLeader(const DxfDrawingData& dxf, CRBKCurves& container, const Imp
 
 CPoint2D P(const DxfPoint& p) { return CPoint2D(p.x, p.y); }
 
-constexpr uint32_t kDimBlockOwnBit = 32;
+// A DIMENSION's type (70) holds its kind in the low bits and 64 for the X axis of an ordinate; 32 (its
+// block serves this dimension alone) and 128 (its text was moved by hand) are flags that change no
+// geometry.
+constexpr uint32_t kDimKindBits = 0x0F, kDimOrdinateX = 64;
+enum DxfDimKind : uint32_t {
+  DXF_DIM_ROTATED = 0,
+  DXF_DIM_ALIGNED = 1,
+  DXF_DIM_ANGULAR_2LINE = 2,
+  DXF_DIM_DIAMETER = 3,
+  DXF_DIM_RADIUS = 4,
+  DXF_DIM_ANGULAR_3POINT = 5,
+  DXF_DIM_ORDINATE = 6,
+};
 
-// The container's dimension style of the DIMENSION's style name, else its first style, else the
-// defaults of a new style, with the DIMENSION's overrides. The DIMENSION is rebuilt from its definition
-// points, so a missing or empty block loses nothing; its block's entities are not copied. Types not in
-// the table give nothing.
-void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
-                        const DxfDimension& dim) {
+// Where the lines through a-b and c-d meet; false for parallel lines.
+bool LinesMeet(CPoint2D a, CPoint2D b, CPoint2D c, CPoint2D d, CPoint2D* at) {
+  const double rx = b.x - a.x, ry = b.y - a.y, sx = d.x - c.x, sy = d.y - c.y;
+  const double den = rx * sy - ry * sx;
+  if (std::abs(den) < kTiny * std::max(1.0, std::hypot(rx, ry) * std::hypot(sx, sy))) return false;
+  const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / den;
+  *at = CPoint2D(a.x + t * rx, a.y + t * ry);
+  return std::isfinite(at->x) && std::isfinite(at->y);
+}
+
+// A leg's point away from the vertex: its first point, or its second when the first is the vertex.
+CPoint2D LegPoint(CPoint2D vertex, CPoint2D first, CPoint2D second) {
+  return std::hypot(first.x - vertex.x, first.y - vertex.y) < kTiny ? second : first;
+}
+
+// The label's point on the ray from the centre through the circle point (15), as far from the centre as
+// the text midpoint: the dimension keeps the circle point where the file puts it, whatever offset the
+// writer gave its label. A diameter's label may lie on the far half of the line.
+CPoint2D RayTextPoint(CPoint2D centre, CPoint2D circle, CPoint2D textMid, bool bothWays) {
+  const double ux = circle.x - centre.x, uy = circle.y - centre.y, r = std::hypot(ux, uy);
+  const double tx = textMid.x - centre.x, ty = textMid.y - centre.y, d = std::hypot(tx, ty);
+  if (r < kTiny || d < kTiny) return textMid;
+  const double k = (bothWays && ux * tx + uy * ty < 0.0 ? -d : d) / r;
+  return CPoint2D(centre.x + ux * k, centre.y + uy * k);
+}
+
+// Whether the entity is in a form the drawing keeps: a geometry path of finite values that the drawing
+// stream writes.
+bool IsKeepable(const CCadEntity& e) {
+  return e.GetPath() && HasFiniteGeometry(e) && CanWriteEntityRecord(e);
+}
+
+// Rebuilds the DIMENSION from its definition points as a new entity of the container; false, with
+// nothing added, when its points give none.
+bool RebuildDxfDimension(CRBKCurves& container, const ImportAttributes& a, const DxfDimension& dim,
+                         const CDimStyle& style) {
+  const double textAngle = dim.textRotation * kDegToRad;
+  const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
+  CCadEntity& e = AppendEntity(container, a);
+  switch (dim.dimType & kDimKindBits) {
+    case DXF_DIM_ROTATED:
+    case DXF_DIM_ALIGNED: {
+      // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
+      const bool aligned = (dim.dimType & kDimKindBits) == DXF_DIM_ALIGNED;
+      const int orientation = aligned                                  ? 3
+                              : std::abs(dim.rotation) <= kTiny        ? 1
+                              : std::abs(dim.rotation - 90.0) <= kTiny ? 2
+                                                                       : 4;
+      e.CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint), dim.rotation * kDegToRad, orientation,
+                        textAngle, true, dim.text, style);
+      break;
+    }
+    case DXF_DIM_ANGULAR_2LINE: {
+      // The legs run from 10 to 15 and from 14 to 13; the arc passes through 16.
+      CPoint2D vertex;
+      if (!LinesMeet(P(dim.defPoint), P(dim.def15), P(dim.def14), P(dim.def13), &vertex)) break;
+      e.CreateAngularDim(vertex, LegPoint(vertex, P(dim.defPoint), P(dim.def15)),
+                         LegPoint(vertex, P(dim.def14), P(dim.def13)), P(dim.def16), textAngle, angleSet != 0,
+                         dim.text, style);
+      break;
+    }
+    case DXF_DIM_DIAMETER: {
+      const CPoint2D centre((dim.defPoint.x + dim.def15.x) / 2.0, (dim.defPoint.y + dim.def15.y) / 2.0);
+      e.CreateRadialDim(centre, P(dim.def15), RayTextPoint(centre, P(dim.def15), P(dim.textMid), true),
+                        textAngle, angleSet, dim.text, style, 1);
+      break;
+    }
+    case DXF_DIM_RADIUS:
+      e.CreateRadialDim(P(dim.defPoint), P(dim.def15),
+                        RayTextPoint(P(dim.defPoint), P(dim.def15), P(dim.textMid), false), textAngle,
+                        angleSet, dim.text, style, 0);
+      break;
+    case DXF_DIM_ANGULAR_3POINT:
+      e.CreateAngularDim(P(dim.def15), P(dim.def13), P(dim.def14), P(dim.defPoint), textAngle, angleSet != 0,
+                         dim.text, style);
+      break;
+    case DXF_DIM_ORDINATE:
+      e.CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), (dim.dimType & kDimOrdinateX) ? 1 : 2,
+                          textAngle, angleSet, dim.text, style);
+      break;
+    default:
+      break;
+  }
+  if (IsKeepable(*container.GetAt(container.GetSize() - 1))) return true;
+  container.RemoveLast();
+  return false;
+}
+
+// The DIMENSION rebuilt as a dimension of the program with the container's dimension style of its style
+// name (else the first style, else the defaults of a new style) and its overrides; a missing or empty
+// block loses nothing then. Where its points give no dimension, its block is inserted as the file draws
+// it; without that either, it is counted as left out.
+void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target,
+                        const ImportAttributes& a, const DxfDimension& dim) {
   CDimStyle style;
   if (const CDimStyleTable* table = container.GetDimStyleTable()) {
     const CDimStyle* found = table->FindByName(dim.dimStyleName);
@@ -345,49 +457,20 @@ void ImportDxfDimension(DxfDrawingData& dxf, CRBKCurves& container, const Import
     if (found) style = *found;
   }
   DxfOverridesToDimStyle(dim, style);
-  const double textAngle = dim.textRotation * kDegToRad;
-  const uint8_t angleSet = std::abs(dim.textRotation) > kTiny ? 1 : 0;
-  // Bit 32 only says that the block serves this dimension alone (set by every later writer); 64 and 128
-  // are part of the types below.
-  const uint32_t type = dim.dimType & ~kDimBlockOwnBit;
-  switch (type) {
-    case 0:
-    case 1: {
-      // Type 0 at 0 or 90 degrees is horizontal or vertical; at any other angle a rotated dimension.
-      const int orientation = type == 1                                ? 3
-                              : std::abs(dim.rotation) <= kTiny        ? 1
-                              : std::abs(dim.rotation - 90.0) <= kTiny ? 2
-                                                                       : 4;
+  if (RebuildDxfDimension(container, a, dim, style)) return;
+  if (DxfBlockEntry* block = DxfBlockById(dxf, dim.blockId); block && block->entities.count > 0) {
+    CBlockTable* table = target.GetBlockTable();
+    CBlockDef* def = table ? table->Find(block->rec.name) : nullptr;
+    if (!def) def = MakeDxfBlockDefinition(dxf, target, *block);
+    if (def) {
       AppendEntity(container, a)
-          .CreateLinearDim(P(dim.def13), P(dim.def14), P(dim.defPoint), dim.rotation * kDegToRad, orientation,
-                           textAngle, true, dim.text, style);
-      break;
+          .CreateBlockInsert(*def, false, target, CPoint2D(block->rec.base.x, block->rec.base.y), 0.0, 0.0,
+                             1.0, 1.0, 0.0, false);
+      if (IsKeepable(*container.GetAt(container.GetSize() - 1))) return;
+      container.RemoveLast();
     }
-    case 6:
-    case 70:
-      AppendEntity(container, a)
-          .CreateOrdinateDim(P(dim.defPoint), P(dim.def13), P(dim.def14), type == 70 ? 1 : 2, textAngle,
-                             angleSet, dim.text, style);
-      break;
-    case 5:
-      AppendEntity(container, a)
-          .CreateAngularDim(P(dim.def15), P(dim.def13), P(dim.def14), P(dim.defPoint), textAngle,
-                            angleSet != 0, dim.text, style);
-      break;
-    case 132:
-      AppendEntity(container, a)
-          .CreateRadialDim(P(dim.defPoint), P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text,
-                           style, 0);
-      break;
-    case 131: {
-      const CPoint2D centre((dim.defPoint.x + dim.def15.x) / 2.0, (dim.defPoint.y + dim.def15.y) / 2.0);
-      AppendEntity(container, a)
-          .CreateRadialDim(centre, P(dim.def15), P(dim.textMid), textAngle, angleSet, dim.text, style, 1);
-      break;
-    }
-    default:
-      break;
   }
+  ++dxf.losses.dimensions;
 }
 
 bool IsConvertedKind(uint16_t kind) {
@@ -413,51 +496,65 @@ bool IsConvertedKind(uint16_t kind) {
 
 }  // namespace
 
+namespace {
+
+// Converts the entity by its kind into new entities of the container.
+void ConvertDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target,
+                      const ImportAttributes& a, uint16_t kind, const DxfEntBody& body) {
+  if (const auto* line = std::get_if<DxfLine>(&body)) {
+    if (std::abs(line->end.x - line->start.x) + std::abs(line->end.y - line->start.y) <= kTiny) return;
+    MakeLine(AppendEntity(container, a), *line);
+  } else if (const auto* arc = std::get_if<DxfArc>(&body)) {
+    MakeArc(AppendEntity(container, a), *arc);
+  } else if (const auto* circle = std::get_if<DxfCircle>(&body)) {
+    AppendEntity(container, a).SetCircle(circle->centre.x, circle->centre.y, circle->radius);
+  } else if (const auto* point = std::get_if<DxfPointEnt>(&body)) {
+    AppendEntity(container, a).SetPoint(point->location.x, point->location.y, 0, 0, 5.0, std::string(), 0.0);
+  } else if (const auto* ellipse = std::get_if<DxfEllipse>(&body)) {
+    MakeEllipse(AppendEntity(container, a), *ellipse);
+  } else if (const auto* solid = std::get_if<DxfSolid>(&body)) {
+    MakeSolid(AppendEntity(container, a), *solid);
+  } else if (const auto* poly = std::get_if<DxfPolyline>(&body)) {
+    MakePolyline(AppendEntity(container, a), *poly);
+  } else if (const auto* spline = std::get_if<DxfSpline>(&body)) {
+    if (spline->nFit >= 2 || (spline->nFit == 0 && spline->nControl >= 2))
+      MakeSpline(AppendEntity(container, a), *spline);
+  } else if (const auto* text = std::get_if<DxfText>(&body)) {
+    if (kind == DXF_ENT_MTEXT)
+      ImportDxfMText(dxf, container, a, *text);
+    else
+      ImportDxfText(dxf, container, a, *text);
+  } else if (const auto* dim = std::get_if<DxfDimension>(&body)) {
+    ImportDxfDimension(dxf, container, target, a, *dim);
+  } else if (const auto* leader = std::get_if<DxfLeader>(&body)) {
+    ImportDxfLeader(dxf, container, a, *leader);
+  } else if (const auto* insert = std::get_if<DxfInsert>(&body)) {
+    if (const CBlockDef* def = BlockDefinitionOf(dxf, target, *insert))
+      AppendEntity(container, a)
+          .CreateBlockInsert(*def, false, target, CPoint2D(insert->insertion.x, insert->insertion.y), 0.0,
+                             0.0, insert->xScale, insert->yScale, insert->rotation * kDegToRad, false);
+  }
+}
+
+}  // namespace
+
 void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& target,
                      const DxfEntHeader& header, const DxfEntBody& body) {
-  if (header.reserved != 0) return;
-  if (IsConvertedKind(header.kind)) {
-    // Entities of layers that are off or frozen come in all the same: their layer keeps them hidden.
-    const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
-    const ImportAttributes a = AttributesOf(dxf, container, header, layer);
-    if (const auto* line = std::get_if<DxfLine>(&body)) {
-      if (std::abs(line->end.x - line->start.x) + std::abs(line->end.y - line->start.y) <= kTiny) return;
-      MakeLine(AppendEntity(container, a), *line);
-    } else if (const auto* arc = std::get_if<DxfArc>(&body)) {
-      MakeArc(AppendEntity(container, a), *arc);
-    } else if (const auto* circle = std::get_if<DxfCircle>(&body)) {
-      AppendEntity(container, a).SetCircle(circle->centre.x, circle->centre.y, circle->radius);
-    } else if (const auto* point = std::get_if<DxfPointEnt>(&body)) {
-      AppendEntity(container, a)
-          .SetPoint(point->location.x, point->location.y, 0, 0, 5.0, std::string(), 0.0);
-    } else if (const auto* ellipse = std::get_if<DxfEllipse>(&body)) {
-      MakeEllipse(AppendEntity(container, a), *ellipse);
-    } else if (const auto* solid = std::get_if<DxfSolid>(&body)) {
-      MakeSolid(AppendEntity(container, a), *solid);
-    } else if (const auto* poly = std::get_if<DxfPolyline>(&body)) {
-      MakePolyline(AppendEntity(container, a), *poly);
-    } else if (const auto* spline = std::get_if<DxfSpline>(&body)) {
-      if (spline->nFit >= 2 || (spline->nFit == 0 && spline->nControl >= 2))
-        MakeSpline(AppendEntity(container, a), *spline);
-    } else if (const auto* text = std::get_if<DxfText>(&body)) {
-      if (header.kind == DXF_ENT_MTEXT)
-        ImportDxfMText(dxf, container, a, *text);
-      else
-        ImportDxfText(dxf, container, a, *text);
-    } else if (const auto* dim = std::get_if<DxfDimension>(&body)) {
-      ImportDxfDimension(dxf, container, a, *dim);
-    } else if (const auto* leader = std::get_if<DxfLeader>(&body)) {
-      ImportDxfLeader(dxf, container, a, *leader);
-    } else if (const auto* insert = std::get_if<DxfInsert>(&body)) {
-      if (const CBlockDef* def = BlockDefinitionOf(dxf, target, *insert))
-        AppendEntity(container, a)
-            .CreateBlockInsert(*def, false, target, CPoint2D(insert->insertion.x, insert->insertion.y), 0.0,
-                               0.0, insert->xScale, insert->yScale, insert->rotation * kDegToRad, false);
-    }
+  if (header.reserved != 0 || !IsConvertedKind(header.kind)) return;
+  // Entities of layers that are off or frozen come in all the same: their layer keeps them hidden.
+  const DxfLayerRec* layer = DxfLayerById(dxf, header.layerId);
+  const ImportAttributes a = AttributesOf(dxf, container, header, layer);
+  const int before = container.GetSize();
+  ConvertDxfEntity(dxf, container, target, a, header.kind, body);
+  // Every entity kept is one the drawing stream writes and reads back. One left without geometry
+  // (degenerate input), holding values the drawing cannot hold or that the stream could not write is
+  // dropped, and counted.
+  for (int i = container.GetSize() - 1; i >= before; --i) {
+    const CCadEntity& e = *container.GetAt(i);
+    if (IsKeepable(e)) continue;
+    ++(HasFiniteGeometry(e) ? dxf.losses.unbuilt : dxf.losses.numbers);
+    container.RemoveAt(i);
   }
-  // An entity left without geometry (degenerate input) is dropped.
-  const CCadEntity* last = container.GetAt(container.GetSize() - 1);
-  if (last && !last->GetPath()) container.RemoveLast();
 }
 
 CBlockDef* MakeDxfBlockDefinition(DxfDrawingData& dxf, CRBKCurves& target, const DxfBlockEntry& block) {

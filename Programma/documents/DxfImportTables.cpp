@@ -1,19 +1,20 @@
 #include "documents/DxfImportTables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
 
 #include "documents/DxfDimVars.h"
+#include "documents/DxfExport.h"
 #include "documents/DxfImport.h"
 #include "documents/dxf/DxfDrawingData.h"
-#include "drawing/model/Arrowhead.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
-#include "drawing/model/NameCompare.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
@@ -25,13 +26,11 @@ namespace {
 // blocks ("_" + keyword) that every export adds: made only when an INSERT names them, so that they
 // neither pile up in the block table nor come back as blocks of their own at the next export.
 bool IsGeneratedDxfBlock(const DxfBlockRec& block) {
-  static const CArrowheadStyles arrows;
-  if ((block.flags & 1) || block.name.starts_with('*')) return true;
-  if (!block.name.starts_with('_')) return false;
-  const std::string keyword = block.name.substr(1);
-  const int index = arrows.IndexOfKeyword(keyword);
-  return index != 0 || EqualNoCase(keyword, arrows.GetKeyword(0));
+  return (block.flags & 1) || block.name.starts_with('*') || IsDxfArrowheadBlockName(block.name);
 }
+
+// A finite value that a single-precision setting holds without becoming infinite.
+bool FitsFloat(double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); }
 
 }  // namespace
 
@@ -59,10 +58,16 @@ int ImportDxfLinetypes(HDXFDRAWING drawing, CLinetypeTable& table, double* ltSca
 int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replace) {
   if (replace) table.RemoveAll();
   DxfLockGuard lock(drawing);
-  const DxfDrawingData* dxf = lock.get();
+  DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const DxfStyleRec& rec : dxf->styles) {
     if (!replace && table.FindByName(rec.name)) continue;
+    // The style's sizes are single precision: one they cannot hold leaves the style out, counted.
+    if (!FitsFloat(rec.fixedHeight * 1.5) || !FitsFloat(rec.lastHeight * 1.5) ||
+        !FitsFloat(rec.widthFactor) || !FitsFloat(rec.oblique)) {
+      ++dxf->losses.numbers;
+      continue;
+    }
     CTextStyle style;
     style.m_strName = rec.name;
     if (!rec.fontFile.empty()) style.m_strFontName = DxfFontName(rec.fontFile);
@@ -80,10 +85,14 @@ int ImportDxfDimStyles(HDXFDRAWING drawing, CDimStyleTable& table, const CTextSt
                        bool replace) {
   if (replace) table.RemoveAll();
   DxfLockGuard lock(drawing);
-  const DxfDrawingData* dxf = lock.get();
+  DxfDrawingData* dxf = lock.get();
   if (!dxf) return 0;
   for (const DxfDimStyleRec& rec : dxf->dimStyles) {
     if (!replace && table.FindByName(rec.name)) continue;
+    if (!std::all_of(std::begin(rec.vars.reals), std::end(rec.vars.reals), FitsFloat)) {
+      ++dxf->losses.numbers;
+      continue;
+    }
     CDimStyle style;
     style.m_strName = rec.name;
     if (const DxfStyleRec* text = DxfStyleById(*dxf, rec.textStyleId))

@@ -8,13 +8,20 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "documents/DocCadData.h"
 #include "documents/DxfImport.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityKinds.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/MessageRecorder.h"
+#include "shell/Globals.h"
+#include "support/DocTestSupport.h"
 #include "support/DxfTestSupport.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -85,6 +92,54 @@ TEST(DxfImportCorpus, LinesAndCirclesOfEveryFile) {
   }
   EXPECT_GE(files, 25);
   EXPECT_GE(withLines, 10);
+}
+
+// The text DXF files of the corpus, by path.
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::DataPath("dxf"))) {
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (entry.is_regular_file() && ext == ".dxf") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every file opened, saved as a drawing file and reopened keeps every entity, with its kind and
+// extents; the ARCs of the model come in as arcs.
+TEST(DxfImportCorpus, OpenSaveReopenKeepsEveryEntity) {
+  testsupport::ScopedValue install(g_strInstallFolder, testsupport::InstallFolder());
+  int files = 0, withArcs = 0;
+  for (const std::string& path : CorpusFiles()) {
+    SCOPED_TRACE(path);
+    platform::ScopedMessageRecorder rec;
+    rec.QueueAnswer(platform::IDYES);
+    CDocCadData doc;
+    if (!doc.OpenDxf(path, true)) continue;
+    ++files;
+    CRBKCurves& drawing = doc.GetDrawing();
+    EXPECT_EQ(FindUnwritableEntity(drawing), nullptr);
+    EXPECT_TRUE(HasFiniteGeometry(drawing));
+    // The ARCs of the model as the DXF library reads a whole file.
+    dxftest::Drawing dxf;
+    const bool whole = DxfLoadFile(dxf.h, 0, path, nullptr) == 1;
+    int dxfArcs = 0, arcs = 0;
+    for (const dxftest::Entity& e : dxftest::Entities(dxf.h))
+      if (const auto* a = std::get_if<DxfArc>(&e.body))
+        dxfArcs += e.header.paperSpace == 0 && e.header.inBlock == 0 && a->radius >= 1e-7 &&
+                   std::abs(std::remainder(a->endAngle - a->startAngle, 360.0)) > 1e-6;
+    for (int i = 0; i < drawing.GetSize(); ++i) arcs += drawing.GetAt(i)->GetType() == KIND_ARC;
+    if (whole) EXPECT_EQ(arcs, dxfArcs);
+    if (whole && dxfArcs > 0) ++withArcs;
+    testsupport::ScratchFolder folder;
+    ASSERT_EQ(doc.Save(folder.File("out.ts1"), false), 1);
+    CDocCadData back;
+    ASSERT_EQ(back.Open(folder.File("out.ts1"), true, true), 1);
+    ExpectSameKindsAndExtents(drawing, back.GetDrawing());
+  }
+  EXPECT_GE(files, 25);
+  EXPECT_GE(withArcs, 5);
 }
 
 }  // namespace

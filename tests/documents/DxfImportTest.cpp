@@ -516,9 +516,9 @@ Groups Dimension(const char* type, const char* block) {
           {23, "0"},        {33, "0"}, {14, "10"}, {24, "0"},  {34, "0"}};
 }
 
-// Rotated dimensions are rebuilt from their definition points; bit 32 of the type ("block used by this
-// dimension only", written by every later program) is no part of it. Types the table does not hold give
-// nothing; a dimension whose block is missing is rebuilt all the same.
+// Rotated dimensions are rebuilt from their definition points; bits 32 ("block used by this dimension
+// only", written by every later program) and 128 (text moved by hand) are no part of the type; type 2
+// is a 2-line angular dimension. A dimension whose block is missing is rebuilt all the same.
 TEST(DxfImport, DimensionsByType) {
   const Groups blocks = Block("*D1", 0, 0, Line(0, 0, 10, 0));
   const Groups entities = Join({Dimension("0", "*D1"), Dimension("2", "*D1"), Dimension("32", "*D1"),
@@ -527,8 +527,9 @@ TEST(DxfImport, DimensionsByType) {
   ASSERT_EQ(dxftest::Load(dxf.h, dxftest::Text(dxftest::File({}, entities, {}, blocks))), 1);
   CRBKCurves drawing;
   ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
-  ASSERT_EQ(drawing.GetSize(), 4);
-  for (int i : {0, 1, 2}) {
+  ASSERT_EQ(drawing.GetSize(), 6);
+  EXPECT_EQ(drawing.GetAt(1)->GetType(), KIND_DIM_ANGULAR);
+  for (int i : {0, 2, 3, 4}) {
     const CCadEntity& dim = *drawing.GetAt(i);
     EXPECT_EQ(dim.GetType(), KIND_DIM_LINEAR);
     const CLinearDimData* data = dim.GetLinearDimData();
@@ -537,7 +538,7 @@ TEST(DxfImport, DimensionsByType) {
     EXPECT_EQ(data->m_nOrientation, 1);
     EXPECT_NEAR(data->m_dMeasurement, 10.0, 1e-9);
   }
-  EXPECT_EQ(drawing.GetAt(3)->GetType(), KIND_LINE);
+  EXPECT_EQ(drawing.GetAt(5)->GetType(), KIND_LINE);
 }
 
 // The dimension types of later programs, each with bit 32 set, come in as their kinds.
@@ -642,9 +643,9 @@ TEST(DxfImport, RefusedBlocksAreLeftOutAndReportedOnce) {
   ASSERT_EQ(doc.GetDrawing().GetSize(), 1);
   EXPECT_NEAR(doc.GetDrawing().GetAt(0)->GetExtents().top, 5.0, 1e-9);
   ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_EQ(rec.messages[0].text,
-            "Part of the DXF file could not be kept: 1 blocks beyond the drawing's limit or with a repeated "
-            "name, and 0 entities on layers beyond the drawing's limit.");
+  EXPECT_EQ(
+      rec.messages[0].text,
+      "Part of the DXF file could not be kept:\n1 blocks beyond the drawing's limit or with a repeated name");
 }
 
 // 200 layers, one line on each: every line on its own layer, and export, import, export gives the same
@@ -874,7 +875,7 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       {"paper space", PaperSpaceFile(), "10\r\n169.000000\r\n", "-500.000000"},
       {"later dimensions", LaterDimensionsFile(false), "0\r\nDIMENSION\r\n", nullptr},
       {"rotated and radius dimensions", LaterDimensionsFile(true),
-       "11\r\n5.000000\r\n21\r\n6.000000\r\n31\r\n0.000000\r\n70\r\n132\r\n", nullptr},
+       "70\r\n132\r\n15\r\n16.000000\r\n25\r\n8.000000\r\n", nullptr},
       {"meshes", MeshesFile(), "0\r\nPOLYLINE\r\n", nullptr},
       {"dimension without its block", dxftest::Text(dxftest::File({}, Dimension("32", "*D7"))),
        "0\r\nDIMENSION\r\n", "2\r\n\r\n"},
@@ -894,6 +895,43 @@ TEST(DxfImport, OwnFixturesExportImportExportTheSameBytes) {
       EXPECT_EQ(first.find(c.lacks), std::string::npos) << c.name;
     }
     EXPECT_TRUE(rec.messages.empty()) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// How many times the text holds the group (code, value) in the CR LF lines of our writer.
+int CountGroup(const std::string& text, const std::string& code, const std::string& value) {
+  const std::string group = "\r\n" + code + "\r\n" + value + "\r\n";
+  int n = 0;
+  for (size_t at = text.find(group); at != std::string::npos; at = text.find(group, at + 1)) ++n;
+  return n;
+}
+
+// Files of other programs with dimension blocks, leaders and filled arrows: no round trip adds an
+// anonymous block or turns continuous lines into by-block ones, and once the file's own kinds and digits
+// have been through one round trip every export gives the same bytes: radial and ordinate dimensions keep
+// their definition points instead of moving at each one.
+TEST(DxfImport, FilesWithDimensionBlocksKeepTheirBytesAcrossRoundTrips) {
+  for (const char* name :
+       {"dxf/ezdxf/dimension_in_nested_blocks.dxf", "dxf/netdxf/sample_head.dxf", "dxf/ezdxf/uncommon.dxf"}) {
+    SCOPED_TRACE(name);
+    platform::ScopedMessageRecorder rec;
+    for (int i = 0; i < 3; ++i) rec.QueueAnswer(platform::IDYES);
+    const auto [first, second] = ExportImportExport(testsupport::ReadText(testsupport::DataPath(name)));
+    const auto [third, fourth] = ExportImportExport(second);
+    // A by-block linetype is resolved as its block draws it: no entity or layer names "ByBlock".
+    EXPECT_EQ(CountGroup(first, "6", "ByBlock"), 0);
+    for (const std::string* text : {&second, &third, &fourth}) {
+      EXPECT_EQ(CountGroup(*text, "0", "BLOCK"), CountGroup(first, "0", "BLOCK"));
+      EXPECT_EQ(CountGroup(*text, "2", "*R1"), 0);
+      EXPECT_EQ(CountGroup(*text, "6", "ByBlock"), 0);
+      EXPECT_EQ(CountGroup(*text, "6", "Continuous"), CountGroup(second, "6", "Continuous"));
+    }
+    EXPECT_GT(CountGroup(first, "6", "Continuous"), 20);
+    EXPECT_TRUE(third == fourth);
   }
 }
 

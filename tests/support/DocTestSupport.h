@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "documents/DocCadData.h"
 #include "drawing/model/BlockTable.h"
@@ -73,3 +76,21 @@ struct StreamWriter {
     owner.GetBlockTable()->Write(file, false);
   }
 };
+
+// The same kinds and extents, entity by entity (extents within 1e-6 of their size). Radial and
+// ordinate dimensions change their extents on any write and read, also when made in the program (their
+// label box is not rebuilt the same way): only their kinds are compared.
+inline void ExpectSameKindsAndExtents(const CRBKCurves& a, const CRBKCurves& b) {
+  ASSERT_EQ(a.GetSize(), b.GetSize());
+  for (int i = 0; i < a.GetSize(); ++i) {
+    const CCadEntity &x = *a.GetAt(i), &y = *b.GetAt(i);
+    ASSERT_EQ(x.GetType(), y.GetType()) << i;
+    if (x.GetType() == KIND_DIM_RADIAL || x.GetType() == KIND_DIM_ORDINATE) continue;
+    const CExtents2D ex = x.GetExtents(), ey = y.GetExtents();
+    const double tol =
+        1e-6 * std::max({1.0, std::abs(ex.left), std::abs(ex.right), std::abs(ex.top), std::abs(ex.bottom)});
+    for (const auto& [p, q] :
+         {std::pair{ex.left, ey.left}, {ex.right, ey.right}, {ex.top, ey.top}, {ex.bottom, ey.bottom}})
+      EXPECT_NEAR(p, q, tol) << i << " kind " << x.GetType();
+  }
+}

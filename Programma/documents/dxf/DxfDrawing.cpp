@@ -1,6 +1,7 @@
 // The in-memory DXF drawing: handles, tables, blocks and the entity lists.
 #include "documents/dxf/DxfDrawing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -603,6 +604,15 @@ uint32_t DxfDrawingGetLastId(HDXFDRAWING drawing) {
 uint32_t DxfDrawingGetLastDimBlock(HDXFDRAWING drawing) {
   DxfLockGuard lock(drawing);
   return lock.get() ? lock.get()->lastDimBlock : 0;
+}
+
+void DxfLoadLosses::AddKind(std::string_view name) {
+  ++kinds;
+  constexpr long kNamesShown = 6;
+  if ((", " + kindNames + ", ").find(", " + std::string(name) + ", ") != std::string::npos) return;
+  if (!kindNames.empty() && std::count(kindNames.begin(), kindNames.end(), ',') + 1 >= kNamesShown) return;
+  if (!kindNames.empty()) kindNames += ", ";
+  kindNames += name;
 }
 
 DxfLoadLosses DxfDrawingGetLosses(HDXFDRAWING drawing) {

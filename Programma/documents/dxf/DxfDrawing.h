@@ -291,13 +291,29 @@ double DxfDrawingGetArrowSize(HDXFDRAWING drawing);
 uint32_t DxfDrawingGetLastId(HDXFDRAWING drawing);
 uint32_t DxfDrawingGetLastDimBlock(HDXFDRAWING drawing);
 
-// What a load could not keep: blocks the drawing refused (their entities lie in the ENTITIES list flagged
-// as in a block, and no consumer takes them as model entities) and entities left out because their layer
-// could not be added.
+// What a load, and the import after it, could not keep.
 struct DxfLoadLosses {
+  // Blocks the drawing refused (their entities lie in the ENTITIES list flagged as in a block, and no
+  // consumer takes them as model entities).
   uint32_t blocks = 0;
+  // Entities left out because their layer could not be added.
   uint32_t entities = 0;
-  bool Any() const { return blocks != 0 || entities != 0; }
+  // Table entries beyond the linetype, text style and dimension style tables.
+  uint32_t linetypes = 0, textStyles = 0, dimStyles = 0;
+  // Table entries, blocks, header values and entities left out for a number that is not finite or
+  // beyond what the drawing can hold.
+  uint32_t numbers = 0;
+  // Entities of kinds the reader does not take, and the first few of their names.
+  uint32_t kinds = 0;
+  std::string kindNames;
+  // Dimensions neither rebuilt nor kept as their block; entities whose geometry could not be built.
+  uint32_t dimensions = 0, unbuilt = 0;
+  bool Any() const {
+    return blocks != 0 || entities != 0 || linetypes != 0 || textStyles != 0 || dimStyles != 0 ||
+           numbers != 0 || kinds != 0 || dimensions != 0 || unbuilt != 0;
+  }
+  // Counts an entity of a kind not taken, keeping its name among the first few.
+  void AddKind(std::string_view name);
 };
 DxfLoadLosses DxfDrawingGetLosses(HDXFDRAWING drawing);
 

@@ -33,6 +33,8 @@ struct DxfEntAttrs {
   int16_t lineweight = -1;
   double constWidth = 0;
   uint32_t paperSpace = 0;
+  // A real group of the entity held no finite number: the entity is left out.
+  bool nonFinite = false;
 };
 
 bool TakeCommon(DxfReadFile& f, const DxfGroup& g, uint32_t allowed, DxfEntAttrs& a) {
@@ -94,6 +96,7 @@ void ReadGroups(DxfReadFile& f, DxfGroup& g, uint32_t common, DxfEntAttrs& a, F&
   for (;;) {
     f.NextGroup(g);
     if (g.code == 0) return;
+    if (DxfIsNonFiniteGroup(g.code, g.value)) a.nonFinite = true;
     if (!TakeCommon(f, g, common, a)) take(g);
   }
 }
@@ -400,6 +403,7 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
       for (;;) {
         f.NextGroup(g);
         if (g.code == 0) break;
+        if (DxfIsNonFiniteGroup(g.code, g.value)) a.nonFinite = true;
         switch (g.code) {
           case 10:
             v.x = DxfToReal(g.value);
@@ -559,9 +563,21 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
   return true;
 }
 
+// Entity names that carry no drawing of their own: the end of a vertex list and the views of a sheet.
+bool IsStructuralEntity(const std::string& name) { return name == "SEQEND" || name == "VIEWPORT"; }
+
+// The name of an entity kind as a message shows it: letters, digits and '_' of its first 32 characters.
+std::string ShownKindName(const std::string& name) {
+  std::string shown;
+  for (char c : name.substr(0, 32))
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') shown += c;
+  return shown.empty() ? std::string("?") : shown;
+}
+
 // Reads the next entity of the section or block; false at its end. The group after the entity is given
-// back, or ends the block or the section.
-bool ReadEntities(DxfReadFile& f, ReadEntity& e) {
+// back, or ends the block or the section. Entities of kinds not read go to losses unless they are
+// structural or in paper space (losses null: none counted).
+bool ReadEntities(DxfReadFile& f, ReadEntity& e, DxfLoadLosses* losses) {
   if (!(f.section == DXF_SECTION_ENTITIES || (f.section == DXF_SECTION_BLOCKS && f.inBlock))) return false;
   DxfGroup g;
   f.NextGroup(g);
@@ -576,8 +592,14 @@ bool ReadEntities(DxfReadFile& f, ReadEntity& e) {
       read = true;
       break;
     }
-    do f.NextGroup(g);
-    while (g.code != 0);
+    const std::string unknown = g.code == 0 ? g.value : std::string();
+    bool paper = false;
+    do {
+      f.NextGroup(g);
+      if (g.code == 67 && DxfToInt(g.value) == 1) paper = true;
+    } while (g.code != 0);
+    if (losses && !unknown.empty() && !paper && !IsStructuralEntity(unknown))
+      losses->AddKind(ShownKindName(unknown));
     if (g.value == "ENDBLK" || g.value == "ENDSEC") break;
   }
   if (f.AtEnd()) {
@@ -608,8 +630,17 @@ void DxfReadSectionEntities(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f, ui
   std::string lastLayer;
   uint32_t lastLayerId = 0;
   bool haveLast = false;
-  while (ReadEntities(f, e)) {
+  // The sheet's block holds no model content: what it leaves out is not counted.
+  const DxfBlockEntry* block = inBlock ? DxfBlockById(d, blockId) : nullptr;
+  const bool paperBlock = block && block->rec.name.size() >= 12 &&
+                          DxfSameName(std::string_view(block->rec.name).substr(0, 12), "*Paper_Space");
+  while (ReadEntities(f, e, paperBlock ? nullptr : &d.losses)) {
     const DxfEntAttrs& a = e.attrs;
+    if (a.nonFinite) {
+      if (!paperBlock && a.paperSpace == 0) ++d.losses.numbers;
+      f.ReportProgress();
+      continue;
+    }
     DxfEntHeader header;
     header.kind = a.kind;
     header.colour = a.colour;

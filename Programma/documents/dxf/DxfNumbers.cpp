@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/CLocale.h"
 
@@ -14,7 +15,23 @@ int DxfToInt(const std::string& value) {
   return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
 }
 
-double DxfToReal(const std::string& value) { return platform::StrToDoubleC(value.c_str()); }
+double DxfToReal(const std::string& value) {
+  // A DXF number is decimal: the hexadecimal form the C conversion also takes reads as no number.
+  size_t i = value.find_first_not_of(" \t");
+  if (i != std::string::npos && (value[i] == '+' || value[i] == '-')) ++i;
+  if (i != std::string::npos && i + 1 < value.size() && value[i] == '0' && (value[i + 1] | 0x20) == 'x')
+    return std::numeric_limits<double>::quiet_NaN();
+  return platform::StrToDoubleC(value.c_str());
+}
+
+bool DxfIsRealCode(int code) {
+  return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+         (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059);
+}
+
+bool DxfIsNonFiniteGroup(int code, const std::string& value) {
+  return DxfIsRealCode(code) && !std::isfinite(DxfToReal(value));
+}
 
 void DxfAppendReal(std::string& out, double value) {
   // Fast path: |value| * 1e6 rounded to an integer, when that product is far enough from a tie that

@@ -1,6 +1,7 @@
 // The DXF reader: the buffered file, groups, sections, header variables, tables and block headers.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "documents/dxf/DxfDrawingData.h"
@@ -19,17 +20,32 @@ constexpr unsigned kImpossibleToOpen = 63908;
 constexpr char kBinaryTail[] = "Binary DXF\r\n\x1a";
 
 // Reads groups up to the next group with code 0 and gives that group back; f(code, value) sees the others.
+// False when a real group held no finite number.
 template <class F>
-void ReadEntryGroups(DxfReadFile& f, F&& take) {
+bool ReadEntryGroups(DxfReadFile& f, F&& take) {
   DxfGroup g;
+  bool finite = true;
   for (;;) {
     f.NextGroup(g);
     if (g.code == 0) {
       f.RestorePos();
-      return;
+      return finite;
     }
+    if (DxfIsNonFiniteGroup(g.code, g.value)) finite = false;
     take(g);
   }
+}
+
+// Adds a table entry unless it held a number that is not finite; counts what the drawing could not keep.
+// full: the table had no room left before the add.
+template <class Rec>
+void AddTableEntry(DxfDrawingData& d, HDXFDRAWING h, const Rec& rec, bool finite, bool full,
+                   uint32_t& beyond) {
+  if (!finite) {
+    ++d.losses.numbers;
+    return;
+  }
+  if (!DxfDrawingAddTableEntry(h, rec) && full) ++beyond;
 }
 
 // Reads groups until one with code 0 whose value is one of the two; its value, or empty at the end.
@@ -59,8 +75,14 @@ int ReadHeader(DxfDrawingData& d, DxfReadFile& f) {
       f.RestorePos();
       return 1;
     }
-    if (g.code == 40 && name == "$LTSCALE") d.ltScale = DxfToReal(g.value);
-    if (g.code == 40 && name == "$DIMASZ") d.arrowSize = DxfToReal(g.value);
+    // A value that is not finite leaves the default in place, and is counted.
+    if (g.code == 40 && name != "$ACADVER") {
+      const double v = DxfToReal(g.value);
+      if (!std::isfinite(v))
+        ++d.losses.numbers;
+      else
+        (name == "$LTSCALE" ? d.ltScale : d.arrowSize) = v;
+    }
     // Text is UTF-8 from AC1021 on.
     if (g.code == 1 && name == "$ACADVER")
       f.SetUtf8(g.value.size() > 2 && g.value.compare(0, 2, "AC") == 0 &&
@@ -84,6 +106,19 @@ bool AskMissingLtype(const std::string& name) {
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, name);
   return platform::MessageBox(text, platform::MsgIcon::Stop, platform::MsgButtons::YesNo) == platform::IDYES;
+}
+
+// The linetype "Continuous", added when the table lacks it; else the first solid one (a full table).
+const DxfLtypeRec* ContinuousLtype(DxfDrawingData& d, HDXFDRAWING h) {
+  if (const DxfLtypeRec* found = DxfFindLtype(d, "Continuous")) return found;
+  DxfLtypeRec continuous;
+  continuous.name = "Continuous";
+  continuous.description = "Solid line";
+  DxfDrawingAddTableEntry(h, continuous);
+  if (const DxfLtypeRec* added = DxfFindLtype(d, "Continuous")) return added;
+  for (const DxfLtypeRec& lt : d.ltypes)
+    if (lt.elementCount == 0) return &lt;
+  return d.ltypes.empty() ? nullptr : &d.ltypes.front();
 }
 
 // Reads and adds one LAYER entry; false when the load ends (missing linetype refused by the user).
@@ -118,17 +153,12 @@ bool ReadLayer(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
         break;
     }
   });
-  if (d.ltypes.empty()) {
-    DxfLtypeRec continuous;
-    continuous.name = "Continuous";
-    continuous.description = "Solid line";
-    DxfDrawingAddTableEntry(h, continuous);
-  }
+  if (d.ltypes.empty()) ContinuousLtype(d, h);
   const DxfLtypeRec* ltype = DxfFindLtype(d, ltypeName);
-  if (!ltype) {
-    if (!AskMissingLtype(ltypeName) || d.ltypes.empty()) return false;
-    ltype = &d.ltypes.front();
-  }
+  if (!ltype && !ltypeName.empty() && !AskMissingLtype(ltypeName)) return false;
+  // A layer without its linetype draws continuous, never with another entry of the table.
+  if (!ltype) ltype = ContinuousLtype(d, h);
+  if (!ltype) return false;
   rec.ltypeId = ltype->id;
   DxfDrawingAddTableEntry(h, rec);
   return true;
@@ -137,7 +167,7 @@ bool ReadLayer(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
 void ReadLtype(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   DxfLtypeRec rec;
   int count = 0, dashes = 0;
-  ReadEntryGroups(f, [&](const DxfGroup& g) {
+  const bool finite = ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
       case 2:
         rec.name = f.Text(g.value);
@@ -167,12 +197,14 @@ void ReadLtype(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
     for (int i = 0; i < rec.elementCount; ++i) rec.dashes[i] *= d.ltScale;
     rec.patternLength *= d.ltScale;
   }
-  DxfDrawingAddTableEntry(h, rec);
+  bool scaled = std::isfinite(rec.patternLength);
+  for (int i = 0; i < rec.elementCount; ++i) scaled = scaled && std::isfinite(rec.dashes[i]);
+  AddTableEntry(d, h, rec, finite && scaled, d.ltypes.size() >= DXF_MAX_LTYPES, d.losses.linetypes);
 }
 
-void ReadStyle(HDXFDRAWING h, DxfReadFile& f) {
+void ReadStyle(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   DxfStyleRec rec;
-  ReadEntryGroups(f, [&](const DxfGroup& g) {
+  const bool finite = ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
       case 2:
         rec.name = f.Text(g.value);
@@ -202,7 +234,7 @@ void ReadStyle(HDXFDRAWING h, DxfReadFile& f) {
         break;
     }
   });
-  DxfDrawingAddTableEntry(h, rec);
+  AddTableEntry(d, h, rec, finite, d.styles.size() >= DXF_MAX_STYLES, d.losses.textStyles);
 }
 
 void SetDimReal(DxfDimVars& v, int code, double x) { v.reals[DxfDimRealRow(code)] = x; }
@@ -238,7 +270,7 @@ void ReadDimStyle(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
                          {371, -2},
                          {372, -2}})
     SetDimInt(v, code, x);
-  ReadEntryGroups(f, [&](const DxfGroup& g) {
+  const bool finite = ReadEntryGroups(f, [&](const DxfGroup& g) {
     switch (g.code) {
       case 2:
         rec.name = f.Text(g.value);
@@ -275,7 +307,7 @@ void ReadDimStyle(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
   const DxfStyleRec* style = DxfFindStyle(d, "STANDARD");
   rec.textStyleId = style ? style->id : 0;
   rec.arrowBlock.clear();
-  DxfDrawingAddTableEntry(h, rec);
+  AddTableEntry(d, h, rec, finite, d.dimStyles.size() >= DXF_MAX_DIMSTYLES, d.losses.dimStyles);
 }
 
 // The TABLES section; false when the load ends.
@@ -303,7 +335,7 @@ bool ReadTables(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
           ReadLtype(d, h, f);
           break;
         case DXF_TABLE_STYLE:
-          ReadStyle(h, f);
+          ReadStyle(d, h, f);
           break;
         case DXF_TABLE_DIMSTYLE:
           ReadDimStyle(d, h, f);
@@ -325,7 +357,7 @@ void ReadBlocks(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
     if (SkipTo(f, "BLOCK", "ENDSEC") != "BLOCK") break;
     DxfBlockRec rec;
     std::string layerName;
-    ReadEntryGroups(f, [&](const DxfGroup& g) {
+    const bool finite = ReadEntryGroups(f, [&](const DxfGroup& g) {
       switch (g.code) {
         case 2:
           rec.name = f.Text(g.value);
@@ -354,8 +386,12 @@ void ReadBlocks(DxfDrawingData& d, HDXFDRAWING h, DxfReadFile& f) {
     });
     const DxfLayerRec* layer = DxfFindLayer(d, layerName);
     rec.layerId = layer ? layer->id : 0;
-    const uint32_t id = DxfDrawingAddBlock(h, rec);
-    if (id == 0) ++d.losses.blocks;
+    // A block whose base point is no finite number is refused, and counted once with its entities.
+    const uint32_t id = finite ? DxfDrawingAddBlock(h, rec) : 0;
+    if (!finite)
+      ++d.losses.numbers;
+    else if (id == 0)
+      ++d.losses.blocks;
     DxfGroup g;
     f.NextGroup(g);
     if (g.value == "ENDBLK" && g.code == 0) {

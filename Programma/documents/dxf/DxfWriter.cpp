@@ -46,16 +46,29 @@ class DxfWriteFile {
     m_out.append(buf, r.ptr);
     return End();
   }
-  // "%f": six decimals, no exponent.
+  // "%f": six decimals, no exponent. A value that is not finite is no DXF number: nothing is written
+  // for it and the save fails, naming the first such group.
   int Real(int code, double value) {
+    if (!std::isfinite(value)) {
+      if (!m_nonFiniteCode) {
+        m_nonFiniteCode = code;
+        m_nonFiniteText = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+      }
+      return 0;
+    }
     Code(code);
     DxfAppendReal(m_out, value);
     return End();
   }
   // Codes below 60 and 140 to 149 are reals, the others integers.
   int Number(int code, double value) {
-    return (code < 60 || (code >= 140 && code <= 149)) ? Real(code, value) : Int(code, std::llround(value));
+    return (code < 60 || (code >= 140 && code <= 149) || !std::isfinite(value))
+               ? Real(code, value)
+               : Int(code, std::llround(value));
   }
+  // The group and text of the first value that was not finite; code 0 when there was none.
+  int NonFiniteCode() const { return m_nonFiniteCode; }
+  const std::string& NonFiniteText() const { return m_nonFiniteText; }
 
   // ---- order guards
   int BeginSection(uint32_t section, const char* name) {
@@ -142,6 +155,8 @@ class DxfWriteFile {
   std::string m_path;
   std::string m_out;
   bool m_failed = false;
+  int m_nonFiniteCode = 0;
+  std::string m_nonFiniteText;
   uint32_t m_open = 0, m_written = 0, m_table = 0, m_tablesWritten = 0;
   bool m_block = false;
 };
@@ -486,6 +501,15 @@ int DxfSaveFile(HDXFDRAWING drawing, const std::string& fileName, platform::IPro
   }
   const int ok = WriteDrawing(*d, w, p);
   if (progress) progress->SetPosition(100, 100);
+  if (w.NonFiniteCode() != 0) {
+    // The file would hold a value its readers refuse: it is not written, the target stays as it was.
+    w.Abort();
+    platform::MessageBox(
+        platform::FormatWithTexts("DxfNotFiniteNotWritten",
+                                  {fileName, std::to_string(w.NonFiniteCode()), w.NonFiniteText()}),
+        platform::MsgIcon::Stop);
+    return 0;
+  }
   if (!ok) {
     w.Abort();
     platform::MessageBox(platform::LoadString("DxfCannotWriteFile") + fileName, platform::MsgIcon::Stop);

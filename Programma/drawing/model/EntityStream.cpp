@@ -5,6 +5,7 @@
 
 #include "drawing/model/AngularDimData.h"
 #include "drawing/model/BlockInsert.h"
+#include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/DimensionData.h"
@@ -212,14 +213,12 @@ std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& c
   return record;
 }
 
-// Whether the entity holds what its kind's record is made from; an entity that does not (a
-// spline whose points collapsed, a kind whose record is not built here) is written as an empty
-// kind, which every reader passes over.
+// Whether the entity holds what its kind's record is made from. One that does not (a spline whose
+// points collapsed, an arc built as another kind of path, the empty kind, 24 and unknown codes) is
+// never written: the reader would refuse or drop it.
 bool CanWriteKindRecord(const CCadEntity& e) {
   const GkEdge* path = e.m_pPath.get();
   switch (e.m_nKind) {
-    case KIND_EMPTY:
-      return true;
     case KIND_LINE:
       return path && (path->kind == GK_EDGE_LINE || SinglePoly(path));
     case KIND_CONSTRUCTION_LINE:
@@ -249,14 +248,39 @@ bool CanWriteKindRecord(const CCadEntity& e) {
       // Written with the path form of their path, or of the origin without one.
       return HoldsKindRecord(e);
     default:
-      // Texts, RTF texts, dimensions and print sheets are written with their path form; 24 and
+      // Texts, RTF texts, dimensions and print sheets are written with their path form; 0, 24 and
       // unknown codes have no record.
-      if (VisitKindRecordType(e.m_nKind, [](auto) {})) return HoldsKindRecord(e) && SinglePoly(path);
-      return true;
+      return VisitKindRecordType(e.m_nKind, [](auto) {}) && HoldsKindRecord(e) && SinglePoly(path);
   }
 }
 
 }  // namespace
+
+bool CanWriteEntityRecord(const CCadEntity& entity) { return CanWriteKindRecord(entity); }
+
+namespace {
+
+const CCadEntity* FindUnwritableIn(const CRBKCurves& entities) {
+  for (int i = 0; i < entities.GetSize(); ++i) {
+    const CCadEntity* e = entities.GetAt(i);
+    if (!e->IsDeleted() && e->GetType() > 0 && !CanWriteKindRecord(*e)) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const CCadEntity* FindUnwritableEntity(const CRBKCurves& drawing) {
+  if (const CCadEntity* e = FindUnwritableIn(drawing)) return e;
+  // The definitions share the drawing's block table: each is searched once, without its own table.
+  const CBlockTable* blocks = drawing.GetBlockTable();
+  for (int i = 0; blocks && i < blocks->GetCount(); ++i) {
+    const CBlockDef* def = blocks->GetAt(i);
+    if (!def || def->IsDeleted() || !def->m_pEntities) continue;
+    if (const CCadEntity* e = FindUnwritableIn(*def->m_pEntities)) return e;
+  }
+  return nullptr;
+}
 
 bool CCadEntity::NeedsNewestStream() const {
   if (m_nKind != KIND_SMART_SHAPE || !m_pData) return false;
@@ -268,9 +292,10 @@ bool CCadEntity::NeedsNewestStream() const {
 
 int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
   MakePendingPoint();
-  const bool complete = CanWriteKindRecord(*this);
+  // Refused whole, before a byte is written: the stream holds no record its reader would refuse.
+  if (!CanWriteKindRecord(*this)) return 0;
   WriteInt32(file, m_nId);
-  WriteInt16(file, complete ? m_nKind : int16_t{KIND_EMPTY});
+  WriteInt16(file, m_nKind);
   WriteInt16(file, m_nLayer);
   WriteInt16(file, m_nLinetype);
   WriteInt16(file, m_nLineweight);
@@ -279,7 +304,7 @@ int CCadEntity::Write(CBinaryStream& file, std::string_view version) const {
   WriteFloat(file, m_fLinetypeScale);
   if (CarriesDeletedStamp(file)) WriteInt16(file, m_nDeleted);
   WriteCamData(file);
-  if (complete) WriteKindRecord(file, version);
+  WriteKindRecord(file, version);
   return 1;
 }
 
@@ -287,7 +312,7 @@ void CCadEntity::WriteKindRecord(CBinaryStream& file, std::string_view version) 
   if (kCurveRecordKinds.Contains(m_nKind))
     WriteCurveRecord(file);
   else if (KindMaskOf(m_nKind) != 0)
-    // CanWriteKindRecord has found the kind's data; 24 and unknown codes have no record.
+    // CanWriteKindRecord has found the kind's data.
     m_pData->Write(file, *this, version);
 }
 
@@ -470,9 +495,11 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
 }
 
 bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
-  // The codes are 0 (empty) to 28 (24 with no record); the record of any other code has no known
-  // length, so nothing after it could be read aligned.
+  // The codes are 0 (empty) to 28; the record of any other code has no known length, so nothing
+  // after it could be read aligned. 0 and 24 carry no record: the header is refused, the records
+  // after it stay aligned.
   if (m_nKind < KIND_EMPTY || m_nKind > KIND_PRINT_AREA) ThrowInvalidRecord(file);
+  if (m_nKind == KIND_EMPTY || m_nKind == KIND_UNUSED) return false;
   if (kCurveRecordKinds.Contains(m_nKind)) {
     ReadCurveRecord(file);
     return true;

@@ -9,6 +9,7 @@
 
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/DimStyle.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/MioMemFile.h"
@@ -64,6 +65,16 @@ std::string ReadDrawingHeader(CBinaryStream& file) {
     return {};
   }
   return version;
+}
+
+// Leaves out the records the entity writer refuses, so that the count says how many follow; false
+// when one was left out (the save then answers 0).
+bool KeepWritableRecords(std::vector<const CCadEntity*>& records) {
+  const auto refused = std::remove_if(records.begin(), records.end(),
+                                      [](const CCadEntity* e) { return !CanWriteEntityRecord(*e); });
+  const bool whole = refused == records.end();
+  records.erase(refused, records.end());
+  return whole;
 }
 
 }  // namespace
@@ -140,10 +151,12 @@ int CRBKCurves::Save(CBinaryStream& file, bool selectedOnly, bool showProgress) 
   } busyReset{m_bBusy};
   // An undo snapshot keeps what is stamped deleted, so that the steps before it can bring it back.
   const bool snapshot = CarriesDeletedStamp(file);
-  const std::vector<const CCadEntity*> records = RecordsToWrite(selectedOnly, snapshot);
+  std::vector<const CCadEntity*> records = RecordsToWrite(selectedOnly, snapshot);
+  const bool whole = KeepWritableRecords(records);
   const std::string_view version = WriteStreamStart(file, records);
   if (!m_bTablesBorrowed) WriteTables(file, snapshot);
-  return WriteEntities(file, records, version, showProgress);
+  const int result = WriteEntities(file, records, version, showProgress);
+  return whole ? result : 0;
 }
 
 int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
@@ -152,6 +165,7 @@ int CRBKCurves::SaveSubset(CBinaryStream& file, int32_t afterId) {
   std::vector<const CCadEntity*> records;
   if (from >= 0)
     for (int i = from; i < GetSize(); ++i) records.push_back(m_entities[i].get());
+  KeepWritableRecords(records);
   const std::string_view version = WriteStreamStart(file, records);
   WriteTables(file, true);
   WriteUInt32(file, static_cast<uint32_t>(records.size()));

@@ -130,7 +130,7 @@ TEST(DxfReader, MissingLinetypeAsksWithTheNameAsText) {
     EXPECT_EQ(Load(d.h, text), 1);
     const auto layers = Table<DxfLayerRec>(d.h);
     ASSERT_EQ(layers.size(), 2u);
-    EXPECT_EQ(layers[0].ltypeId, 16u);  // the first linetype
+    EXPECT_EQ(layers[0].ltypeId, 16u);  // "Continuous"
     EXPECT_EQ(Entities(d.h).size(), 1u);
   }
 }

@@ -9,7 +9,9 @@
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/MioMemFile.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
 #include "kernel/GkPoly.h"
 #include "platform/BinaryStream.h"
@@ -38,6 +40,19 @@ std::vector<uint8_t> WriteUndo(const CCadEntity& e) {
   CMioMemFile f;
   e.Write(f);
   return f.GetData();
+}
+
+// The header, stamp (undo form) and CAM byte of a line's record, with its kind code replaced: a record
+// of a kind without a record body of its own.
+std::vector<uint8_t> HeaderOnly(int16_t kind, bool undo, int32_t id = 3, int16_t deleted = 0) {
+  CCadEntity e(id);
+  MakeLine(e);
+  e.m_nDeleted = deleted;
+  std::vector<uint8_t> bytes = undo ? WriteUndo(e) : WriteFile(e);
+  bytes.resize(undo ? 23 : 21);
+  bytes[4] = static_cast<uint8_t>(kind & 0xFF);
+  bytes[5] = static_cast<uint8_t>((kind >> 8) & 0xFF);
+  return bytes;
 }
 
 }  // namespace
@@ -110,31 +125,31 @@ TEST_F(EntityStream, PathFormAndPointLabelLayout) {
   EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), std::vector<uint8_t>(4, 0));
 }
 
-TEST_F(EntityStream, UnusedKindConsumesHeaderStampAndCamByteOnly) {
-  CCadEntity e(3);
-  e.m_nKind = 24;
-  e.m_nDeleted = 2;
-  std::vector<uint8_t> bytes = WriteUndo(e);
-  ASSERT_EQ(bytes.size(), 23u);
-  bytes.push_back(0xAA);
-  CMioMemFile f(bytes);
-  CCadEntity r;
-  EXPECT_EQ(r.Read(f, kNewest), 1);
-  EXPECT_EQ(f.GetPosition(), 23u);
-  EXPECT_EQ(r.GetType(), 24);
-  EXPECT_EQ(r.m_nDeleted, 2);
-  EXPECT_TRUE(r.IsModified());
+// 0 and 24 are codes no kind uses: the writer refuses them before writing a byte, and the reader
+// refuses their header, leaving the stream after it aligned.
+TEST_F(EntityStream, EmptyAndUnusedKindsAreRefusedByWriterAndReader) {
+  for (const int16_t kind : {int16_t{KIND_EMPTY}, int16_t{KIND_UNUSED}}) {
+    CCadEntity e(3);
+    e.m_nKind = kind;
+    platform::CMemoryFile out;
+    EXPECT_EQ(e.Write(out), 0) << kind;
+    EXPECT_TRUE(out.GetData().empty()) << kind;
+    std::vector<uint8_t> bytes = HeaderOnly(kind, true, 3, 2);
+    ASSERT_EQ(bytes.size(), 23u);
+    bytes.push_back(0xAA);
+    CMioMemFile f(bytes);
+    CCadEntity r;
+    EXPECT_EQ(r.Read(f, kNewest), 0) << kind;
+    EXPECT_EQ(f.GetPosition(), 23u) << kind;
+    EXPECT_EQ(r.GetType(), KIND_EMPTY) << kind;
+  }
 }
 
 // A kind code the program has none of cannot be followed: the record throws the invalid-file error and
 // the entity stays empty, so nothing after it is read misaligned.
 TEST_F(EntityStream, KindsThatDoNotExistAreRefused) {
   for (const int16_t kind : {int16_t{29}, int16_t{-1}, int16_t{300}}) {
-    CCadEntity e(3);
-    e.m_nKind = 24;
-    std::vector<uint8_t> bytes = WriteUndo(e);
-    bytes[4] = static_cast<uint8_t>(kind & 0xFF);
-    bytes[5] = static_cast<uint8_t>((kind >> 8) & 0xFF);
+    std::vector<uint8_t> bytes = HeaderOnly(kind, true);
     bytes.insert(bytes.end(), 16, 0);
     CMioMemFile f(bytes);
     CCadEntity r;
@@ -149,12 +164,7 @@ TEST_F(EntityStream, KindsThatDoNotExistAreRefused) {
 }
 
 TEST_F(EntityStream, SplineOfCoincidentPointsReadsAsFailure) {
-  platform::CMemoryFile f;
-  CCadEntity header(4);
-  header.m_nKind = 24;
-  header.Write(f);
-  std::vector<uint8_t> bytes = f.Detach();
-  bytes[4] = KIND_SPLINE;
+  std::vector<uint8_t> bytes = HeaderOnly(KIND_SPLINE, false, 4);
   platform::CMemoryFile body;
   CPointList same;
   same.AddXY(2, 2, 1);
@@ -172,22 +182,25 @@ TEST_F(EntityStream, SplineOfCoincidentPointsReadsAsFailure) {
   EXPECT_EQ(r.GetType(), 0);
 }
 
-// An entity whose record cannot be made (a spline whose points collapsed keeps kind 7 without
-// path or data) is written as an empty kind instead of crashing, and reads back empty.
-TEST_F(EntityStream, CollapsedSplineIsWrittenAsAnEmptyKind) {
-  CCadEntity e(9);
+// An entity whose record cannot be made (a spline whose points collapsed keeps kind 7 without path
+// or data; an arc whose path is a single arc edge rather than the polyline the record holds) is
+// refused by the writer: nothing is written, never a blank record that the reader would pass over.
+TEST_F(EntityStream, EntityWithoutItsRecordIsRefusedNotWrittenBlank) {
+  CCadEntity spline(9);
   CPointList same;
   same.AddXY(1, 1, 1);
   same.AddXY(1, 1.001, 1);
-  e.m_nKind = KIND_SPLINE;
-  EXPECT_FALSE(e.SetFitSpline(&same));
-  const std::vector<uint8_t> bytes = WriteFile(e);
-  ASSERT_EQ(bytes.size(), 21u);
-  platform::CMemoryFile f(bytes);
-  CCadEntity r;
-  EXPECT_EQ(r.Read(f, kNewest), 1);
-  EXPECT_EQ(r.GetType(), 0);
-  EXPECT_EQ(r.GetId(), 9);
+  spline.m_nKind = KIND_SPLINE;
+  EXPECT_FALSE(spline.SetFitSpline(&same));
+  CCadEntity arc(10);
+  arc.SetArcFromAngles(0, 0, 5, 0.0, 1.0);
+  arc.m_nKind = KIND_ARC;
+  for (const CCadEntity* e : {&spline, &arc}) {
+    EXPECT_FALSE(CanWriteEntityRecord(*e)) << e->GetId();
+    for (const bool undo : {false, true}) {
+      EXPECT_TRUE((undo ? WriteUndo(*e) : WriteFile(*e)).empty()) << e->GetId();
+    }
+  }
 }
 
 TEST_F(EntityStream, GoldenRoundTripOfEveryKindInFileAndUndoForm) {
@@ -197,6 +210,11 @@ TEST_F(EntityStream, GoldenRoundTripOfEveryKindInFileAndUndoForm) {
       build(e);
       e.m_nDeleted = undo ? 6 : 0;
       const std::vector<uint8_t> first = undo ? WriteUndo(e) : WriteFile(e);
+      // The empty kind has no record: the writer refuses it.
+      if (e.GetType() == KIND_EMPTY) {
+        EXPECT_TRUE(first.empty()) << name;
+        continue;
+      }
       std::vector<uint8_t> stream = first;
       stream.push_back(0x5A);
       CMioMemFile mem(stream);
@@ -356,4 +374,31 @@ TEST_F(EntityStream, CircleReadsWithTurningSenseOne) {
   ASSERT_EQ(r.Read(f, kNewest), 1);
   EXPECT_EQ(WriteFile(r), WriteFile(e));
   EXPECT_TRUE(r.IsClosed());
+}
+
+// A drawing holding an entity the writer refuses answers 0 from its save and leaves that entity out of
+// the count, so that the stream reads back whole: every other entity, in order, nothing blank.
+TEST_F(EntityStream, DrawingSaveLeavesOutAndReportsWhatTheWriterRefuses) {
+  CRBKCurves owner;
+  CRBKCurves list(CRBKCurves::SharingTables{owner});
+  for (int i = 0; i < 3; ++i) {
+    CCadEntity* e = list.AddNew(nullptr);
+    if (i == 1) {
+      e->SetArcFromAngles(0, 0, 5, 0.0, 1.0);
+      e->m_nKind = KIND_ARC;
+    } else {
+      e->SetLinePath(i, 0, i, 1);
+      e->m_nKind = KIND_LINE;
+    }
+  }
+  EXPECT_EQ(FindUnwritableEntity(list), list.GetAt(1));
+  platform::CMemoryFile file;
+  EXPECT_EQ(list.Save(file, false, false), 0);
+  file.Seek(0);
+  CRBKCurves back(CRBKCurves::SharingTables{owner});
+  ASSERT_EQ(back.Load(file, false, true, false, false), platform::EReadStatus::ok);
+  EXPECT_EQ(file.GetPosition(), file.GetLength());
+  ASSERT_EQ(back.GetSize(), 2);
+  EXPECT_EQ(back.GetAt(0)->GetId(), 1);
+  EXPECT_EQ(back.GetAt(1)->GetId(), 3);
 }
