@@ -174,7 +174,8 @@ bool MatchKeyword(std::string_view line, std::string_view keyword, std::string_v
 }
 
 // The leading decimal number (sign, digits, fraction, exponent) of the text; 0 when there is none.
-double ReadDecimal(std::string_view text, bool integer) {
+// found tells whether the text held one or nothing but blanks.
+double ReadDecimal(std::string_view text, bool integer, bool* found = nullptr) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   const size_t start = i;
@@ -189,6 +190,7 @@ double ReadDecimal(std::string_view text, bool integer) {
     ++i;
     any = digits() || any;
   }
+  if (found) *found = any || start == text.size();
   if (!any) return 0.0;
   if (!integer && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     const size_t mark = i++;
@@ -207,7 +209,7 @@ CCamPostProcessor::CCamPostProcessor(bool documentInInches)
 
 CCamPostProcessor::~CCamPostProcessor() {
   // An export that did not close its output leaves no file behind.
-  if (m_pOutput) m_pOutput->Abort();
+  AbortOutput();
 }
 
 void CCamPostProcessor::Reset() {
@@ -251,8 +253,10 @@ void CCamPostProcessor::ParseLine(std::string_view line) {
     std::string_view value;
     if (!MatchKeyword(line, k.name, &value)) continue;
     const bool number = k.kind == EKeyKind::Number || k.kind == EKeyKind::RapidFeedRate;
-    if (m_strRefusedKeyword.empty() &&
-        ((number && !IsValidPostNumber(ReadDecimal(value, false))) || !HasValidMultipliers(value)))
+    // A word where a number stands ("nan", "inf") is refused rather than read as 0.
+    bool found = true;
+    const bool validNumber = !number || (IsValidPostNumber(ReadDecimal(value, false, &found)) && found);
+    if (m_strRefusedKeyword.empty() && (!validNumber || !HasValidMultipliers(value)))
       m_strRefusedKeyword = k.name;
     switch (k.kind) {
       case EKeyKind::Text:
