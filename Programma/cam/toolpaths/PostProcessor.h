@@ -35,7 +35,7 @@ class CCamPostProcessor {
   // Reads a description file (from a reset). 1 when it was read and holds DESCRIPTION,
   // FILE_EXTENSION and FEED_RATE_MOVE; 0 after the file error report (unreadable file, the object
   // stays reset) or message 64353 for the first required keyword missing (what was read stays).
-  // A number out of its bounds (a keyword value beyond kMaxPostNumber, not finite or a word, a
+  // A number out of its bounds (a keyword value beyond kMaxPostNumber or not finite ("nan" too), a
   // multiplier of FORMAT or of a template group beyond kMaxPostMultiplier or nearer to 0 than
   // kMinPostMultiplier) gives 0 with the message naming the keyword and the file; the object is
   // then reset.
