@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "cam/document/DocCamData.h"
+#include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/RBKCurves.h"
+#include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 
@@ -46,6 +48,28 @@ std::string WithUncomputedParts(std::string text, const std::vector<SUncomputedP
   return text + "\n\n" + platform::FormatWithPath("MachiningCodePartsNotComputed", list);
 }
 
+std::string WithUnplacedBridges(std::string text, const std::vector<SUnplacedBridge>& bridges) {
+  if (bridges.empty()) return text;
+  std::string list;
+  for (const SUnplacedBridge& b : bridges) {
+    list += '\n';
+    list += platform::FormatWithTexts("MachiningCodeBridgeAt", {b.toolpathName, std::to_string(b.entityId),
+                                                                platform::FormatC("%.3f", b.position.x),
+                                                                platform::FormatC("%.3f", b.position.y)});
+  }
+  return text + "\n\n" + platform::FormatWithPath("MachiningCodeBridgesNotPlaced", list);
+}
+
+std::vector<SUnplacedBridge> UnplacedBridges(const CDocCamData& doc, const CToolpathExportChoice& choice) {
+  std::vector<SUnplacedBridge> out;
+  if (!choice.m_bMain || !doc.m_pDrawing) return out;
+  ForEachTakenToolpath(doc, choice, [&](const CToolpath& toolpath, int) {
+    CollectUnplacedBridges(toolpath, *doc.m_pDrawing, &out);
+    return true;
+  });
+  return out;
+}
+
 int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::string& path,
                           const CToolpathExportChoice& choice) {
   doc.ComputeToolpaths(false);
@@ -66,11 +90,20 @@ int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::
                       choice.m_bMain, &uncomputed, &started);
     return true;
   });
+  // Nothing could be cut: no file holding only the program's end.
+  if (!started) {
+    post.AbortOutput();
+    platform::MessageBox(
+        WithUncomputedParts(platform::FormatWithPath("MachiningCodeNothingWritten", path), uncomputed),
+        platform::MsgIcon::Exclamation);
+    return 0;
+  }
   post.End();
   const bool written = post.CloseOutput();
   std::string text = platform::FormatWithPath(written ? kIdsCreated : kIdsCannotCreate, path);
   if (!post.GetRefusedValue().empty())
     text += "\n\n" + platform::FormatWithPath("PostProcessorValueNotWritable", post.GetRefusedValue());
+  if (written) text = WithUnplacedBridges(text, UnplacedBridges(doc, choice));
   platform::MessageBox(WithUncomputedParts(text, uncomputed),
                        written ? platform::MsgIcon::Information : platform::MsgIcon::Stop);
   return written ? 1 : 0;

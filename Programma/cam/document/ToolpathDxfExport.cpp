@@ -4,6 +4,7 @@
 #include "cam/document/DocCamData.h"
 #include "cam/document/MachiningCodeExport.h"
 #include "cam/document/ToolpathExportChoice.h"
+#include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "cam/toolpaths/ToolpathGeometry.h"
@@ -62,8 +63,11 @@ int ExportToolpathTo3dDxf(CDocCamData& doc, const std::string& path, const CTool
     written = ExportDrawingToDxf(moves, path, ctx);
   }
   if (written)
-    platform::MessageBox(WithUncomputedParts(platform::FormatWithPath(kIdsFileCreated, path), uncomputed),
-                         platform::MsgIcon::Information);
+    platform::MessageBox(
+        WithUncomputedParts(WithUnplacedBridges(platform::FormatWithPath(kIdsFileCreated, path),
+                                                UnplacedBridges(doc, choice)),
+                            uncomputed),
+        platform::MsgIcon::Information);
   else
     platform::MessageBox(platform::FormatWithPath(kIdsCannotCreateFile, path), platform::MsgIcon::Stop);
   return written ? 1 : 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/model/Bridge.h"
@@ -15,14 +16,25 @@ namespace {
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// The bridge's nearest point on one curve: the foot on its path, else its nearest vertex.
+// The bridge's nearest point on one curve: the nearer of the nearest foot on a piece of its path
+// and its nearest vertex (a vertex as the span and parameter of its index). Near an inside corner
+// of the contour the tool's path turns a corner that no foot on either neighbouring piece reaches:
+// the corner itself is the nearest point, not a foot on some far piece.
 bool ProjectOnCurve(const CCadEntity& curve, CPoint2D p, CPoint2D* point, int* span, double* param) {
   double angle = 0.0;
-  if (GetTangentAndParamAtPoint(curve, p.x, p.y, &point->x, &point->y, &angle, span, param)) return true;
+  CPoint2D foot;
+  const bool onPiece = GetTangentAndParamAtPoint(curve, p.x, p.y, &foot.x, &foot.y, &angle, span, param);
+  CPoint2D vertex;
   int index = 0;
-  if (!curve.FindNearestVertex(p.x, p.y, point, &index)) return false;
-  *span = index;
-  *param = index;
+  if (curve.FindNearestVertex(p.x, p.y, &vertex, &index) &&
+      (!onPiece || Distance(vertex, p) < Distance(foot, p))) {
+    *point = vertex;
+    *span = index;
+    *param = index;
+    return true;
+  }
+  if (!onPiece) return false;
+  *point = foot;
   return true;
 }
 
@@ -43,7 +55,7 @@ void ApplySeamRule(CBridge& bridge, const CCadEntity& curve, double clearance) {
   CPoint2D moved;
   int span = 0;
   double param = 0.0;
-  if (!GetTangentAndParamAtPoint(curve, x, y, &moved.x, &moved.y, &angle, &span, &param)) return;
+  if (!ProjectOnCurve(curve, CPoint2D(x, y), &moved, &span, &param)) return;
   bridge.m_ptProjection = CPoint2D(moved.x, moved.y, bridge.m_ptProjection.flag);
   bridge.m_nSpan = span;
   bridge.m_dParam = param;
@@ -112,6 +124,20 @@ CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId) {
   }
   if (next) next->m_bConsumed = 1;
   return next;
+}
+
+void CollectUnplacedBridges(const CToolpath& toolpath, const CRBKCurves& drawing,
+                            std::vector<SUnplacedBridge>* out) {
+  if (toolpath.m_nKind != kToolpathProfiling) return;
+  for (const uint32_t id : toolpath.m_Items) {
+    const CCadEntity* entity = drawing.FindById(static_cast<int32_t>(id));
+    if (!entity || entity->IsDeleted() || !entity->HasBridgePaths(toolpath.m_nId)) continue;
+    const CBridgeArray& bridges = entity->GetCamData()->Bridges();
+    for (int i = 0; i < bridges.GetSize(); ++i) {
+      const CBridge& b = *bridges.GetAt(i);
+      if (!b.m_bPlaced) out->push_back({toolpath.m_strName, entity->GetId(), b.m_ptPosition});
+    }
+  }
 }
 
 int AddRegionBridge(CCadEntity& region, CPoint2D point, double L, double H) {

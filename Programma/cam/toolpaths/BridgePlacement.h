@@ -3,12 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "drawing/model/Point2D.h"
 
 class CBridge;
 class CBridgeArray;
 class CCadEntity;
+class CRBKCurves;
+class CToolpath;
+
+// A bridge that its toolpath could not place: its tab is not kept.
+struct SUnplacedBridge {
+  std::string toolpathName;
+  int32_t entityId = 0;
+  CPoint2D position;
+};
 
 // Places the bridge of the entity on the nearest main-path curve of the toolpath (layer
 // -toolpathId) within the search distance d: projection, curve id, span and parameter; placed
@@ -24,6 +35,10 @@ void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, 
 // The placed, not yet consumed bridge of the curve with the smallest parameter (ties to the lower
 // index), now consumed; null when none is left.
 CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId);
+// Appends the bridges of a profiling toolpath's items that its bridge paths were computed without
+// (left unplaced by the last placement), in item and list order.
+void CollectUnplacedBridges(const CToolpath& toolpath, const CRBKCurves& drawing,
+                            std::vector<SUnplacedBridge>* out);
 
 // A bridge of length L on the contour of the region nearest to the point (the outer contour or an
 // island), the list height becoming H. 1 when added; 0 for an entity that is not a region with

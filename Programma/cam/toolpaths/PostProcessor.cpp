@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "platform/BinaryStream.h"
@@ -174,7 +176,9 @@ bool MatchKeyword(std::string_view line, std::string_view keyword, std::string_v
 }
 
 // The leading decimal number (sign, digits, fraction, exponent) of the text; 0 when there is none.
-double ReadDecimal(std::string_view text, bool integer) {
+// finite is cleared for a text that the run-time conversion reads as not finite ("nan", "inf"):
+// such a value is refused rather than read as 0.
+double ReadDecimal(std::string_view text, bool integer, bool* finite = nullptr) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   const size_t start = i;
@@ -189,7 +193,10 @@ double ReadDecimal(std::string_view text, bool integer) {
     ++i;
     any = digits() || any;
   }
-  if (!any) return 0.0;
+  if (!any) {
+    if (finite) *finite = std::isfinite(platform::StrToDoubleC(std::string(text.substr(start)).c_str()));
+    return 0.0;
+  }
   if (!integer && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     const size_t mark = i++;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -207,7 +214,7 @@ CCamPostProcessor::CCamPostProcessor(bool documentInInches)
 
 CCamPostProcessor::~CCamPostProcessor() {
   // An export that did not close its output leaves no file behind.
-  if (m_pOutput) m_pOutput->Abort();
+  AbortOutput();
 }
 
 void CCamPostProcessor::Reset() {
@@ -251,8 +258,9 @@ void CCamPostProcessor::ParseLine(std::string_view line) {
     std::string_view value;
     if (!MatchKeyword(line, k.name, &value)) continue;
     const bool number = k.kind == EKeyKind::Number || k.kind == EKeyKind::RapidFeedRate;
-    if (m_strRefusedKeyword.empty() &&
-        ((number && !IsValidPostNumber(ReadDecimal(value, false))) || !HasValidMultipliers(value)))
+    bool finite = true;
+    const bool validNumber = !number || (IsValidPostNumber(ReadDecimal(value, false, &finite)) && finite);
+    if (m_strRefusedKeyword.empty() && (!validNumber || !HasValidMultipliers(value)))
       m_strRefusedKeyword = k.name;
     switch (k.kind) {
       case EKeyKind::Text:

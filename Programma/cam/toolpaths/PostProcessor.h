@@ -35,9 +35,10 @@ class CCamPostProcessor {
   // Reads a description file (from a reset). 1 when it was read and holds DESCRIPTION,
   // FILE_EXTENSION and FEED_RATE_MOVE; 0 after the file error report (unreadable file, the object
   // stays reset) or message 64353 for the first required keyword missing (what was read stays).
-  // A number out of its bounds (a keyword value beyond kMaxPostNumber or not finite, a
-  // multiplier of FORMAT or of a template group beyond kMaxPostMultiplier) gives 0 with the
-  // message naming the keyword and the file; the object is then reset.
+  // A number out of its bounds (a keyword value beyond kMaxPostNumber or not finite ("nan" too), a
+  // multiplier of FORMAT or of a template group beyond kMaxPostMultiplier or nearer to 0 than
+  // kMinPostMultiplier) gives 0 with the message naming the keyword and the file; the object is
+  // then reset.
   int LoadFile(const std::string& path);
   // 25.4 for a drawing in inches, else 1, times 0.03937007874015748 for an inch machine.
   void UpdateUnitFactor();
@@ -51,6 +52,8 @@ class CCamPostProcessor {
   // Closes the output: true when every line was written and the file closed and put in place;
   // false (the target untouched, the temporary file removed) otherwise. True without an output.
   bool CloseOutput();
+  // Drops an open output: the temporary file is removed and the target left as it was.
+  void AbortOutput();
   bool IsOutputOpen() const { return m_pOutput != nullptr; }
   // False once a write to the output failed (the later lines are then not written).
   bool OutputFailed() const { return m_bOutputFailed; }

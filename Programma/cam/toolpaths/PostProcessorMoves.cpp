@@ -96,6 +96,11 @@ bool CCamPostProcessor::CloseOutput() {
   return ok;
 }
 
+void CCamPostProcessor::AbortOutput() {
+  if (m_pOutput) m_pOutput->Abort();
+  m_pOutput.reset();
+}
+
 CCamPostProcessor::SMoveVariables& CCamPostProcessor::MoveVariables() {
   SMoveVariables& v = m_moveVariables;
   if (v.generation != m_Variables.GetGeneration()) {

@@ -371,7 +371,9 @@ char* SPostNumberFormat::Write(double value, char* out) const {
 
 bool IsValidPostNumber(double value) { return std::fabs(value) <= kMaxPostNumber; }
 
-bool IsValidPostMultiplier(double value) { return std::fabs(value) <= kMaxPostMultiplier; }
+bool IsValidPostMultiplier(double value) {
+  return std::fabs(value) <= kMaxPostMultiplier && std::fabs(value) >= kMinPostMultiplier;
+}
 
 bool HasValidMultipliers(std::string_view text, std::string* badGroup) {
   for (size_t open = text.find('['); open != std::string_view::npos; open = text.find('[', open + 1)) {

@@ -42,8 +42,10 @@ struct SPostNumberFormat {
 // multipliers. A writer prints no value that is not finite or larger than kMaxPostValue.
 inline constexpr double kMaxPostNumber = 1e9;
 inline constexpr double kMaxPostMultiplier = 1e6;
+// A multiplier nearer to 0 would print every value of its variable as 0.
+inline constexpr double kMinPostMultiplier = 1e-6;
 inline constexpr double kMaxPostValue = 1e12;
-// Whether a keyword value or a multiplier read from a file can stand: finite and within its bound.
+// Whether a keyword value or a multiplier read from a file can stand: finite and within its bounds.
 bool IsValidPostNumber(double value);
 bool IsValidPostMultiplier(double value);
 // Whether every bracket group of the text with a multiplier field (field 4) holds a valid one; the

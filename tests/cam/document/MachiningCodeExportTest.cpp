@@ -15,6 +15,7 @@
 
 #include "CamDocTestSupport.h"
 #include "cam/document/MachiningCodeExport.h"
+#include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "platform/MessageRecorder.h"
 
@@ -87,11 +88,42 @@ TEST_F(MachiningCodeExport, ChoiceMaterialBoxAndMessage) {
   ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("selected.nc"), choice), 1);
   EXPECT_EQ(Marked(testsupport::ReadText(File("selected.nc")))[0], "S Outer -18.000 0.000 300.000 200.000");
 
-  // Nothing taken: only the END block.
+  // Nothing taken: no file holding only the END block, and a warning that says so.
   choice.m_nSelectedId = -1;
   post = PostText(kNames);
-  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("none.nc"), choice), 1);
-  EXPECT_EQ(testsupport::ReadText(File("none.nc")), "E\n");
+  m_ui.messages.clear();
+  EXPECT_EQ(ExportToolpathsToCode(m_doc, *post, File("none.nc"), choice), 0);
+  EXPECT_FALSE(std::filesystem::exists(File("none.nc")));
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "No part of the chosen toolpaths can be cut: the file '" +
+                                       File("none.nc") + "' was not created.");
+  EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Exclamation);
+}
+
+TEST_F(MachiningCodeExport, BridgesThatCannotBePlacedAreNamed) {
+  BuildComputableJob();
+  // A bridge in the middle of the first square, 25 from its tool's path: never placed.
+  CCadEntity* square =
+      m_doc.GetDrawing().FindById(static_cast<int32_t>(m_doc.m_Toolpaths.GetAt(0)->m_Items[0]));
+  ASSERT_NE(square, nullptr);
+  square->GetCamData(true)->Bridges().Add(CPoint2D(45, 45), 3.0, 1.5, -1);
+  square->RemoveBridgePaths(m_doc.m_Toolpaths.GetAt(0)->m_nId);
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
+  auto post = PostText(kNames);
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("tabs.nc"), choice), 1);
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "File '" + File("tabs.nc") +
+                                       "' created succesfully\n\nThese bridges could not be placed on their "
+                                       "toolpath and their tabs are cut away:\nOuter: bridge of entity " +
+                                       std::to_string(square->GetId()) + " at (45.000, 45.000)");
+  // The pre-drilling only: no tab is cut, none is named.
+  choice.m_bMain = false;
+  choice.m_bPreDrilling = true;
+  m_doc.m_Toolpaths.GetAt(0)->m_bPreDrillPlunges = 1;
+  EXPECT_TRUE(UnplacedBridges(m_doc, choice).empty());
+  choice.m_bMain = true;
+  EXPECT_EQ(UnplacedBridges(m_doc, choice).size(), 1u);
 }
 
 TEST_F(MachiningCodeExport, FailedWriteKeepsTheOldFileAndSaysSo) {
@@ -121,14 +153,17 @@ TEST_F(MachiningCodeExport, PartsThatCannotBeComputedAreNamed) {
   auto post = PostText(kNames);
   CToolpathExportChoice choice;
   choice.m_nWhich = CToolpathExportChoice::kAll;
-  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("parts.nc"), choice), 1);
+  testsupport::WriteText(File("parts.nc"), "old program");
+  EXPECT_EQ(ExportToolpathsToCode(m_doc, *post, File("parts.nc"), choice), 0);
   ASSERT_EQ(m_ui.messages.size(), 1u);
   EXPECT_EQ(m_ui.messages[0].text,
-            "File '" + File("parts.nc") +
-                "' created succesfully\n\nThese toolpath parts could not be computed and were "
+            "No part of the chosen toolpaths can be cut: the file '" + File("parts.nc") +
+                "' was not created.\n\nThese toolpath parts could not be computed and were "
                 "left out of the file:\nOuter: main path (its tool cannot cut: no diameter, step-down or "
                 "step-over)\nEngrave: main path (its tool cannot cut: no diameter, step-down or step-over)");
-  EXPECT_EQ(testsupport::ReadText(File("parts.nc")), "E\n");
+  EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Exclamation);
+  // Nothing was written over the file that stood there.
+  EXPECT_EQ(testsupport::ReadText(File("parts.nc")), "old program");
 }
 
 TEST_F(MachiningCodeExport, ToolpathsThatCannotCutAreNamedAndWriteNothing) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/PathQuery.h"
@@ -39,6 +40,22 @@ class PathChain {
     for (size_t i = 0; i + 1 < m_points.size(); ++i) m_cells[Cell(m_points[i])].push_back(i);
   }
   double Length() const { return m_along.back(); }
+  // The nearest point of the chain to p, by a walk over every piece: its length along the chain
+  // and its distance.
+  void Nearest(CPoint2D p, double* along, double* distance) const {
+    *distance = HUGE_VAL;
+    for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+      const CPoint2D a = m_points[i], b = m_points[i + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+      const double t =
+          squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
+      const double d = std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+      if (d < *distance) {
+        *distance = d;
+        *along = m_along[i] + t * std::sqrt(squared);
+      }
+    }
+  }
   // The length along the path of the foot of p; false when p lies farther than 0.01 from it.
   bool Along(CPoint2D p, double* along) const {
     double best = 0.01 * 0.01;
@@ -145,12 +162,11 @@ class BridgeSeam : public CamToleranceTest {
       ASSERT_TRUE(PointAtLength(curve, std::fmod(s + P, P), &x, &y, &angle));
       bridges.Add(CPoint2D(x, y), L, kHeight, -1);
     }
-    m_job->GenerateBridgePaths(*m_drawing, true);
+    const double half = L / 2 + kW / 2;
     CRBKCurves out;
-    ASSERT_TRUE(m_job->ComputeToolpathGeometry(*m_drawing, out, 0, 0, 0, false, true));
+    ASSERT_NO_FATAL_FAILURE(Cut(&out));
     // Where the tabs are: each bridge's place on the curve, within its half gap of where it was
     // put (the seam rule moves it at most that far).
-    const double half = L / 2 + kW / 2;
     std::vector<double> tabs;
     std::vector<CPoint2D> tabPoints;
     for (int b = 0; b < bridges.GetSize(); ++b) {
@@ -162,6 +178,20 @@ class BridgeSeam : public CamToleranceTest {
       tabs.push_back(along);
       tabPoints.push_back(bridge.m_ptProjection);
     }
+    CheckMoves(out, chain, tabs, tabPoints, half);
+  }
+
+  // The bridge paths and the moves of the whole toolpath.
+  void Cut(CRBKCurves* out) {
+    m_job->GenerateBridgePaths(*m_drawing, true);
+    ASSERT_TRUE(m_job->ComputeToolpathGeometry(*m_drawing, *out, 0, 0, 0, false, true));
+  }
+
+  // The moves never go below the tabs' top within the half gap (along the tool's path) of a tab,
+  // and reach the final depth everywhere else on the curve.
+  static void CheckMoves(const CRBKCurves& out, const PathChain& chain, const std::vector<double>& tabs,
+                         const std::vector<CPoint2D>& tabPoints, double half) {
+    const double P = chain.Length();
     const double top = -kFinal + kHeight;
     std::vector<bool> cut(static_cast<size_t>(std::ceil(P / kStep)) + 1, false);
     int below = 0;
@@ -224,5 +254,69 @@ TEST_F(BridgeSeam, TabsHoldAtEveryDistanceFromTheSeam) {
     // Two bridges whose gaps meet across the seam, and two whose gaps overlap.
     Check(std::string(shape.name) + " both sides", *curve, chain, shape.L, {-half, half});
     Check(std::string(shape.name) + " overlapping", *curve, chain, shape.L, {-1, 2});
+  }
+}
+
+// Bridges near an inside corner of the contour, where the tool's path turns a sharp corner at
+// W / 2 x sqrt(2) from the contour's: each one is placed on the path's nearest point and holds its
+// tab there, or, beyond the search distance, is named among the unplaced bridges and the path is
+// cut whole.
+TEST_F(BridgeSeam, TabsNearInsideCornersHoldOrAreNamed) {
+  constexpr double L = 4;
+  struct Corner {
+    Shape shape;
+    CPoint2D corner;
+  };
+  std::vector<Corner> corners;
+  corners.push_back(
+      {{"L", Poly({{300, 0}, {380, 0}, {380, 20}, {320, 20}, {320, 80}, {300, 80}, {300, 0}}), nullptr, L},
+       CPoint2D(320, 20)});
+  corners.push_back({{"square hole", Poly({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}),
+                      Poly({{50, 30}, {70, 30}, {70, 70}, {30, 70}, {30, 30}, {50, 30}}), L},
+                     CPoint2D(30, 30)});
+  // The search distance of a profile with this tool: 2 x the tolerance plus W / 2.
+  const double reach = 1.2 * (2 * 0.01 + kW / 2);
+  for (const Corner& c : corners) {
+    const CCadEntity* curve = Profile(c.shape);
+    ASSERT_NE(curve, nullptr) << c.shape.name;
+    const PathChain chain(*curve);
+    // Along both sides of the corner: the L's foot top and its inner upright, the hole's bottom
+    // and left sides.
+    for (const CPoint2D side : {CPoint2D(1, 0), CPoint2D(0, 1)}) {
+      for (const double t : {0.0, 0.5, 1.0, 2.0, 5.0}) {
+        const CPoint2D at(c.corner.x + t * side.x, c.corner.y + t * side.y);
+        SCOPED_TRACE(std::string(c.shape.name) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+        CBridgeArray& bridges = m_region->GetCamData(false)->Bridges();
+        bridges.RemoveAll();
+        bridges.Add(at, L, kHeight, -1);
+        CRBKCurves out;
+        ASSERT_NO_FATAL_FAILURE(Cut(&out));
+        double nearest = 0, distance = 0;
+        chain.Nearest(at, &nearest, &distance);
+        std::vector<SUnplacedBridge> unplaced;
+        CollectUnplacedBridges(*m_job, *m_drawing, &unplaced);
+        const CBridge& bridge = *bridges.GetAt(0);
+        // A bridge 2 or more from the corner lies within the search distance of the path's
+        // corner: it is always placed.
+        if (t >= 2) EXPECT_EQ(bridge.m_bPlaced, 1);
+        if (!bridge.m_bPlaced) {
+          // Only beyond the search distance, and then named.
+          EXPECT_GE(distance, reach - kOracle);
+          ASSERT_EQ(unplaced.size(), 1u);
+          EXPECT_EQ(unplaced[0].entityId, m_region->GetId());
+          EXPECT_EQ(unplaced[0].position.x, at.x);
+          EXPECT_EQ(unplaced[0].position.y, at.y);
+          CheckMoves(out, chain, {}, {}, L / 2 + kW / 2);
+          continue;
+        }
+        EXPECT_TRUE(unplaced.empty());
+        EXPECT_LT(distance, reach);
+        // On the path's nearest point, where the tab is then held.
+        double along = 0;
+        ASSERT_TRUE(chain.Along(bridge.m_ptProjection, &along));
+        EXPECT_LE(CyclicDistance(along, nearest, chain.Length()), kOracle);
+        CheckMoves(out, chain, {along}, {bridge.m_ptProjection}, L / 2 + kW / 2);
+      }
+    }
   }
 }

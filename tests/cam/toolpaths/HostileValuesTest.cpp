@@ -172,9 +172,19 @@ TEST_F(HostileValues, PostProcessorRefusesNumbersOutOfBounds) {
       {"LINE_NUM_INCREMENT = -1e12", "LINE_NUM_INCREMENT"},
       {"LINE_NUM_MAXIMUM = 1e999", "LINE_NUM_MAXIMUM"},
       {"RAPID_FEED_RATE = 1e400", "RAPID_FEED_RATE"},
+      {"RAPID_FEED_RATE = nan", "RAPID_FEED_RATE"},
+      {"RAPID_FEED_RATE = inf", "RAPID_FEED_RATE"},
+      {"MIN_ARC_LENGTH = nan", "MIN_ARC_LENGTH"},
       {"MIN_ARC_LENGTH = 1e999", "MIN_ARC_LENGTH"},
       {"FORMAT = [X|@|1.3||1e308]", "FORMAT"},
       {"FORMAT = [Y|@|1.3|Y|-1e999]", "FORMAT"},
+      // Multipliers that would print every value as 0.
+      {"FORMAT = [X|@|1.3|X|0]", "FORMAT"},
+      {"FORMAT = [X|@|1.3|X|-0]", "FORMAT"},
+      {"FORMAT = [X|@|1.3|X|1e-300]", "FORMAT"},
+      {"FORMAT = [X|@|1.3|X|1e-400]", "FORMAT"},
+      {"FORMAT = [X|@|1.3|X|nan]", "FORMAT"},
+      {"CW_ARC_MOVE = G2 [X|@|1.3|X|0] [Y]", "CW_ARC_MOVE"},
       {"CW_ARC_MOVE = G2 [X|@|1.3|X|1e308] [Y]", "CW_ARC_MOVE"},
       {"START = N[N||1.0||1e20]", "START"},
   };
@@ -195,7 +205,8 @@ TEST_F(HostileValues, PostProcessorRefusesNumbersOutOfBounds) {
   // The edges of the bounds are taken.
   testsupport::WriteText(File("edge.con"), required +
                                                "LINE_NUM_START = 1e9\nFORMAT = [X|@|1.3||1e6]\n"
-                                               "RAPID_FEED_RATE = -1e9\n");
+                                               "FORMAT = [Y|@|1.3||-1e-6]\nRAPID_FEED_RATE = -1e9\n"
+                                               "MIN_ARC_LENGTH =\n");
   CCamPostProcessor post(false);
   m_ui.messages.clear();
   EXPECT_EQ(post.LoadFile(File("edge.con")), 1);
