@@ -75,6 +75,7 @@ EMeshStatus Guarded(Steps steps) {
 bool IsReported(EMeshStatus status) {
   switch (status) {
     case EMeshStatus::nonFiniteInput:
+    case EMeshStatus::coordinateOutOfRange:
     case EMeshStatus::outOfMemory:
     case EMeshStatus::internalFailure:
     case EMeshStatus::openResult:
@@ -145,11 +146,20 @@ void CMeshBoolean::ReleaseOperands() {
   m_turnedB = false;
 }
 
-bool CMeshBoolean::IsFinite(const CTriangleArray& solid) {
-  for (int i = 0; i < solid.GetSize(); ++i)
-    for (const CPointXYZ& v : solid[i].vertex)
-      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
-  return true;
+EMeshStatus CMeshBoolean::CheckInput(std::initializer_list<const CTriangleArray*> solids,
+                                     std::initializer_list<double> values) {
+  bool far = false;
+  auto finite = [&](double v) {
+    far = far || std::fabs(v) > kMaxCoordinate;
+    return std::isfinite(v);
+  };
+  for (const CTriangleArray* solid : solids)
+    for (int i = 0; i < solid->GetSize(); ++i)
+      for (const CPointXYZ& v : (*solid)[i].vertex)
+        if (!finite(v.x) || !finite(v.y) || !finite(v.z)) return EMeshStatus::nonFiniteInput;
+  for (double v : values)
+    if (!finite(v)) return EMeshStatus::nonFiniteInput;
+  return far ? EMeshStatus::coordinateOutOfRange : EMeshStatus::ok;
 }
 
 bool CMeshBoolean::Answer(EMeshStatus status) {
@@ -194,7 +204,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
                                        int op) {
   Clear();
   weldPasses = 0;
-  if (!IsFinite(a) || !IsFinite(b)) return EMeshStatus::nonFiniteInput;
+  if (const EMeshStatus input = CheckInput({&a, &b}); input != EMeshStatus::ok) return input;
   operandA.Assign(a);
   operandB.Assign(b);
   operation = op;
@@ -211,11 +221,13 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   // operands are checked only for a result that fails its own check, which closed results spare.
   // An operand closed with its corners compared exactly is closed; only one that is not is
   // looked at again with its corners welded as the program welds them.
+  // Operands are taken without their degenerate triangles, as the cut takes them.
   int closedOperands = -1;
   auto closed = [](const CTriangleArray& x) {
     if (mesh::IsClosedSurface(x, true)) return true;
     CTriangleArray copy;
     copy.Assign(x);
+    if (copy.RemoveDegenerateSplittingEdges() != 0 && mesh::IsClosedSurface(copy, true)) return true;
     return IsClosedSolid(copy, true);
   };
   auto operandsClosed = [&] {
@@ -327,6 +339,10 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandB.RoundCoordinates(inputDecimals);
   }
   SnapOperands();
+  // A degenerate triangle crosses nothing and bounds nothing, yet it would stand in the way of
+  // the point location and the closure checks.
+  operandA.RemoveDegenerateSplittingEdges();
+  operandB.RemoveDegenerateSplittingEdges();
   operandA.ResetCaches();
   operandB.ResetCaches();
   workA.DetachAll();

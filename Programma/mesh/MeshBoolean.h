@@ -2,6 +2,7 @@
 // solid by an axis plane keeping one side; results are lists of solids.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,8 @@ enum class EMeshStatus {
   emptyInput,
   // A corner, the plane value or the offset is not a finite number.
   nonFiniteInput,
+  // A corner, the plane value or the offset lies farther from the origin than kMaxCoordinate.
+  coordinateOutOfRange,
   // The operation code is not one the step handles.
   unknownOperation,
   // Memory ran out while working.
@@ -41,6 +44,11 @@ enum class EMeshStatus {
 class CMeshBoolean : public CEntity3D {
  public:
   enum Operation { kNone = 0, kUnion = 1, kSubtract = 2, kIntersect = 3, kCutZ = 4, kCutY = 5 };
+
+  // The largest coordinate magnitude an operation takes (2^250, about 1.8e75): the exact
+  // orientation tests multiply three coordinate differences and the planes' normals square
+  // products of two, and all of them must stay finite.
+  static constexpr double kMaxCoordinate = 0x1p250;
 
   CMeshBoolean();
   ~CMeshBoolean() override;
@@ -180,8 +188,10 @@ class CMeshBoolean : public CEntity3D {
   // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within
   // its region.
   static void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t);
-  // Every corner of the solid is a finite number.
-  static bool IsFinite(const CTriangleArray& solid);
+  // ok when every corner of the solids and every value is a finite number within kMaxCoordinate
+  // of 0; otherwise nonFiniteInput where any is not finite, else coordinateOutOfRange.
+  static EMeshStatus CheckInput(std::initializer_list<const CTriangleArray*> solids,
+                                std::initializer_list<double> values = {});
   void Clear();
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }

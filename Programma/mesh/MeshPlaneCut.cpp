@@ -52,7 +52,7 @@ bool CMeshBoolean::CutByPlaneY(const CTriangleArray& a, double c, CMeshSolidList
 EMeshStatus CMeshBoolean::CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset,
                                    int op) {
   Clear();
-  if (!IsFinite(a) || !std::isfinite(c) || !std::isfinite(offset)) return EMeshStatus::nonFiniteInput;
+  if (const EMeshStatus input = CheckInput({&a}, {c, offset}); input != EMeshStatus::ok) return input;
   operandA.Assign(a);
   operandB.RemoveAll();
   planeValue = c;

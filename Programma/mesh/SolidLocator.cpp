@@ -236,7 +236,10 @@ int CExactSolidLocator::Parity(const CPoint3D& p, int axis, int sign) const {
   double& qa = axis == 0 ? q.x : (axis == 1 ? q.y : q.z);
   const double lo[3] = {m_bounds.xMin, m_bounds.yMin, m_bounds.zMin};
   const double hi[3] = {m_bounds.xMax, m_bounds.yMax, m_bounds.zMax};
-  qa = sign > 0 ? std::max(qa, hi[axis]) + 1.0 : std::min(qa, lo[axis]) - 1.0;
+  // Beyond the bounds by their own size too: far from the origin a unit step is lost in rounding,
+  // and an end on the bounds' face would not count the crossing there.
+  qa = sign > 0 ? std::max(qa, hi[axis]) + std::max(1.0, std::fabs(hi[axis]))
+                : std::min(qa, lo[axis]) - std::max(1.0, std::fabs(lo[axis]));
   const size_t cell = static_cast<size_t>(iv) * g.nu + iu;
   int parity = 0;
   for (int32_t k = g.start[cell]; k < g.start[cell + 1]; ++k) {

@@ -2,17 +2,35 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "mesh/ContourTessellator.h"
 #include "mesh/EdgeList.h"
+#include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 
 namespace {
 
 bool Same(const CPointXYZ& a, const CPointXYZ& b) { return a.ManhattanDistance(b) < 1e-7; }
+
+// An edge by its corners' exact coordinates, whichever way it is run.
+struct CEdgeKey {
+  mesh::CExactKey lo, hi;
+  static CEdgeKey Of(const CPoint3D& p, const CPoint3D& q) {
+    const mesh::CExactKey a = mesh::CExactKey::Of(p), b = mesh::CExactKey::Of(q);
+    const bool less = a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.z < b.z);
+    return less ? CEdgeKey{a, b} : CEdgeKey{b, a};
+  }
+  bool operator==(const CEdgeKey& o) const { return lo == o.lo && hi == o.hi; }
+};
+struct CEdgeKeyHash {
+  size_t operator()(const CEdgeKey& k) const {
+    return mesh::CExactHash()(k.lo) * 31u + mesh::CExactHash()(k.hi);
+  }
+};
 
 // Chains open edges into the closed loop that starts with the seed edge reversed. Consumed
 // edges are removed from the lists; false when the chain cannot be closed.
@@ -280,4 +298,71 @@ bool CTriangleArray::FixNeedles() {
   CVertexWeldMap map;
   map.Build(*this, false);
   return map.FlipSlivers(*this, needles);
+}
+
+int CTriangleArray::RemoveDegenerateSplittingEdges() {
+  auto degenerate = [](const CTriangle3D& t) { return t.HasCoincidentVertices() || t.PeekNormal().IsZero(); };
+  int first = 0;
+  while (first < GetSize() && !degenerate((*this)[first])) ++first;
+  if (first == GetSize()) return 0;
+  OwnTriangles();
+  // The needles: the corners of the long edge and the one between them.
+  struct CNeedle {
+    CPoint3D p, q, m;
+  };
+  std::vector<CNeedle> needles;
+  int kept = first;
+  for (int i = first; i < m_size; ++i) {
+    CTriangle3D& t = (*this)[i];
+    if (!degenerate(t)) {
+      if (kept != i) (*this)[kept] = std::move(t);
+      ++kept;
+      continue;
+    }
+    if (t.HasCoincidentVertices()) continue;
+    int k = 0;
+    for (int j = 1; j < 3; ++j)
+      if (t.vertex[j].Distance(t.vertex[(j + 1) % 3]) > t.vertex[k].Distance(t.vertex[(k + 1) % 3])) k = j;
+    needles.push_back({t.vertex[k], t.vertex[(k + 1) % 3], t.vertex[(k + 2) % 3]});
+  }
+  const int removed = m_size - kept;
+  Truncate(kept);
+  // The triangles running each needle's long edge; a split adds its new edges where a needle
+  // lies along them, so needles lying along each other are taken in any order.
+  std::unordered_map<CEdgeKey, std::vector<int>, CEdgeKeyHash> runs;
+  for (const CNeedle& n : needles) runs[CEdgeKey::Of(n.p, n.q)];
+  auto note = [&](const CPoint3D& p, const CPoint3D& q, int index) {
+    const auto it = runs.find(CEdgeKey::Of(p, q));
+    if (it != runs.end()) it->second.push_back(index);
+  };
+  for (int i = 0; i < m_size; ++i)
+    for (int k = 0; k < 3; ++k) note((*this)[i].vertex[k], (*this)[i].vertex[(k + 1) % 3], i);
+  for (bool split = true; split;) {
+    split = false;
+    for (const CNeedle& n : needles) {
+      const CEdgeKey edge = CEdgeKey::Of(n.p, n.q);
+      std::vector<int> indexes;
+      indexes.swap(runs[edge]);
+      for (int i : indexes) {
+        CTriangle3D& t = (*this)[i];
+        int k = 0;
+        while (k < 3 && !(CEdgeKey::Of(t.vertex[k], t.vertex[(k + 1) % 3]) == edge)) ++k;
+        // Split already along another needle.
+        if (k == 3) continue;
+        const CPoint3D from = t.vertex[k], to = t.vertex[(k + 1) % 3], apex = t.vertex[(k + 2) % 3];
+        t.vertex[(k + 1) % 3] = n.m;
+        t.ResetCache();
+        const int added = m_size;
+        Add(n.m, to, apex);
+        note(from, n.m, i);
+        note(n.m, to, added);
+        note(to, apex, added);
+        note(apex, n.m, i);
+        note(n.m, apex, added);
+        split = true;
+      }
+    }
+  }
+  ResetCaches();
+  return removed;
 }
