@@ -57,6 +57,12 @@ int ScrollAxisTarget(unsigned request, int position, int line, int page, int tra
 
 int ClampScroll(int value, int limit) { return std::max(0, std::min(value, limit)); }
 
+void SetLogicalOrigin(QPainter& dc, QPoint origin) {
+  const QRect device = dc.viewport();
+  if (device.isEmpty()) return;  // nothing can be drawn on it
+  dc.setWindow(QRect(origin + device.topLeft(), device.size()));
+}
+
 SScrollBarState GetScrollBarState(QSize client, QSize barSizes, QSize total, QPoint position,
                                   bool insideClient) {
   SScrollBarState st;
@@ -217,7 +223,7 @@ bool CScrollPanelHost::OnScrollBy(QSize delta, bool doScroll) {
 void CScrollPanelHost::PrepareDC(QPainter& dc, void* printData) {
   const bool printing = printData || (dc.device() && dc.device()->devType() == QInternal::Printer);
   dc.resetTransform();
-  if (!printing) dc.translate(-GetScrollPosition());
+  if (!printing) ui::SetLogicalOrigin(dc, GetScrollPosition());
 }
 
 void CScrollPanelHost::OnDraw(QPainter&) {}

@@ -38,6 +38,10 @@ SScrollSizes FillScrollSteps(QSize total, QSize page, QSize line);
 int ScrollAxisTarget(unsigned request, int position, int line, int page, int trackPosition);
 // value clamped to 0..limit (0 when the limit is negative).
 int ClampScroll(int value, int limit);
+// Moves the painter's logical origin so that logical point origin lands on device pixel (0, 0). The
+// shift lives in the painter's window, not in its world transform, so it holds while drawing code
+// sets and resets world transforms of its own.
+void SetLogicalOrigin(QPainter& dc, QPoint origin);
 
 struct SScrollBarState {
   bool needHorz = false, needVert = false;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -69,16 +68,45 @@ SZoomResult ComputeZoom(const SZoomRequest& r) {
   if (nw <= r.client.cx / 2 || nh <= r.client.cy / 2) return result;
   result.outcome = ZoomOutcome::Zoomed;
   result.total = {nw, nh};
-  if (r.atCursor) {
-    result.scroll.x =
-        static_cast<int>((r.scroll.x + r.cursor.x) * r.factor) - (r.cursor.x + r.clientOrigin.x);
-    result.scroll.y =
-        static_cast<int>((r.scroll.y + r.cursor.y) * r.factor) - (r.cursor.y + r.clientOrigin.y);
-  } else {
-    result.scroll.x = static_cast<int>((r.window.cx / 2 + r.scroll.x) * r.factor) - r.client.cx / 2;
-    result.scroll.y = static_cast<int>((r.window.cy / 2 + r.scroll.y) * r.factor) - r.client.cy / 2;
-  }
+  result.scroll = ZoomScrollPosition(r);
   return result;
+}
+
+SPixPoint ZoomScrollPosition(const SZoomRequest& r) {
+  if (r.atCursor)
+    return {static_cast<int>((r.scroll.x + r.cursor.x) * r.factor) - (r.cursor.x + r.clientOrigin.x),
+            static_cast<int>((r.scroll.y + r.cursor.y) * r.factor) - (r.cursor.y + r.clientOrigin.y)};
+  return {static_cast<int>((r.window.cx / 2 + r.scroll.x) * r.factor) - r.client.cx / 2,
+          static_cast<int>((r.window.cy / 2 + r.scroll.y) * r.factor) - r.client.cy / 2};
+}
+
+SPixPoint ScrollKeepingPoint(const CWorldToPixel& before, const CWorldToPixel& after, SPixPoint anchor,
+                             SPixPoint place) {
+  return {after.ToPixelX(before.ToWorldX(anchor.x)) - place.x,
+          after.ToPixelY(before.ToWorldY(anchor.y)) - place.y};
+}
+
+void ZoomPanel(CScrollPanelHost& host, const SZoomRequest& r, CWorldToPixel& mapping,
+               const SZoomSteps& steps) {
+  const SZoomResult z = ComputeZoom(r);
+  if (z.outcome == ZoomOutcome::Fit) steps.fit();
+  if (z.outcome != ZoomOutcome::Zoomed) return;
+  // The mapping of the last paint may be older than the panel's size: frame the present view first.
+  const bool framed = steps.frame();
+  const CWorldToPixel before = mapping;
+  host.SetScrollSizes(z.total.cx, z.total.cy);
+  SPixPoint scroll = z.scroll;
+  // Whole-pixel arithmetic drifts by a pixel or two, and more where the mapping keeps a fixed margin:
+  // the point is placed through the two mappings instead.
+  if (framed && steps.frame()) {
+    const SPixPoint anchor = r.atCursor
+                                 ? SPixPoint{r.cursor.x - r.clientOrigin.x, r.cursor.y - r.clientOrigin.y}
+                                 : SPixPoint{r.window.cx / 2, r.window.cy / 2};
+    const SPixPoint place = r.atCursor ? anchor : SPixPoint{r.client.cx / 2, r.client.cy / 2};
+    scroll = ScrollKeepingPoint(before, mapping, {r.scroll.x + anchor.x, r.scroll.y + anchor.y}, place);
+  }
+  ScrollPanelTo(host, scroll.x, scroll.y, 0);
+  steps.redraw();
 }
 
 SPixSize FitTotalSize(SPixSize window, bool reserveTextBand) {
@@ -246,7 +274,7 @@ std::string NextHandOffPath(const std::string& tempFolder, int& counter,
   return {};
 }
 
-SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor) {
+SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor, QPoint screenCursor) {
   SZoomRequest r;
   r.total = {host.GetTotalSize().width(), host.GetTotalSize().height()};
   r.window = {host.width(), host.height()};
@@ -254,7 +282,7 @@ SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atC
   r.scroll = {host.GetScrollPosition().x(), host.GetScrollPosition().y()};
   r.factor = factor;
   r.atCursor = atCursor;
-  const QPoint cursor = host.mapFromGlobal(QCursor::pos());
+  const QPoint cursor = host.mapFromGlobal(screenCursor);
   r.cursor = {cursor.x(), cursor.y()};
   return r;
 }
@@ -307,13 +335,13 @@ bool CPaintCache::Paint(QPainter& dc, SPixPoint scroll, SPixSize client, SPixSiz
   if (!m_bValid) {
     m_content.fill(Qt::white);
     QPainter cache(&m_content);
-    cache.translate(-m_rcContent.left, -m_rcContent.top);
+    ui::SetLogicalOrigin(cache, {m_rcContent.left, m_rcContent.top});
     drawContent(cache);
     m_bValid = true;
   }
   {
     QPainter buffer(&m_screen);
-    buffer.translate(-scroll.x, -scroll.y);
+    ui::SetLogicalOrigin(buffer, {scroll.x, scroll.y});
     buffer.drawImage(m_rcContent.left, m_rcContent.top, m_content);
     drawDynamic(buffer);
   }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/Point2D.h"
+#include "drawing/model/WorldToPixel.h"
 #include "ui/TextLabel.h"
 
 class CDocCadData;
@@ -86,8 +88,29 @@ struct SZoomResult {
 // The zoom of the canvases and the preview: a size below the window gives the fit; 32000 or more, or
 // at most half the client, changes nothing; otherwise the point under the cursor (or the centre) stays.
 SZoomResult ComputeZoom(const SZoomRequest& request);
-// The request for a host's current sizes, scroll position and cursor (clientOrigin left at 0).
-SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor);
+// The scroll position of a zoom in whole pixels: at the cursor, (scroll + cursor) x factor truncated,
+// less the cursor and the client origin; about the centre, (scroll + half the window) x factor
+// truncated, less half the client.
+SPixPoint ZoomScrollPosition(const SZoomRequest& request);
+// The request for a host's current sizes and scroll position, with the cursor at screenCursor
+// (clientOrigin left at 0).
+SZoomRequest ZoomRequestOf(const CScrollPanelHost& host, double factor, bool atCursor, QPoint screenCursor);
+// The scroll position that shows the world point at panel pixel `anchor` of the mapping `before` at
+// client pixel `place` under the mapping `after`.
+SPixPoint ScrollKeepingPoint(const CWorldToPixel& before, const CWorldToPixel& after, SPixPoint anchor,
+                             SPixPoint place);
+// What a canvas does for the zoom: frame maps its view onto the panel's total size (into the mapping
+// handed to ZoomPanel) as its drawing pass will, false without a view; fit and redraw as it does them.
+struct SZoomSteps {
+  std::function<bool()> frame;
+  std::function<void()> fit, redraw;
+};
+// The zoom of a canvas or preview on its own panel, the one road of every wheel, "+" and "-", by the
+// outcome of ComputeZoom: the fit, nothing, or a new total size, the view framed onto it and the bars
+// moved so that the world point under the cursor (or under the window's centre) stays where it was,
+// to the pixel, then the redraw. Without a view to frame the whole-pixel scroll position is taken.
+void ZoomPanel(CScrollPanelHost& host, const SZoomRequest& request, CWorldToPixel& mapping,
+               const SZoomSteps& steps);
 // Mode 0 sets both bars' positions (the bars clamp them; contents not scrolled); other modes use the
 // host's clamped scroll, which scrolls the contents.
 void ScrollPanelTo(CScrollPanelHost& host, int x, int y, int mode);

@@ -112,18 +112,14 @@ void CChildCadViewer::FitToWindow() {
   Redraw();
 }
 
-void CChildCadViewer::Zoom(double factor, bool atCursor) {
+void CChildCadViewer::Zoom(double factor, bool atCursor) { ZoomAt(factor, atCursor, QCursor::pos()); }
+
+void CChildCadViewer::ZoomAt(double factor, bool atCursor, const QPoint& screenCursor) {
   m_bEraseAllowed = 0;
-  wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor);
+  wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor, screenCursor);
   r.clientOrigin = {viewport()->x(), viewport()->y()};
-  const wizard::SZoomResult z = wizard::ComputeZoom(r);
-  if (z.outcome == wizard::ZoomOutcome::Fit) {
-    FitToWindow();
-  } else if (z.outcome == wizard::ZoomOutcome::Zoomed) {
-    SetScrollSizes(z.total.cx, z.total.cy);
-    ScrollPanelTo(z.scroll.x, z.scroll.y, 0);
-    Redraw();
-  }
+  wizard::ZoomPanel(*this, r, m_mapping,
+                    {[this] { return FrameView(); }, [this] { FitToWindow(); }, [this] { Redraw(); }});
   m_bEraseAllowed = 1;
 }
 
@@ -136,7 +132,7 @@ void CChildCadViewer::SetRasterFade(int level) {
 }
 
 int CChildCadViewer::OnMouseWheel(Qt::KeyboardModifiers modifiers, int delta, const QPoint& point) {
-  if (rect().contains(mapFromGlobal(point))) Zoom(wizard::WheelZoomFactor(delta), true);
+  if (rect().contains(mapFromGlobal(point))) ZoomAt(wizard::WheelZoomFactor(delta), true, point);
   return CScrollPanelHost::OnMouseWheel(modifiers, delta, point);
 }
 
@@ -164,8 +160,8 @@ void CChildCadViewer::OnDraw(QPainter& dc) {
   }
 }
 
-void CChildCadViewer::DrawContent(QPainter& dc) {
-  if (!m_pDocument || !m_pDocument->m_pDrawing) return;
+bool CChildCadViewer::FrameView() {
+  if (!m_pDocument || !m_pDocument->m_pDrawing) return false;
   const QSize total = GetTotalSize();
   CExtents2D e = wizard::DocumentViewExtents(*m_pDocument);
   if (m_bFixedView && !m_rcFixed.IsEmpty()) {
@@ -175,6 +171,11 @@ void CChildCadViewer::DrawContent(QPainter& dc) {
     m_rcView = e;
   }
   m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, TextBandShown() ? 10 : 0);
+  return true;
+}
+
+void CChildCadViewer::DrawContent(QPainter& dc) {
+  if (!FrameView()) return;
   m_context.m_pDC = &dc;
   m_context.m_pMapping = &m_mapping;
   m_context.m_pVisibleExtents = &m_rcView;

@@ -86,6 +86,10 @@ class CChildCadViewer : public CScrollPanelHost {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The zoom with the cursor at a screen point.
+  void ZoomAt(double factor, bool atCursor, const QPoint& screenCursor);
+  // Maps the view extents onto the total size as the drawing pass does; false without a document.
+  bool FrameView();
   void OnMouseMove(QPoint client, bool shift);
   void OnLButtonDown(QPoint client);
   void ShowContextMenu(QPoint client);

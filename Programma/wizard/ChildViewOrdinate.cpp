@@ -64,16 +64,14 @@ void CChildViewOrdinate::CancelAction() {
 
 void CChildViewOrdinate::StartMeasure() { m_edit.StartMeasure(); }
 
+bool CChildViewOrdinate::FrameView() {
+  return FrameDocument(GetDrawingDocument(), m_edit.GetOwnDocument() ? kOwnDocumentMargin : 0.0);
+}
+
 void CChildViewOrdinate::DrawContent(QPainter& dc) {
   try {
+    if (!FrameView()) return;
     CDocCadData* document = GetDrawingDocument();
-    if (!document || !document->m_pDrawing) return;
-    const QSize total = GetTotalSize();
-    CExtents2D e = wizard::DocumentViewExtents(*document);
-    if (m_edit.GetOwnDocument()) e.InflatePercent(kOwnDocumentMargin);
-    if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
-    m_rcView = e;
-    m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
     m_context.m_pDC = &dc;
     m_context.m_pMapping = &m_mapping;
     m_context.m_pVisibleExtents = &m_rcView;

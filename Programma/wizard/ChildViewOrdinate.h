@@ -65,6 +65,7 @@ class CChildViewOrdinate : public CEditCanvas {
  protected:
   // DrawRBK_Video: framing and the raster background, into the paint cache.
   void DrawContent(QPainter& dc) override;
+  bool FrameView() override;
   // DisegnaElementiDinamici: crosshair, the drawing, hover marker, preview entity and tip labels.
   void DrawDynamic(QPainter& dc) override;
   bool IsIdle() const override { return m_edit.GetCommand() == COrdinateEdit::CMD_IDLE; }

@@ -49,16 +49,13 @@ void CChildViewOutlines::SyncOverlay() {
   ShowTipAtCursor();
 }
 
+// Outline extents (tangent handles in view) with the raster's rectangle, 5 % larger.
+bool CChildViewOutlines::FrameView() { return FrameDocument(GetDoc(), 0.0); }
+
 void CChildViewOutlines::DrawContent(QPainter& dc) {
   try {
+    if (!FrameView()) return;
     CDocCadData* doc = GetDoc();
-    if (!doc) return;
-    const QSize total = GetTotalSize();
-    // Outline extents (tangent handles in view) with the raster's rectangle, 5 % larger.
-    CExtents2D e = wizard::DocumentViewExtents(*doc);
-    if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
-    m_rcView = e;
-    m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
     m_context.m_pDC = &dc;
     m_context.m_pMapping = &m_mapping;
     m_context.m_pVisibleExtents = nullptr;

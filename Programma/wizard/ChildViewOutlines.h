@@ -54,6 +54,7 @@ class CChildViewOutlines : public CEditCanvas {
  protected:
   // DrawRBK_Video: framing and the raster background, into the paint cache.
   void DrawContent(QPainter& dc) override;
+  bool FrameView() override;
   // DisegnaElementiDinamici: crosshair, outline axes, drawing, hover marker, measuring line, tips.
   void DrawDynamic(QPainter& dc) override;
   bool IsIdle() const override;

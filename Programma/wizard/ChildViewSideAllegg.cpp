@@ -48,14 +48,11 @@ bool CChildViewSideAllegg::ResetState(bool recomputeExtents, bool redraw, bool a
 
 void CChildViewSideAllegg::StartMeasure() { m_edit.StartMeasure(); }
 
+bool CChildViewSideAllegg::FrameView() { return FrameDocument(m_pDocument, 0.0); }
+
 void CChildViewSideAllegg::DrawContent(QPainter& dc) {
   try {
-    if (!m_pDocument || !m_pDocument->m_pDrawing) return;
-    const QSize total = GetTotalSize();
-    CExtents2D e = wizard::DocumentViewExtents(*m_pDocument);
-    if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
-    m_rcView = e;
-    m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
+    if (!FrameView()) return;
     m_context.m_pDC = &dc;
     m_context.m_pMapping = &m_mapping;
     m_context.m_pVisibleExtents = &m_rcView;

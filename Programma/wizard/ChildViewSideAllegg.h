@@ -34,6 +34,7 @@ class CChildViewSideAllegg : public CEditCanvas {
  protected:
   // DrawRBK_Video: framing and the raster background, into the paint cache.
   void DrawContent(QPainter& dc) override;
+  bool FrameView() override;
   // DisegnaElementiDinamici: the document, the hover marker, the measuring line and the crosshair.
   void DrawDynamic(QPainter& dc) override;
 

@@ -103,20 +103,30 @@ void CEditCanvas::ZoomCanvasExtents() {
 }
 
 void CEditCanvas::ZoomCanvasAtCursor(double factor, bool atCursor) {
-  const wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor);
-  const wizard::SZoomResult z = wizard::ComputeZoom(r);
-  if (z.outcome == wizard::ZoomOutcome::Fit) {
-    ZoomCanvasExtents();
-  } else if (z.outcome == wizard::ZoomOutcome::Zoomed) {
-    SetScrollSizes(z.total.cx, z.total.cy);
-    ScrollPanelTo(z.scroll.x, z.scroll.y, 0);
-    RedrawCanvas();
-  }
+  ZoomAt(factor, atCursor, QCursor::pos());
+}
+
+void CEditCanvas::ZoomAt(double factor, bool atCursor, const QPoint& screenCursor) {
+  const wizard::SZoomRequest r = wizard::ZoomRequestOf(*this, factor, atCursor, screenCursor);
+  wizard::ZoomPanel(
+      *this, r, m_mapping,
+      {[this] { return FrameView(); }, [this] { ZoomCanvasExtents(); }, [this] { RedrawCanvas(); }});
 }
 
 int CEditCanvas::ZoomCanvasByWheel(Qt::KeyboardModifiers modifiers, int delta, const QPoint& point) {
-  if (rect().contains(mapFromGlobal(point))) ZoomCanvasAtCursor(wizard::WheelZoomFactor(delta), true);
+  if (rect().contains(mapFromGlobal(point))) ZoomAt(wizard::WheelZoomFactor(delta), true, point);
   return CScrollPanelHost::OnMouseWheel(modifiers, delta, point);
+}
+
+bool CEditCanvas::FrameDocument(CDocCadData* document, double margin) {
+  if (!document || !document->m_pDrawing) return false;
+  const QSize total = GetTotalSize();
+  CExtents2D e = wizard::DocumentViewExtents(*document);
+  if (margin != 0.0) e.InflatePercent(margin);
+  if (!m_rcView.IsEmpty()) e.Union(e, m_rcView);
+  m_rcView = e;
+  m_mapping.SetMapping(0, 0, total.width(), total.height(), m_rcView, 1, 0);
+  return true;
 }
 
 void CEditCanvas::ScrollPanelTo(int x, int y, int mode) { wizard::ScrollPanelTo(*this, x, y, mode); }
@@ -221,8 +231,7 @@ void CEditCanvas::DrawCrosshair(QPainter& dc) {
 
 void CEditCanvas::mouseMoveEvent(QMouseEvent* event) {
   try {
-    const QPoint p = event->position().toPoint() + GetScrollPosition();
-    m_ptCursor = CPoint2D(m_mapping.ToWorldX(p.x()), m_mapping.ToWorldY(p.y()));
+    m_ptCursor = ClientToWorld(event->position().toPoint());
     m_ptCursorScreen = event->globalPosition().toPoint();
     if (m_measure.GetState() == wizard::CMeasureTool::SECOND_POINT) {
       SetStatusText(
@@ -252,6 +261,11 @@ void CEditCanvas::mousePressEvent(QMouseEvent* event) {
   } catch (const CSeException& e) {
     ReportExecutionProblem("CEditCanvas::OnButtonDown", &e, nullptr);
   }
+}
+
+CPoint2D CEditCanvas::ClientToWorld(QPoint client) const {
+  const QPoint p = client + GetScrollPosition();
+  return CPoint2D(m_mapping.ToWorldX(p.x()), m_mapping.ToWorldY(p.y()));
 }
 
 QPoint CEditCanvas::CanvasPixelOf(const QMouseEvent* event) const {

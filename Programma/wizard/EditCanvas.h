@@ -56,9 +56,10 @@ class CEditCanvas : public CScrollPanelHost {
   // The rubber-band figure of a running action; kind 0 when empty.
   const CCadEntity& GetPreviewEntity() const { return m_entPreview; }
 
+  // At the mouse cursor or about the centre (ZoomPanel).
   void ZoomCanvasAtCursor(double factor, bool atCursor);
   void ZoomCanvasExtents();
-  // From the host dialog's wheel handler: zooms at the cursor when point (screen) lies on the canvas.
+  // From the host dialog's wheel handler: zooms at point (screen) when it lies on the canvas.
   int ZoomCanvasByWheel(Qt::KeyboardModifiers modifiers, int delta, const QPoint& point);
   // Invalidates the paint cache and repaints at once.
   void RedrawCanvas();
@@ -70,6 +71,8 @@ class CEditCanvas : public CScrollPanelHost {
   bool IsCacheValid() const { return m_cache.IsValid(); }
   const CExtents2D& GetViewExtents() const { return m_rcView; }
   const CPoint2D& GetCursorPoint() const { return m_ptCursor; }
+  // The world point of a client pixel: scrolled, through the mapping of the last drawing pass.
+  CPoint2D ClientToWorld(QPoint client) const;
 
   bool m_bShowCrosshair = true;
   bool m_bShowCoordinates = false;
@@ -82,6 +85,13 @@ class CEditCanvas : public CScrollPanelHost {
   void OnDraw(QPainter& dc) override;
   // The static drawing, rendered into the content cache.
   virtual void DrawContent(QPainter& dc) = 0;
+  // Maps the canvas's view onto the panel's total size as its drawing pass does, drawing nothing:
+  // false when there is no view. The base has none.
+  virtual bool FrameView() { return false; }
+  // The framing of the editing canvases: the document's view extents (DocumentViewExtents) grown by
+  // margin percent, united with the stored view extents, onto the total size with equal scales.
+  // False without a document or drawing.
+  bool FrameDocument(CDocCadData* document, double margin);
   // Drawn over the cache on every paint; the base draws the hover marker, the preview entity, the
   // tip labels and, last, the crosshair.
   virtual void DrawDynamic(QPainter& dc);
@@ -143,5 +153,8 @@ class CEditCanvas : public CScrollPanelHost {
   std::vector<std::unique_ptr<CTextLabel>> m_tipLabels;
 
  private:
+  // The zoom with the cursor at a screen point.
+  void ZoomAt(double factor, bool atCursor, const QPoint& screenCursor);
+
   wizard::CPaintCache m_cache;
 };

@@ -61,13 +61,7 @@ SZoomResult ComputeImageZoom(const SImageZoomRequest& r) {
     return result;
   result.outcome = ZoomOutcome::Zoomed;
   result.total = total;
-  if (r.atCursor) {
-    result.scroll = {int((r.scroll.x + r.cursor.x) * r.factor) - r.cursor.x,
-                     int((r.scroll.y + r.cursor.y) * r.factor) - r.cursor.y};
-  } else {
-    result.scroll = {int((r.scroll.x + r.window.cx / 2) * r.factor) - r.client.cx / 2,
-                     int((r.scroll.y + r.window.cy / 2) * r.factor) - r.client.cy / 2};
-  }
+  result.scroll = ZoomScrollPosition(r);
   return result;
 }
 

@@ -53,13 +53,8 @@ struct SImageFit {
 // The fitted view of an image in a client area: the smaller ratio, the image size times it.
 SImageFit FitImage(SPixSize client, SPixSize image);
 
-struct SImageZoomRequest {
-  SPixSize total, window, client;
-  SPixPoint scroll;
-  double factor = 1.0;
-  bool atCursor = false;
-  SPixPoint cursor;  // in the window
-};
+// The canvases' request; the cursor lies in the window, whose client origin is 0.
+using SImageZoomRequest = SZoomRequest;
 // The picture windows' zoom: both new sizes below the window fit the image; either at kMaxScrollExtent
 // or more, or at kMinZoomExtent or less, changes nothing; otherwise the point under the cursor (or the
 // window's centre) stays in place. ZoomOutcome and SZoomResult as the canvases'.

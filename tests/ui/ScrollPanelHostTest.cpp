@@ -288,9 +288,12 @@ TEST(ScrollPanelHost, PaintsShiftedByThePositionAndIgnoresTheWheel) {
   QPainter printer(&page);
   int printData = 0;
   canvas.PrepareDC(printer, &printData);
-  EXPECT_TRUE(printer.transform().isIdentity());
+  EXPECT_TRUE(printer.combinedTransform().isIdentity());
   canvas.PrepareDC(printer, nullptr);
-  EXPECT_EQ(printer.transform().map(QPoint(300, 200)), QPoint(10, 10));
+  EXPECT_EQ(printer.combinedTransform().map(QPoint(300, 200)), QPoint(10, 10));
+  // The shift outlives world transforms that drawing code sets and resets.
+  printer.setWorldTransform(QTransform().translate(5, 0));
+  EXPECT_EQ(printer.combinedTransform().map(QPoint(300, 200)), QPoint(15, 10));
   printer.end();
 
   // The background is erased only when the derived window asks for it.
