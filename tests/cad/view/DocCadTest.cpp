@@ -118,7 +118,10 @@ TEST(DocCad, DxfInCapitalsIsImportedAndNamedTs1) {
   EXPECT_FALSE(doc.GetData()->m_pDrawing->IsEmpty());
   EXPECT_DOUBLE_EQ(g_Options.m_dTollUnits, 0.02);
   EXPECT_EQ(CDocCadData::s_strLastDocumentPath, path);
-  EXPECT_TRUE(rec.messages.empty());
+  // The insert's attribute is no kind the import takes: the user is told once.
+  EXPECT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages.empty() ? std::string() : rec.messages[0].text,
+            "Part of the DXF file could not be kept:\n1 entities of kinds the import does not take (ATTRIB)");
   g_Options.m_dTollUnits = 0.02;
   g_strAppDataFolder = appData;
 }

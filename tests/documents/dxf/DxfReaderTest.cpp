@@ -666,3 +666,37 @@ TEST(DxfReader, MeshesBecomeTheirOutlines) {
   for (const auto& e : ents) EXPECT_NE(e.header.layerId, 0u);
   EXPECT_EQ(DxfDrawingGetLosses(d.h).entities, 1u);
 }
+
+namespace {
+
+// What a load could not keep is counted by cause: entities and table entries holding a number that is
+// no finite decimal (hexadecimal included), kinds not read (by name, each once, paper space and sheet
+// views left out), and table entries past the linetype, text style and dimension style tables.
+TEST(DxfReader, LossesAreCountedByCause) {
+  Groups tables = {{0, "TABLE"}, {2, "LTYPE"}};
+  for (int i = 0; i < 130; ++i)
+    tables.insert(tables.end(), {{0, "LTYPE"}, {2, "L" + std::to_string(i)}, {73, "0"}});
+  tables.insert(tables.end(), {{0, "LTYPE"}, {2, "NAN"}, {73, "1"}, {49, "nan"}, {0, "ENDTAB"}});
+  tables.insert(tables.end(), {{0, "TABLE"}, {2, "STYLE"}});
+  for (int i = 0; i < 129; ++i) tables.insert(tables.end(), {{0, "STYLE"}, {2, "S" + std::to_string(i)}});
+  tables.push_back({0, "ENDTAB"});
+  const Groups entities = {{0, "LINE"},   {8, "0"},      {10, "0x10"},    {20, "0"},    {11, "1"},
+                           {21, "1"},     {0, "CIRCLE"}, {8, "0"},        {10, "0"},    {20, "0"},
+                           {40, "1e400"}, {0, "HATCH"},  {8, "0"},        {0, "HATCH"}, {8, "0"},
+                           {0, "IMAGE"},  {8, "0"},      {0, "VIEWPORT"}, {8, "0"},     {0, "WIPEOUT"},
+                           {67, "1"},     {0, "POINT"},  {8, "0"},        {10, "2"},    {20, "3"}};
+  Drawing d;
+  ASSERT_EQ(Load(d.h, Text(File(tables, entities))), 1);
+  const DxfLoadLosses losses = DxfDrawingGetLosses(d.h);
+  EXPECT_EQ(losses.numbers, 3u);  // the line, the circle, the linetype "NAN"
+  EXPECT_EQ(losses.kinds, 3u);
+  EXPECT_EQ(losses.kindNames, "HATCH, IMAGE");
+  EXPECT_EQ(losses.linetypes, 2u);  // past 128: L128, L129 ("NAN" is counted for its number)
+  EXPECT_EQ(losses.textStyles, 1u);
+  EXPECT_EQ(Table<DxfLtypeRec>(d.h).size(), 128u);
+  const auto ents = Entities(d.h);
+  ASSERT_EQ(ents.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<DxfPointEnt>(ents[0].body));
+}
+
+}  // namespace
