@@ -156,11 +156,18 @@ EReadStatus CDocCadData::ReadBlocks(CBinaryStream& file, bool resolveFromFile) {
   if (status == EReadStatus::ok) status = m_BaseRecord.Read(file);
   if (status == EReadStatus::ok) status = GetDrawing().Load(file, true, true, false, resolveFromFile);
   if (status != EReadStatus::ok) return status;
-  // A name no other model holds, unless this model already made its file.
-  if (!m_bRasterTempCreated) m_strRasterTempPath = MakeUniqueTempPath("raster.tif");
+  // A file of this model's own (taken by creating it, so no other model or process shares it),
+  // kept while the model uses it for its raster.
+  const bool reserved = !m_bRasterTempCreated;
+  if (reserved) m_strRasterTempPath = MakeUniqueTempPath("raster.tif");
   status = m_Raster.ReadBlock(file, m_strRasterTempPath);
-  if (!m_Raster.m_strRasterFile.empty() && m_Raster.m_strRasterFile == m_strRasterTempPath)
+  if (!m_Raster.m_strRasterFile.empty() && m_Raster.m_strRasterFile == m_strRasterTempPath) {
     m_bRasterTempCreated = true;
+  } else if (reserved && !m_strRasterTempPath.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(m_strRasterTempPath, ec);
+    m_strRasterTempPath.clear();
+  }
   if (status == EReadStatus::ok) status = m_Symbols.Read(file);
   if (status != EReadStatus::ok) return status;
   m_rcExtents.Read(file);

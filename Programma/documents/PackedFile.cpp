@@ -1,10 +1,13 @@
 // Packed drawing files through minizip: the first-entry extraction and the one-entry writer.
 #include "documents/PackedFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -29,6 +32,8 @@ constexpr unsigned kIdsUnknownFormat = 62981;
 // An entry inflates to at most this many times its stored size, and never beyond the cap.
 constexpr uint64_t kMaxInflateRatio = 256;
 constexpr uint64_t kMaxInflatedSize = uint64_t{1} << 30;
+// Temporary names are numbered up to this; beyond, the folder is taken as unusable.
+constexpr int kMaxTempNumber = 100000;
 // Entries are recognised by their first four bytes.
 constexpr size_t kDocumentMagicSize = 4;
 
@@ -191,11 +196,17 @@ std::string MakeUniqueTempPath(const std::string& path, const std::string& inFol
   const std::string folder = inFolder.empty() ? ProgramTempFolder() : inFolder;
   const std::string stem = p.stem().string();
   const std::string ext = p.extension().string();
-  std::error_code ec;
-  for (int n = 1;; ++n) {
+  for (int n = 1; n < kMaxTempNumber; ++n) {
     std::string candidate = folder + stem + std::to_string(n) + ext;
-    if (!fs::exists(candidate, ec)) return candidate;
+    // Taken by creating it: of processes looking at the same time, one only gets each name.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return {};
   }
+  return {};
 }
 
 std::string UnpackToTempFile(const std::string& path, const std::string& folder,
@@ -224,6 +235,7 @@ std::string UnpackToTempFile(const std::string& path, const std::string& folder,
   const std::string_view head4(buffer.data(), kDocumentMagicSize);
   if (std::none_of(magics.begin(), magics.end(), [&](std::string_view m) { return head4 == m; })) return {};
   const std::string temp = MakeUniqueTempPath(path, folder);
+  if (temp.empty()) return {};
   CDiskFile out;
   bool ok = out.Open(temp, CDiskFile::modeWrite);
   uint64_t total = head;
@@ -245,6 +257,8 @@ std::string UnpackToTempFile(const std::string& path, const std::string& folder,
   }
   if (!ok) {
     out.Abort();
+    std::error_code ec;
+    fs::remove(temp, ec);
     return {};
   }
   return temp;

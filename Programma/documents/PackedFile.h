@@ -23,12 +23,15 @@ std::string ProgramTempFolder();
 
 // The folder (the program's temporary folder when empty, the system's when start-up has not set
 // one) + the path's name with the first number n = 1, 2, ... between name and extension that
-// names no file.
+// names no file. The file is created there, empty and exclusively, so that no other caller, in
+// this or another process, gets the same name; the caller owns it and removes it. Empty when the
+// folder cannot take a new file.
 std::string MakeUniqueTempPath(const std::string& path, const std::string& folder = std::string());
 
 // Extracts the archive's first entry, whatever its name, to MakeUniqueTempPath(path, folder) and
-// returns that path; empty when the file is no readable archive, holds no entry, names its entry
-// with an absolute path or "..", or the entry does not start with one of the magics.
+// returns that path; empty, with no file left, when the file is no readable archive, holds no
+// entry, names its entry with an absolute path or "..", or the entry does not start with one of
+// the magics.
 std::string UnpackToTempFile(const std::string& path, const std::string& folder = std::string(),
                              std::initializer_list<std::string_view> magics = {"ts1V"});
 

@@ -79,16 +79,10 @@ bool Exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-// A stored entry name that is a plain file name: no separator, no drive, no control character,
-// not "." or "..".
+// A stored entry name that is a plain file name: no separator or drive, printable characters only
+// (IsPrintableName: no control or bidirectional character, not blank, not only dots).
 bool IsBareName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (std::any_of(name.begin(), name.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-      }))
-    return false;
-  return name.find_first_of("/\\:") == std::string::npos;
+  return IsPrintableName(name) && name.find_first_of("/\\:") == std::string::npos;
 }
 
 struct SArchiveEntry {

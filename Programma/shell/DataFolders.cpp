@@ -48,7 +48,8 @@ std::string FolderFromSystem(QStandardPaths::StandardLocation location) {
   return WithoutSlash(path.toStdString());
 }
 
-// An entry name of an archive as a safe relative path, or empty when it must be refused.
+// An entry name of an archive as a safe relative path, or empty when it must be refused: an
+// absolute path, a ".." part or a part that is no printable name.
 std::string SafeEntryPath(const std::string& stored) {
   std::string name = platform::NormalizeSeparators(stored);
   if (name.empty() || name.front() == '/') return std::string();
@@ -60,6 +61,7 @@ std::string SafeEntryPath(const std::string& stored) {
     std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part == "..") return std::string();
     if (!part.empty() && part != ".") {
+      if (!IsPrintableName(part)) return std::string();
       if (!result.empty()) result += '/';
       result += part;
     }
@@ -213,10 +215,20 @@ void UnpackSampleProjects() {
     if (MatchFileMask(it->path().filename().string(), "*.qvmp")) archives.push_back(it->path());
   }
   for (const fs::path& archive : archives) {
-    std::string folder = ProjectFolderFromName(g_strProjectsFolder, archive.stem().string());
-    if (fs::exists(fs::symlink_status(WithoutSlash(folder), ec))) continue;
-    if (!fs::create_directory(WithoutSlash(folder), ec)) continue;
-    UnpackArchive(archive.string(), folder);
+    const std::string folder =
+        WithoutSlash(ProjectFolderFromName(g_strProjectsFolder, archive.stem().string()));
+    if (fs::exists(fs::symlink_status(folder, ec))) continue;
+    // Unpacked beside its place and moved there whole, so that a failed unpack (a full disk)
+    // leaves no project behind and the next start tries again. The folder rule turns every '.'
+    // of a project name into '-': no project folder has this name.
+    const std::string partial = folder + ".unpacking";
+    fs::remove_all(partial, ec);
+    if (!fs::create_directory(partial, ec)) continue;
+    if (UnpackArchive(archive.string(), partial + "/")) {
+      fs::rename(partial, folder, ec);
+      if (!ec) continue;
+    }
+    fs::remove_all(partial, ec);
   }
 }
 

@@ -34,7 +34,9 @@ enum class TableFolder { LinePatterns, HatchStyles, TextStyles, DimensionStyles,
 void MakeDataSubFolders(const std::function<void(TableFolder)>& tableReady = {});
 
 // Unpacks every "*.qvmp" archive of the install folder's "InstProgetti/" into a new project
-// folder under g_strProjectsFolder; an existing project folder of that name is never touched.
+// folder under g_strProjectsFolder; an existing project folder of that name is never touched. A
+// project folder appears only once its archive is unpacked whole: an archive that cannot be read
+// or written out in full leaves nothing, and is unpacked again at the next start.
 void UnpackSampleProjects();
 
 // Extracts a zip archive into an existing folder. Entries with an absolute path or a ".."

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -181,6 +182,52 @@ void SanitizeFileName(std::string& name) {
   if (name.empty()) name = "Unnamed";
 }
 
+namespace {
+
+// The code points of strict UTF-8: false for a stray or missing continuation byte, an overlong
+// form, a surrogate or a value beyond U+10FFFF.
+bool DecodeUtf8(std::string_view utf8, std::vector<char32_t>& points) {
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80         ? 1
+                          : (lead >> 5) == 6  ? 2
+                          : (lead >> 4) == 14 ? 3
+                          : (lead >> 3) == 30 ? 4
+                                              : 0;
+    if (length == 0 || i + length > utf8.size()) return false;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < kSmallest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    points.push_back(cp);
+    i += length;
+  }
+  return true;
+}
+
+bool IsControlOrBidi(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool IsBlankOrDot(char32_t c) {
+  return c == ' ' || c == '.' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+bool IsPrintableName(std::string_view name) {
+  std::vector<char32_t> points;
+  if (!DecodeUtf8(name, points)) return false;
+  if (std::any_of(points.begin(), points.end(), IsControlOrBidi)) return false;
+  return !std::all_of(points.begin(), points.end(), IsBlankOrDot);
+}
+
 std::string MakeAbsolutePath(const std::string& relative, const std::string& basePath) {
   fs::path rel(platform::NormalizeSeparators(relative));
   if (rel.is_absolute()) return rel.lexically_normal().string();
@@ -233,7 +280,13 @@ platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader&
 }
 
 bool ReportReadStatus(const std::string& path, platform::EReadStatus status) {
-  if (platform::IsUnreported(status))
+  // The cause says what is wrong with the file; the file exception's "invalid file handle" would
+  // point at the program.
+  if (status == platform::EReadStatus::refused)
+    ReportFileFailure(path, platform::LoadString("ReadRefusedData"));
+  else if (status == platform::EReadStatus::nonFinite)
+    ReportFileFailure(path, platform::LoadString("ReadNotFinite"));
+  else if (platform::IsUnreported(status))
     ReportFileException(path, platform::CFileException(platform::CFileException::invalidFile, path));
   return status == platform::EReadStatus::ok;
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ReadStatus.h"
 
@@ -40,6 +41,13 @@ bool DeleteFolderTree(const std::string& folder);
 // Replaces each of * blank : \ | . " < > / ? by '-'; an empty result becomes "Unnamed".
 void SanitizeFileName(std::string& name);
 
+// True when the UTF-8 name (one path component) is made of printable characters only: valid
+// UTF-8 without C0 or C1 controls, DEL, bidirectional marks, embeddings, overrides or isolates
+// (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) or line and paragraph separators, and
+// not only blanks and dots (so neither empty, blank, "." nor "..."). Names of received files
+// must pass before they are written or shown.
+bool IsPrintableName(std::string_view name);
+
 // `relative` resolved against the folder of `basePath` and normalised; an absolute `relative`
 // is only normalised. Backslashes count as separators.
 std::string MakeAbsolutePath(const std::string& relative, const std::string& basePath);
@@ -68,7 +76,8 @@ platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const s
 platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader& read,
                                     const std::string& name = std::string());
 // The program-facing answer to a read of the file: true for ok. A failure the user has not been
-// told about (refused, non-finite, internal failure) shows the invalid-file message; after one
+// told about shows "Failure on <file>" with its cause: data this program cannot read (refused), a
+// number that is not finite (non-finite), the invalid-file text (internal failure); after one
 // that was reported or stopped by the user nothing more is shown.
 bool ReportReadStatus(const std::string& path, platform::EReadStatus status);
 // The program-facing load of one file: ReadTableFile, then ReportReadStatus.

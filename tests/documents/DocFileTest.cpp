@@ -7,12 +7,19 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
+#include <sstream>
+#include <thread>
 
 #include "documents/DocCadData.h"
 #include "documents/PackedFile.h"
@@ -28,11 +35,15 @@
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
 #include "shell/FileUtils.h"
+#include "shell/Globals.h"
 #include "support/DocTestSupport.h"
+#include "support/ScopedValue.h"
 
 using testsupport::ReadBytes;
 using testsupport::ScratchFolder;
 using testsupport::WriteBytes;
+using testsupport::WriteText;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -472,7 +483,9 @@ TEST_F(DocFile, PackedFilesHoldOneEntryAndRefuseUnsafeNames) {
     zipCloseFileInZip(w);
     zipClose(w, nullptr);
     const bool safe = entry[0] == 'd';
-    EXPECT_EQ(UnpackToTempFile(path).empty(), !safe) << entry;
+    const std::string unpacked = UnpackToTempFile(path);
+    EXPECT_EQ(unpacked.empty(), !safe) << entry;
+    if (!unpacked.empty()) fs::remove(unpacked);
     platform::ScopedMessageRecorder rec;
     CDocCadData back;
     EXPECT_EQ(back.Open(path, true, true), safe ? 1 : 0) << entry;
@@ -548,6 +561,10 @@ TEST_F(DocFile, StoredExtentsAreReadOnceWithoutLoading) {
 
 TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
   ScratchFolder dir;
+  // The copies are made in a folder of this test's own; their names are taken by creating the
+  // files (ManyProcessesTakingTemporaryNamesNeverShareOne), so no other process writes into them.
+  testsupport::ScopedValue<std::string> temp(g_strTempFolder, dir.File(""));
+  WriteBytes(dir.File("raster1.tif"), {1, 2, 3});
   const std::vector<uint8_t> image = ReadBytes(testsupport::DataPath("images/hopper_lzw.tif"));
   ASSERT_EQ(image.size(), 38513u);
   WriteBytes(dir.File("r.ts1"), HandMadeFile(FileForm{"V0.03", true, 20, true}, &image, 38513));
@@ -557,6 +574,8 @@ TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
   ASSERT_EQ(a.Open(dir.File("r.ts1"), true, true), 1);
   ASSERT_EQ(b.Open(dir.File("r.ts1"), true, true), 1);
   EXPECT_NE(a.m_Raster.m_strRasterFile, b.m_Raster.m_strRasterFile);
+  EXPECT_EQ(a.m_Raster.m_strRasterFile, dir.File("raster2.tif")) << "a name in use is passed over";
+  EXPECT_EQ(ReadBytes(dir.File("raster1.tif")), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(ReadBytes(a.m_Raster.m_strRasterFile), image);
   EXPECT_EQ(ReadBytes(b.m_Raster.m_strRasterFile), image);
   EXPECT_EQ(a.m_Raster.m_crTint, 0x00FF00u);
@@ -574,6 +593,92 @@ TEST_F(DocFile, RasterBlockGoesToAFileOfEachDocument) {
   EXPECT_EQ(cut.Open(dir.File("cut.ts1"), true, true), 0);
   EXPECT_EQ(rec.messages.size(), 1u);
   EXPECT_TRUE(cut.m_Raster.m_strRasterFile.empty());
+  // Neither the failed read nor a document without raster keeps a temporary file.
+  CDocCadData plain;
+  plain.AttachDrawing(std::string(), nullptr);
+  ASSERT_EQ(plain.Save(dir.File("plain.ts1"), false), 1);
+  CDocCadData none;
+  ASSERT_EQ(none.Open(dir.File("plain.ts1"), true, true), 1);
+  std::vector<std::string> rasters;
+  for (const std::string& name : testsupport::FolderNames(dir.Path()))
+    if (name.starts_with("raster")) rasters.push_back(name);
+  EXPECT_EQ(rasters, (std::vector<std::string>{"raster1.tif", "raster3.tif"}));
+}
+
+namespace {
+
+constexpr int kNameProcesses = 4;
+constexpr int kNamesPerProcess = 30;
+constexpr const char* kNamesFolderVariable = "QM_TEMP_NAMES_FOLDER";
+constexpr const char* kNamesMarkVariable = "QM_TEMP_NAMES_MARK";
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 60000 && !testsupport::Exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return testsupport::Exists(path);
+}
+
+}  // namespace
+
+// Run by ManyProcessesTakingTemporaryNamesNeverShareOne in processes of their own: at the start
+// signal, takes names and writes its mark into each file as the raster block does (a file beside
+// it renamed over the name), then lists the names taken in its folder's "taken-<mark>".
+TEST(DocFileHelper, DISABLED_TakeTemporaryNames) {
+  const char* folder = std::getenv(kNamesFolderVariable);
+  const char* mark = std::getenv(kNamesMarkVariable);
+  ASSERT_TRUE(folder && mark);
+  const std::string base = folder;
+  WriteText(base + "ready-" + mark, "");
+  ASSERT_TRUE(WaitForFile(base + "go"));
+  std::string taken;
+  for (int i = 0; i < kNamesPerProcess; ++i) {
+    const std::string path = MakeUniqueTempPath("raster.tif", base + "names/");
+    ASSERT_FALSE(path.empty());
+    platform::CDiskFile file;
+    ASSERT_TRUE(file.Open(path, platform::CDiskFile::modeWrite));
+    const std::string text = std::string(mark) + ":" + std::to_string(i);
+    file.Write(text.data(), text.size());
+    file.Close();
+    taken += path + "\n";
+  }
+  WriteText(base + "taken-" + mark, taken);
+}
+
+TEST_F(DocFile, ManyProcessesTakingTemporaryNamesNeverShareOne) {
+  ScratchFolder dir;
+  fs::create_directory(dir.File("names"));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* shard :
+       {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT", "GTEST_SHARD_STATUS_FILE"})
+    environment.remove(shard);
+  environment.insert(kNamesFolderVariable, QString::fromStdString(dir.Path()));
+  std::vector<std::unique_ptr<QProcess>> helpers;
+  for (int i = 0; i < kNameProcesses; ++i) {
+    auto& helper = helpers.emplace_back(std::make_unique<QProcess>());
+    environment.insert(kNamesMarkVariable, QString::number(i));
+    helper->setProcessEnvironment(environment);
+    helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper->setStandardOutputFile(QString::fromStdString(dir.File("out-" + std::to_string(i))));
+    helper->start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=DocFileHelper.DISABLED_TakeTemporaryNames"});
+    ASSERT_TRUE(helper->waitForStarted());
+  }
+  for (int i = 0; i < kNameProcesses; ++i) EXPECT_TRUE(WaitForFile(dir.File("ready-" + std::to_string(i))));
+  WriteText(dir.File("go"), "");
+  for (const auto& helper : helpers) EXPECT_TRUE(helper->waitForFinished(120000));
+  std::map<std::string, std::string> owners;
+  for (int i = 0; i < kNameProcesses; ++i) {
+    const std::string mark = std::to_string(i);
+    EXPECT_EQ(helpers[i]->exitCode(), 0) << testsupport::ReadText(dir.File("out-" + mark));
+    if (!testsupport::Exists(dir.File("taken-" + mark))) continue;
+    std::istringstream lines(testsupport::ReadText(dir.File("taken-" + mark)));
+    for (std::string name; std::getline(lines, name);)
+      EXPECT_TRUE(owners.emplace(name, mark).second) << name << " was taken twice";
+  }
+  EXPECT_EQ(owners.size(), static_cast<size_t>(kNameProcesses * kNamesPerProcess));
+  for (const auto& [name, owner] : owners)
+    EXPECT_TRUE(testsupport::ReadText(name).starts_with(owner + ":")) << name;
 }
 
 namespace {

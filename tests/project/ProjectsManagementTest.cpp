@@ -35,14 +35,16 @@ std::vector<std::string> Names(const std::vector<CProjectRow>& rows) {
   return names;
 }
 
-// A zip archive holding the entries, names stored as given.
+// A zip archive holding the entries, names stored as given and marked as UTF-8 (flag bit 11).
 void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr);
   for (const auto& [name, data] : entries) {
     zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
-              ZIP_OK);
+    ASSERT_EQ(
+        zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0x800, 0),
+        ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
   }
@@ -168,6 +170,10 @@ TEST_F(ProjectsManagement, HostileOrIncompleteArchivesAreRefusedAndLeaveNothing)
       {{"Settings.ini", "[Gen]"}, {"line\nbreak.gif", "1"}},
       {{"Settings.ini", "[Gen]"}, {"tab\t.gif", "1"}},
       {{"Settings.ini", "[Gen]"}, {"del\x7f.gif", "1"}},
+      {{"Settings.ini", "[Gen]"}, {"next\xC2\x85line.gif", "1"}},
+      {{"Settings.ini", "[Gen]"}, {"evilst\xE2\x80\xAEgpj.1", "1"}},
+      {{"Settings.ini", "[Gen]"}, {" ", "1"}},
+      {{"Settings.ini", "[Gen]"}, {"...", "1"}},
       {{"MainDraw.ts1", "no settings"}},
   };
   for (size_t i = 0; i < archives.size(); ++i) {

@@ -3,10 +3,12 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "shell/DataFolders.h"
 #include "shell/Globals.h"
+#include "support/FileSizeLimitScope.h"
 #include "support/ShellGlobalsScope.h"
 #include "support/TestSupport.h"
 
@@ -24,8 +26,10 @@ void MakeZip(const std::string& path, const std::vector<std::pair<std::string, s
   ASSERT_NE(zip, nullptr);
   for (const auto& [name, data] : entries) {
     zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0),
+    // Names stored as UTF-8 (flag bit 11).
+    ASSERT_EQ(zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                      nullptr, 0, 0, 0x800, 0),
               ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
     zipCloseFileInZip(zip);
@@ -192,6 +196,54 @@ TEST_F(DataFolders, UnpackArchiveReportsUnreadableArchives) {
   EXPECT_FALSE(UnpackArchive(root.File("bad.qvmp"), root.File("out/")));
   EXPECT_TRUE(UnpackArchive(I + "InstProgetti/Sample.Glider.qvmp", root.File("out/")));
   EXPECT_TRUE(Exists(root.File("out/Elem_1/Element.stl")));
+}
+
+TEST_F(DataFolders, ASampleUnpackedOntoAFullDiskLeavesNothingAndIsUnpackedAtTheNextStart) {
+  const std::string big(64 * 1024, 'x');
+  MakeZip(I + "InstProgetti/Big.qvmp",
+          {{"Settings.ini", "[Gen]"}, {"Pics/Plan.bmp", big}, {"Last.txt", "end"}});
+  {
+    // Every seed file fits; the sample's picture does not.
+    testsupport::FileSizeLimitScope fullDisk(16 * 1024);
+    Start();
+  }
+  const std::string P = g_strProjectsFolder;
+  EXPECT_FALSE(Exists(P + "Big")) << "no half-written project";
+  EXPECT_FALSE(Exists(P + "Big.unpacking"));
+  EXPECT_EQ(ReadText(P + "Sample-Glider/Settings.ini"), "[Gen]\r\nExpertMode=1\r\n");
+
+  Start();
+  EXPECT_EQ(ReadText(P + "Big/Pics/Plan.bmp"), big);
+  EXPECT_EQ(ReadText(P + "Big/Last.txt"), "end");
+  EXPECT_FALSE(Exists(P + "Big.unpacking"));
+
+  // A folder left by a start that ended midway is cleared and the archive unpacked again; an
+  // archive that cannot be read leaves no folder.
+  fs::remove_all(P + "Big");
+  fs::create_directories(P + "Big.unpacking/Pics");
+  WriteText(P + "Big.unpacking/Pics/Plan.bmp", "cut");
+  WriteText(I + "InstProgetti/Broken.qvmp", "not a zip");
+  Start();
+  EXPECT_EQ(ReadText(P + "Big/Pics/Plan.bmp"), big);
+  EXPECT_FALSE(Exists(P + "Big.unpacking"));
+  EXPECT_FALSE(Exists(P + "Broken"));
+  EXPECT_FALSE(Exists(P + "Broken.unpacking"));
+}
+
+TEST_F(DataFolders, SampleEntriesWithUnprintableNamesAreSkipped) {
+  MakeZip(I + "InstProgetti/Names.qvmp", {{"Settings.ini", "[Gen]"},
+                                          {"evil\xE2\x80\xAEgpj.exe", "rtl"},
+                                          {"next\xC2\x85line.txt", "c1"},
+                                          {"sub/.../x.txt", "dots"},
+                                          {" /y.txt", "blank"},
+                                          {"ok/\xC3\xA8.txt", "fine"}});
+  Start();
+  const std::string P = g_strProjectsFolder + "Names/";
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(P))
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), P).string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Settings.ini", "ok/\xC3\xA8.txt"}));
 }
 
 TEST(ProjectFolder, FromName) {

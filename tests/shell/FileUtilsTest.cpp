@@ -67,6 +67,67 @@ TEST(FileUtils, SanitizeFileName) {
   }
 }
 
+TEST(FileUtils, PrintableNamesOnly) {
+  struct Case {
+    std::string name;
+    bool printable;
+  } cases[] = {
+      {"Settings.ini", true},
+      {"Aliante è €.jpg", true},
+      {"☃ snow.gif", true},
+      {"עברית.png", true},
+      {"a b", true},
+      {".hidden", true},
+      {"a..b", true},
+      {"x", true},
+      {"", false},
+      {" ", false},
+      {"   ", false},
+      {"\xC2\xA0", false},      // a no-break space
+      {"\xE3\x80\x80", false},  // an ideographic space
+      {".", false},
+      {"..", false},
+      {"...", false},
+      {". .", false},
+      {"tab\t.gif", false},
+      {"line\nbreak", false},
+      {std::string("nul\0.gif", 8), false},
+      {"del\x7F.gif", false},
+      {"next\xC2\x85line.jpg", false},  // U+0085
+      {"c1\xC2\x9F.jpg", false},
+      {"evil\xE2\x80\xAEgpj.exe", false},  // U+202E: shown as "evilexe.jpg"
+      {"\xE2\x80\xAA.jpg", false},
+      {"\xE2\x80\xAB.jpg", false},
+      {"\xE2\x80\xAC.jpg", false},
+      {"\xE2\x80\xAD.jpg", false},
+      {"a\xE2\x81\xA6"
+       "b",
+       false},  // U+2066
+      {"a\xE2\x81\xA9"
+       "b",
+       false},  // U+2069
+      {"a\xE2\x80\x8E"
+       "b",
+       false},  // U+200E
+      {"a\xE2\x80\x8F"
+       "b",
+       false},  // U+200F
+      {"a\xD8\x9C"
+       "b",
+       false},  // U+061C
+      {"a\xE2\x80\xA8"
+       "b",
+       false},  // U+2028
+      {"bad\xFF.gif", false},
+      {"cut\xE2\x80", false},
+      {"\xC0\xAF", false},          // an overlong '/'
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80.png", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPrintableName(c.name), c.printable) << '"' << c.name << '"';
+}
+
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<uint8_t> out;
   for (int v : values) out.push_back(static_cast<uint8_t>(v));
@@ -105,6 +166,35 @@ TEST(FileUtils, LengthPrefixedStringCutAtZeroAndBadLengths) {
     } catch (const platform::CFileException& e) {
       EXPECT_EQ(e.m_cause, platform::CFileException::endOfFile) << c.what;
     }
+  }
+}
+
+// A read that failed without telling the user says why in the file's own terms, once.
+TEST(FileUtils, ReportReadStatusNamesTheCause) {
+  struct Case {
+    platform::EReadStatus status;
+    bool result;
+    const char* text;  // "" none
+  } cases[] = {
+      {platform::EReadStatus::ok, true, ""},
+      {platform::EReadStatus::reported, false, ""},
+      {platform::EReadStatus::stopped, false, ""},
+      {platform::EReadStatus::refused, false,
+       "Failure on a.ts2\nThe file holds data this program cannot read."},
+      {platform::EReadStatus::nonFinite, false,
+       "Failure on a.ts2\nThe file holds a number that is not finite."},
+      {platform::EReadStatus::internalFailure, false, "Failure on a.ts2\nInvalid file handle "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    platform::ScopedMessageRecorder recorder;
+    EXPECT_EQ(ReportReadStatus("a.ts2", c.status), c.result);
+    if (*c.text == 0) {
+      EXPECT_TRUE(recorder.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, c.text);
   }
 }
 

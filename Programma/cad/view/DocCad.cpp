@@ -115,8 +115,9 @@ int CDocCad::LoadFile(std::string& path, int flag) {
 
 int CDocCad::OnSaveDocument(const std::string& path) {
   m_bIoResult = m_pData->Save(path, g_Options.m_nZipCadFile != 0);
-  SetPathName(path);
+  // A refused save leaves the document under its name.
   if (m_bIoResult) {
+    SetPathName(path);
     // The model's path names its backups.
     m_pData->m_strPath = path;
     SetModifiedFlag(false);

@@ -30,7 +30,8 @@ class CDocCad : public CMyDocument {
   // LoadFile (path, 1); the path becomes the current document path; on success "TollUnits" takes
   // the model's tolerance. A DXF file's path comes back ending in ".ts1".
   int OnOpenDocument(std::string& path) override;
-  // Writes the model (packed when "ZIPPA_CAD_FILE" is set); the path name becomes the path.
+  // Writes the model (packed when "ZIPPA_CAD_FILE" is set); on success the path name becomes the
+  // path, a refused save leaves the document's name as it was.
   int OnSaveDocument(const std::string& path) override;
   // Waits for the backup worker; refuses with 63135 while a script runs, else closes.
   void OnCloseDocument() override;

@@ -13,6 +13,7 @@
 #include "drawing/tables/TableLibraries.h"
 #include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
@@ -129,13 +130,20 @@ int CDocCamData::Open(const std::string& path, bool resetLists, bool resolveFrom
 }
 
 int CDocCamData::Save(const std::string& path, bool packed) {
+  // A toolpath the reader would refuse is not written: the file on disk stays as it was.
+  if (const std::string refused = m_Toolpaths.DescribeRefusedValue(); !refused.empty()) {
+    ShowRefusedSave(path, refused);
+    return 0;
+  }
   CExtents2D view;
   if (m_fnViewRect && m_fnViewRect(view)) m_rcStored = view;
   {
     // A running backup streams the model too: the save waits for it.
     CReadScope reading(*this);
-    if (!SaveDocumentFile(path, packed,
-                          [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
+    if (!SaveDocumentFile(path, packed, [this](CBinaryStream& file, bool progress) {
+          if (!WriteStream(file, progress))
+            throw CFileException(CFileException::invalidFile, file.GetFileName());
+        }))
       return 0;
   }
   m_nModified = 0;

@@ -49,11 +49,14 @@ class CDocCamData : public CDocumentGuard {
   int Open(const std::string& path, bool resetLists, bool resolveFromFile);
   // Writes the file, plain or packed, through a temporary file renamed over the target; an
   // existing file is replaced only by a complete one. The modified counter becomes 0 only when
-  // the save succeeded; a failure shows the file error and leaves the document modified.
+  // the save succeeded; a failure shows the file error and leaves the document modified. A
+  // toolpath holding a value the reader refuses is not saved: a message names the value and the
+  // file is not touched.
   int Save(const std::string& path, bool packed);
   // The document stream: header "ts2V0.02", extents, size record, drawing, raster, symbols, view
   // extents, named views, colours, lineweights, record tables, working area, toolpaths, file
-  // information. The save time and program are set first.
+  // information. The save time and program are set first. 1; 0, with nothing written, when a
+  // toolpath holds a value the reader refuses.
   int WriteStream(platform::CBinaryStream& file, bool showProgress);
   // Reads a document stream with the program's messages (0, one message, on any failure).
   int ReadStream(platform::CBinaryStream& file, bool resolveFromFile);

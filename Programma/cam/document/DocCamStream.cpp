@@ -48,6 +48,8 @@ EReadStatus ReadHeader(CBinaryStream& file, std::string& version) {
 }  // namespace
 
 int CDocCamData::WriteStream(CBinaryStream& file, bool showProgress) {
+  // Nothing is written that the reader would refuse.
+  if (!m_Toolpaths.DescribeRefusedValue().empty()) return 0;
   CRBKCurves& drawing = GetDrawing();
   char header[kHeaderSize] = {};
   std::memcpy(header, kHeader, kHeaderSize - 1);
@@ -158,8 +160,7 @@ void CDocCamData::SaveBackup() {
   BeginWrite();
   try {
     due = m_nBackupDue;
-    ready = due != 0 && GetBackupBase(base);
-    if (ready) WriteStream(memory, false);
+    ready = due != 0 && GetBackupBase(base) && WriteStream(memory, false) != 0;
   } catch (...) {
     // A backup that cannot be made leaves the last one in place; the next tick tries again.
     ready = false;

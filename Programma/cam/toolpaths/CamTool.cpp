@@ -1,10 +1,12 @@
 // The tool record, the tool tree and the ".too" stream form.
 #include "cam/toolpaths/CamTool.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
@@ -32,7 +34,29 @@ auto Compared(Tool& t) {
                     &t.m_dHeight,      &t.m_dMinorHeight};
 }
 
+constexpr const char* kIdsReservedValue = "CamReservedValue";
+constexpr const char* kIdsToolValue = "CamToolValue";
+constexpr const char* kIdsToolpathToolValue = "ToolpathToolValue";
+constexpr const char* kIdsReadRefused = "CamFileValueRefused";
+constexpr const char* kIdsSaveRefused = "CamSaveValueRefused";
+
 }  // namespace
+
+std::string DescribeValue(const SRefusedValue& refused) {
+  std::string label = LoadString(refused.label);
+  while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+  char number[64];
+  const auto result = std::to_chars(number, number + sizeof number, refused.value);
+  return label + " = " + std::string(number, result.ptr);
+}
+
+void ShowRefusedRead(const std::string& path, const std::string& description) {
+  MessageBox(FormatWithTexts(kIdsReadRefused, {path, description}), MsgIcon::Stop);
+}
+
+void ShowRefusedSave(const std::string& path, const std::string& description) {
+  MessageBox(FormatWithTexts(kIdsSaveRefused, {path, description}), MsgIcon::Stop);
+}
 
 // ---- Tool list
 
@@ -69,16 +93,23 @@ void CCamToolArray::ClearSelected() {
   for (const auto& tool : m_tools) tool->ClearSelected();
 }
 
+std::string CCamToolArray::DescribeRefusedValue(const std::string& toolpath) const {
+  for (const auto& tool : m_tools)
+    if (std::string refused = tool->DescribeRefusedValue(toolpath); !refused.empty()) return refused;
+  return {};
+}
+
 int CCamToolArray::Write(CBinaryStream& file) const {
+  if (!DescribeRefusedValue().empty()) return 0;
   WriteVersionTag(file);
   WriteInt32(file, GetSize());
   for (const auto& tool : m_tools) tool->Write(file);
   return 1;
 }
 
-EReadStatus CCamToolArray::Read(CBinaryStream& file) { return ReadAt(file, 0); }
+EReadStatus CCamToolArray::Read(CBinaryStream& file) { return ReadAt(file, 0, std::string()); }
 
-EReadStatus CCamToolArray::ReadAt(CBinaryStream& file, int depth) {
+EReadStatus CCamToolArray::ReadAt(CBinaryStream& file, int depth, const std::string& toolpath) {
   if (depth > kMaxToolTreeDepth) {
     MessageBox(kIdsUnknownFormat, MsgIcon::Stop);
     return EReadStatus::reported;
@@ -89,11 +120,16 @@ EReadStatus CCamToolArray::ReadAt(CBinaryStream& file, int depth) {
   if (count < 0 || static_cast<uint64_t>(count) * kToolMinSize > file.Remaining())
     throw CFileException(CFileException::invalidFile, file.GetFileName());
   for (int32_t i = 0; i < count; ++i)
-    if (const EReadStatus status = AddNew()->ReadAt(file, depth); status != EReadStatus::ok) return status;
+    if (const EReadStatus status = AddNew()->ReadAt(file, depth, toolpath); status != EReadStatus::ok)
+      return status;
   return EReadStatus::ok;
 }
 
 int CCamToolArray::SaveToFile(const std::string& path) const {
+  if (const std::string refused = DescribeRefusedValue(); !refused.empty()) {
+    ShowRefusedSave(path, refused);
+    return 0;
+  }
   return WriteTableFile(path, [this](CBinaryStream& file) { Write(file); }) ? 1 : 0;
 }
 
@@ -148,6 +184,7 @@ int CCamTool::IsEqual(const CCamTool& other) const {
 }
 
 int CCamTool::Write(CBinaryStream& file) const {
+  if (!DescribeRefusedValue().empty()) return 0;
   WriteVersionTag(file);
   WriteStringToFile(file, m_strName);
   WriteStringToFile(file, m_strNotes);
@@ -165,16 +202,19 @@ int CCamTool::Write(CBinaryStream& file) const {
   return 1;
 }
 
-EReadStatus CCamTool::Read(CBinaryStream& file) { return ReadAt(file, 0); }
+EReadStatus CCamTool::Read(CBinaryStream& file, const std::string& toolpath) {
+  return ReadAt(file, 0, toolpath);
+}
 
-EReadStatus CCamTool::ReadAt(CBinaryStream& file, int depth) {
+EReadStatus CCamTool::ReadAt(CBinaryStream& file, int depth, const std::string& toolpath) {
   if (!ReadVersionTag(file, kVersionTag, kIdsTableNewerVersion)) return EReadStatus::reported;
   m_strName = ReadStringFromFile(file);
   m_strNotes = ReadStringFromFile(file);
   m_nType = ReadInt32(file);
   m_bExpanded = ReadUInt8(file);
   m_bSelected = ReadUInt8(file);
-  if (const EReadStatus status = m_Children.ReadAt(file, depth + 1); status != EReadStatus::ok) return status;
+  if (const EReadStatus status = m_Children.ReadAt(file, depth + 1, toolpath); status != EReadStatus::ok)
+    return status;
   m_nToolNumber = ReadInt32(file);
   m_nLengthUnits = ReadInt32(file);
   m_nRateUnits = ReadInt32(file);
@@ -182,25 +222,54 @@ EReadStatus CCamTool::ReadAt(CBinaryStream& file, int depth) {
   m_dSpare = ReadDouble(file);
   m_nSpare = ReadInt32(file);
   m_dSpare2 = ReadDouble(file);
-  if (!std::isfinite(m_dSpare) || !std::isfinite(m_dSpare2)) return EReadStatus::nonFinite;
-  for (const double* value : Compared(*this))
-    if (!std::isfinite(*value)) return EReadStatus::nonFinite;
-  return HasValidValues() ? EReadStatus::ok : EReadStatus::refused;
+  if (const std::optional<SRefusedValue> refused = FindRefusedValue()) {
+    ShowRefusedRead(file.GetFileName(), Describe(*refused, toolpath));
+    return EReadStatus::reported;
+  }
+  return EReadStatus::ok;
 }
 
-bool CCamTool::HasValidValues() const {
-  const auto within = [](double v, double high) { return v >= 0.0 && v <= high; };
+std::optional<SRefusedValue> CCamTool::FindRefusedValue() const {
+  if (m_nType < kToolGroup || m_nType >= kToolTypeCount) return SRefusedValue{"DLG515_TYPE", double(m_nType)};
+  const auto length = [](double v) { return v >= 0.0 && v <= kMaxToolLength; };
+  const auto rate = [](double v) { return v >= 0.0 && v <= kMaxToolRate; };
   const auto step = [](double v) { return v == 0.0 || (v >= kMinToolStep && v <= kMaxToolLength); };
-  if (m_nType < kToolGroup || m_nType >= kToolTypeCount) return false;
-  if (m_nType != kToolGroup && !(m_dDiameter > 0.0)) return false;
-  if (!std::isfinite(m_dSpare) || !std::isfinite(m_dSpare2)) return false;
-  if (!step(m_dStepover) || !step(m_dStepdown) || !within(m_dAngle, kMaxToolAngle)) return false;
-  for (const double v : {m_dSpindleSpeed, m_dFeedRate, m_dPlungeRate})
-    if (!within(v, kMaxToolRate)) return false;
-  for (const double v : {m_dDiameter, m_dRadius, m_dFluteLength, m_dFlatRadius, m_dInnerDiameter, m_dStep,
-                         m_dHeight, m_dMinorHeight})
-    if (!within(v, kMaxToolLength)) return false;
-  return true;
+  const bool diameter = length(m_dDiameter) && (m_nType == kToolGroup || m_dDiameter > 0.0);
+  const struct {
+    const char* label;
+    double value;
+    bool valid;
+  } fields[] = {
+      {"DLG515_STEPOVER", m_dStepover, step(m_dStepover)},
+      {"DLG515_SPINDLE", m_dSpindleSpeed, rate(m_dSpindleSpeed)},
+      {"DLG515_FEED", m_dFeedRate, rate(m_dFeedRate)},
+      {"DLG515_PLUNGE", m_dPlungeRate, rate(m_dPlungeRate)},
+      {"DLG515_STEPDOWN", m_dStepdown, step(m_dStepdown)},
+      {"DLG515_DIAMETER", m_dDiameter, diameter},
+      {"DLG515_TIP_RADIUS", m_dRadius, length(m_dRadius)},
+      {"DLG515_ANGLE", m_dAngle, m_dAngle >= 0.0 && m_dAngle <= kMaxToolAngle},
+      {"DLG515_FLUTE_LENGTH", m_dFluteLength, length(m_dFluteLength)},
+      {"DLG515_FLAT_RADIUS", m_dFlatRadius, length(m_dFlatRadius)},
+      {"DLG515_INNER_DIAMETER", m_dInnerDiameter, length(m_dInnerDiameter)},
+      {"DLG515_STEP", m_dStep, length(m_dStep)},
+      {"DLG515_HEIGHT", m_dHeight, length(m_dHeight)},
+      {"DLG515_MINOR_HEIGHT", m_dMinorHeight, length(m_dMinorHeight)},
+      {kIdsReservedValue, m_dSpare, std::isfinite(m_dSpare)},
+      {kIdsReservedValue, m_dSpare2, std::isfinite(m_dSpare2)},
+  };
+  for (const auto& field : fields)
+    if (!field.valid) return SRefusedValue{field.label, field.value};
+  return std::nullopt;
+}
+
+std::string CCamTool::DescribeRefusedValue(const std::string& toolpath) const {
+  if (const std::optional<SRefusedValue> refused = FindRefusedValue()) return Describe(*refused, toolpath);
+  return m_Children.DescribeRefusedValue(toolpath);
+}
+
+std::string CCamTool::Describe(const SRefusedValue& refused, const std::string& toolpath) const {
+  if (toolpath.empty()) return FormatWithTexts(kIdsToolValue, {m_strName, DescribeValue(refused)});
+  return FormatWithTexts(kIdsToolpathToolValue, {toolpath, m_strName, DescribeValue(refused)});
 }
 
 bool CCamTool::CanCut(bool needsStepover) const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,20 @@
 
 class CCamTool;
 class CRBKCurves;
+
+// A value that the readers of tool and toolpath records refuse: the string id of its label (the
+// label of the dialog that edits it) and the value.
+struct SRefusedValue {
+  const char* label = nullptr;
+  double value = 0.0;
+};
+// "<label> = <value>" with the label's trailing colon and blanks cut and the value in its shortest
+// exact form ("nan", "inf" as such).
+std::string DescribeValue(const SRefusedValue& refused);
+// Shows that the file was not opened because of the described value, with a stop icon.
+void ShowRefusedRead(const std::string& path, const std::string& description);
+// Shows that the file was not saved because of the described value, with a stop icon.
+void ShowRefusedSave(const std::string& path, const std::string& description);
 namespace platform {
 class CBinaryStream;
 }
@@ -66,15 +81,19 @@ class CCamToolArray {
   void RemoveAt(int index);
   void ClearSelected();
 
-  // The tool list block: tag, count, tool blocks. 1.
+  // The first tool of the list or below it with a value the reader refuses, described as
+  // CCamTool::DescribeRefusedValue does; empty when there is none.
+  std::string DescribeRefusedValue(const std::string& toolpath = std::string()) const;
+  // The tool list block: tag, count, tool blocks. 1; 0, with nothing written, when a tool holds a
+  // value the reader refuses (DescribeRefusedValue).
   int Write(platform::CBinaryStream& file) const;
-  // reported for a tag newer than kVersionTag at any depth (message 64033 with the file's path)
-  // or a tree nested deeper than kMaxToolTreeDepth (62981); the records read before stay. A count
-  // that is negative or larger than the bytes left could hold throws CFileException (invalid
-  // file); so do file errors.
+  // reported for a tag newer than kVersionTag at any depth (message 64033 with the file's path),
+  // a tree nested deeper than kMaxToolTreeDepth (62981) or a tool value out of range (the message
+  // names it); the records read before stay. A count that is negative or larger than the bytes
+  // left could hold throws CFileException (invalid file); so do file errors.
   platform::EReadStatus Read(platform::CBinaryStream& file);
-  // 1, or 0 when the file cannot be written (the standard file-error message shown; the old file
-  // stays).
+  // 1, or 0 when the file cannot be written (the standard file-error message shown) or a tool
+  // holds a value the reader refuses (a message naming it shown); the old file stays.
   int SaveToFile(const std::string& path) const;
   // 1, or 0 with the failure shown: a file that cannot be opened, or is refused or damaged, leaves
   // the list as it was.
@@ -82,7 +101,7 @@ class CCamToolArray {
 
  private:
   friend class CCamTool;
-  platform::EReadStatus ReadAt(platform::CBinaryStream& file, int depth);
+  platform::EReadStatus ReadAt(platform::CBinaryStream& file, int depth, const std::string& toolpath);
   std::vector<std::unique_ptr<CCamTool>> m_tools;
 };
 
@@ -98,10 +117,12 @@ class CCamTool {
   // Nonzero when names and notes are equal (byte for byte), type, number and units are equal and
   // the fourteen doubles from stepover to minor height differ by at most 1e-7.
   int IsEqual(const CCamTool& other) const;
-  // The tool block. 1.
+  // The tool block. 1; 0, with nothing written, when this tool or one below it holds a value the
+  // reader refuses.
   int Write(platform::CBinaryStream& file) const;
-  // The tool block into this record (its children replaced); see CCamToolArray::Read.
-  platform::EReadStatus Read(platform::CBinaryStream& file);
+  // The tool block into this record (its children replaced); see CCamToolArray::Read. The
+  // message for a value out of range names the toolpath when the tool is one's.
+  platform::EReadStatus Read(platform::CBinaryStream& file, const std::string& toolpath = std::string());
   // This node and every node below it.
   void ClearSelected();
   // Whether the record's own values (not its children's) can stand in the model: every double
@@ -109,7 +130,14 @@ class CCamTool {
   // from 0 to kMaxToolLength, the angle
   // to kMaxToolAngle; step-over and step-down 0 (not set) or from kMinToolStep to kMaxToolLength;
   // spindle speed and rates from 0 to kMaxToolRate. Readers refuse a record that fails.
-  bool HasValidValues() const;
+  bool HasValidValues() const { return !FindRefusedValue(); }
+  // The first of the record's own values that fails HasValidValues, in stream order; the one
+  // check of the tool's reader and writers.
+  std::optional<SRefusedValue> FindRefusedValue() const;
+  // The first value of this record or one below it that the reader refuses, as
+  // "tool '<name>': <label> = <value>", or "toolpath '<toolpath>', tool '<name>': ..." for a
+  // toolpath's tool; empty when there is none.
+  std::string DescribeRefusedValue(const std::string& toolpath = std::string()) const;
   // Whether the tool can cut: valid values, a tool type (not a group), a diameter above 0 and a
   // step-down set; the step-over set too when asked (area clearance).
   bool CanCut(bool needsStepover) const;
@@ -164,7 +192,8 @@ class CCamTool {
 
  private:
   friend class CCamToolArray;
-  platform::EReadStatus ReadAt(platform::CBinaryStream& file, int depth);
+  platform::EReadStatus ReadAt(platform::CBinaryStream& file, int depth, const std::string& toolpath);
+  std::string Describe(const SRefusedValue& refused, const std::string& toolpath) const;
   // The values the outline is made of.
   std::array<double, 10> OutlineKey() const;
   void CopyFields(const CCamTool& other);

@@ -2,13 +2,14 @@
 #include "cam/toolpaths/Toolpath.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <optional>
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
+#include "platform/StringTable.h"
 #include "shell/FileUtils.h"
 #include "shell/VersionTag.h"
 
@@ -20,11 +21,36 @@ namespace {
 // eight lengths, the pre-drilling switches and clearance.
 constexpr uint64_t kToolpathMinSize = 4 + 4 + 4 * 4 + 8 * 8 + 4 + 4 + 8 + 4;
 
-// The doubles of the record itself (its tools apart).
-std::array<double, 11> Lengths(const CToolpath& t) {
-  return {t.m_dStartDepth,  t.m_dFinalDepth,     t.m_dAllowance,      t.m_dTolerance,
-          t.m_dSafeZ,       t.m_dHomeX,          t.m_dHomeY,          t.m_dHomeZ,
-          t.m_dRasterAngle, t.m_dDrillClearance, t.m_dPlungeClearance};
+constexpr const char* kIdsToolpathValue = "ToolpathValue";
+
+// The first of the record's own values (its tools apart) that readers refuse, in stream order.
+std::optional<SRefusedValue> FindRefusedValue(const CToolpath& t) {
+  if (t.m_nKind < 0 || t.m_nKind > kToolpathDrilling) return SRefusedValue{"ToolpathKind", double(t.m_nKind)};
+  const auto length = [](double v) { return std::fabs(v) <= kMaxToolpathLength; };
+  const auto position = [](double v) { return std::fabs(v) <= kMaxToolpathPosition; };
+  const struct {
+    const char* label;
+    double value;
+    bool valid;
+  } fields[] = {
+      {"DLG518_START_DEPTH", t.m_dStartDepth, length(t.m_dStartDepth)},
+      {"DLG518_FINAL_DEPTH", t.m_dFinalDepth, length(t.m_dFinalDepth)},
+      {"DLG518_ALLOWANCE", t.m_dAllowance, length(t.m_dAllowance)},
+      {"DLG518_TOLERANCE", t.m_dTolerance, t.m_dTolerance >= 0.0 && t.m_dTolerance <= kMaxToolpathLength},
+      {"DLG518_SAFE_Z", t.m_dSafeZ, position(t.m_dSafeZ)},
+      {"DLG518_HOME_X", t.m_dHomeX, position(t.m_dHomeX)},
+      {"DLG518_HOME_Y", t.m_dHomeY, position(t.m_dHomeY)},
+      {"DLG518_HOME_Z", t.m_dHomeZ, position(t.m_dHomeZ)},
+      // Written for their own kind only.
+      {"ToolpathRasterAngle", t.m_dRasterAngle,
+       t.m_nKind != kToolpathAreaClearance || std::isfinite(t.m_dRasterAngle)},
+      {"ToolpathDrillClearance", t.m_dDrillClearance,
+       t.m_nKind != kToolpathDrilling || length(t.m_dDrillClearance)},
+      {"DLG534_CLEARANCE", t.m_dPlungeClearance, length(t.m_dPlungeClearance)},
+  };
+  for (const auto& field : fields)
+    if (!field.valid) return SRefusedValue{field.label, field.value};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -64,6 +90,7 @@ void CToolpath::CopyFrom(const CToolpath& o) {
 }
 
 int CToolpath::Write(CBinaryStream& file) const {
+  if (!HasValidValues()) return 0;
   WriteVersionTag(file);
   WriteStringToFile(file, m_strName);
   WriteInt32(file, m_nKind);
@@ -104,7 +131,7 @@ EReadStatus CToolpath::Read(CBinaryStream& file) {
   m_Items.clear();
   m_Items.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) m_Items.push_back(ReadUInt32(file));
-  if (const EReadStatus status = m_MainTool.Read(file); status != EReadStatus::ok) return status;
+  if (const EReadStatus status = m_MainTool.Read(file, m_strName); status != EReadStatus::ok) return status;
   for (double* v : {&m_dStartDepth, &m_dFinalDepth, &m_dAllowance, &m_dTolerance, &m_dSafeZ, &m_dHomeX,
                     &m_dHomeY, &m_dHomeZ})
     *v = ReadDouble(file);
@@ -121,23 +148,21 @@ EReadStatus CToolpath::Read(CBinaryStream& file) {
   m_bPreDrillBridgePlunges = ReadInt32(file);
   m_dPlungeClearance = ReadDouble(file);
   m_bPreDrillPeck = ReadInt32(file);
-  if (const EReadStatus status = m_PreDrillTool.Read(file); status != EReadStatus::ok) return status;
-  for (const double v : Lengths(*this))
-    if (!std::isfinite(v)) return EReadStatus::nonFinite;
-  return HasValidValues() ? EReadStatus::ok : EReadStatus::refused;
+  if (const EReadStatus status = m_PreDrillTool.Read(file, m_strName); status != EReadStatus::ok)
+    return status;
+  if (const std::string refused = DescribeRefusedValue(); !refused.empty()) {
+    ShowRefusedRead(file.GetFileName(), refused);
+    return EReadStatus::reported;
+  }
+  return EReadStatus::ok;
 }
 
-bool CToolpath::HasValidValues() const {
-  const auto within = [](double v, double bound) { return std::fabs(v) <= bound; };
-  if (m_nKind < 0 || m_nKind > kToolpathDrilling) return false;
-  for (const double v : Lengths(*this))
-    if (!std::isfinite(v)) return false;
-  for (const double v : {m_dStartDepth, m_dFinalDepth, m_dAllowance, m_dDrillClearance, m_dPlungeClearance})
-    if (!within(v, kMaxToolpathLength)) return false;
-  if (!(m_dTolerance >= 0.0 && m_dTolerance <= kMaxToolpathLength)) return false;
-  for (const double v : {m_dSafeZ, m_dHomeX, m_dHomeY, m_dHomeZ})
-    if (!within(v, kMaxToolpathPosition)) return false;
-  return m_MainTool.HasValidValues() && m_PreDrillTool.HasValidValues();
+std::string CToolpath::DescribeRefusedValue() const {
+  if (const std::optional<SRefusedValue> refused = FindRefusedValue(*this))
+    return FormatWithTexts(kIdsToolpathValue, {m_strName, DescribeValue(*refused)});
+  for (const CCamTool* tool : {&m_MainTool, &m_PreDrillTool})
+    if (std::string refused = tool->DescribeRefusedValue(m_strName); !refused.empty()) return refused;
+  return {};
 }
 
 EToolpathPart CToolpath::CheckComputable(const CRBKCurves& drawing, bool preDrilling) const {
@@ -163,6 +188,10 @@ bool CToolpath::ClearancePassesBounded(const CRBKCurves& drawing) const {
 }
 
 bool CToolpath::SaveToFile(const std::string& path) const {
+  if (const std::string refused = DescribeRefusedValue(); !refused.empty()) {
+    ShowRefusedSave(path, refused);
+    return false;
+  }
   return WriteTableFile(path, [this](CBinaryStream& file) { Write(file); });
 }
 
@@ -250,7 +279,14 @@ void CToolpathArray::RemoveMissingItems(const CRBKCurves& drawing) {
   for (const auto& t : m_toolpaths) t->RemoveMissingItems(drawing);
 }
 
+std::string CToolpathArray::DescribeRefusedValue() const {
+  for (const auto& t : m_toolpaths)
+    if (std::string refused = t->DescribeRefusedValue(); !refused.empty()) return refused;
+  return {};
+}
+
 int CToolpathArray::Write(CBinaryStream& file) const {
+  if (!DescribeRefusedValue().empty()) return 0;
   WriteVersionTag(file);
   WriteUInt32(file, static_cast<uint32_t>(GetSize()));
   for (const auto& t : m_toolpaths) t->Write(file);

@@ -75,15 +75,18 @@ class CToolpath {
 
   // The record: tag, name, kind, id, enabled, items, main tool, eight lengths, the kind's own
   // block (kind 2: pattern and raster angle; kind 4: the four drilling values), the pre-drilling
-  // switches and clearance, the pre-drilling tool. 1.
+  // switches and clearance, the pre-drilling tool. 1; 0, with nothing written, when the record
+  // holds a value the reader refuses (DescribeRefusedValue).
   int Write(platform::CBinaryStream& file) const;
   // reported for a tag newer than kVersionTag in the record or one of its tools (message 64033
-  // with the file's path). An item count that is negative or larger than the bytes left could
-  // hold throws CFileException (invalid file); so do file errors. The fields read before a
-  // failure keep their new values: readers that must leave a record untouched read into a copy.
+  // with the file's path) or a value out of range (a message naming the value and the file). An
+  // item count that is negative or larger than the bytes left could hold throws CFileException
+  // (invalid file); so do file errors. The fields read before a failure keep their new values:
+  // readers that must leave a record untouched read into a copy.
   platform::EReadStatus Read(platform::CBinaryStream& file);
   // The ".pt1"/".pt3" parameter files: one record. Saving writes through a temporary file; a file
-  // that cannot be written shows the standard file-error message and gives false.
+  // that cannot be written shows the standard file-error message, a record holding a value the
+  // reader refuses a message naming the value, and gives false.
   bool SaveToFile(const std::string& path) const;
   // False with the failure shown once (unopenable, newer, damaged file); the record is then left
   // as it was. The stored id is read too.
@@ -92,7 +95,11 @@ class CToolpath {
   // Whether the record's values can stand in the model: finite, a known kind (0 to 4), the
   // lengths within kMaxToolpathLength, positions within kMaxToolpathPosition, both tools'
   // values valid (CCamTool::HasValidValues). Readers refuse a record that fails.
-  bool HasValidValues() const;
+  bool HasValidValues() const { return DescribeRefusedValue().empty(); }
+  // The first value that fails HasValidValues, in stream order, as "toolpath '<name>': <label> =
+  // <value>" or, for a tool's, as CCamTool::DescribeRefusedValue gives it; empty when there is
+  // none. The one check of the record's reader and writers.
+  std::string DescribeRefusedValue() const;
   // Whether the part can be computed from the values, before any move is made: valid values, a
   // tool that can cut and at most kMaxToolpathPasses passes (depth passes of the part's step, and
   // for area clearance the step-overs across the widest item region of the drawing).
@@ -224,7 +231,11 @@ class CToolpathArray {
   CToolpath* FindById(int32_t id) const;
   void RemoveMissingItems(const CRBKCurves& drawing);
 
-  // Tag, count, records. 1.
+  // The first value of a toolpath of the list that its reader refuses (CToolpath::
+  // DescribeRefusedValue); empty when there is none.
+  std::string DescribeRefusedValue() const;
+  // Tag, count, records. 1; 0, with nothing written, when a toolpath holds a value the reader
+  // refuses.
   int Write(platform::CBinaryStream& file) const;
   // reported for a newer tag (64033, list untouched). Otherwise the list is emptied and each
   // stored record read with its stored id and appended; the first failing record ends the read

@@ -135,8 +135,9 @@ int CDocCam::OnSaveDocument(const std::string& path) {
   // The file stores what the document's CAM view shows.
   if (const CViewCam* view = GetCamView()) m_pData->m_rcStored = view->GetVisibleWorldRect();
   m_bIoResult = m_pData->Save(path, g_Options.m_nZipCamFile != 0);
-  SetPathName(path);
+  // A refused save leaves the document under its name.
   if (m_bIoResult) {
+    SetPathName(path);
     // The model's path names its backups.
     m_pData->m_strPathName = path;
     SetModifiedFlag(false);

@@ -53,8 +53,8 @@ class CDocCam : public CMyDocument {
   // The path name is set; a ".ts2" (any case) is opened by the model, any other extension gives
   // "Invalid file format". m_bIoResult.
   virtual int OpenFile(const std::string& path, int resetLists);
-  // Writes the model (packed when "ZIPPA_CAM_FILE" is set); on success the path names the model
-  // and the modified flag is cleared.
+  // Writes the model (packed when "ZIPPA_CAM_FILE" is set); on success the path names the document
+  // and the model and the modified flag is cleared; a refused save leaves the names as they were.
   int OnSaveDocument(const std::string& path) override;
   // Waits for a running backup; refuses with 63135 while a script runs, else closes.
   void OnCloseDocument() override;

@@ -126,20 +126,27 @@ TEST(DocCad, DxfInCapitalsIsImportedAndNamedTs1) {
   g_strAppDataFolder = appData;
 }
 
+// A document opened from a scratch copy of a DXF file, "A.dxf".
+class DxfImportedDocCad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(testsupport::DataPath("dxf/drawing.dxf"), dir.File("A.dxf"));
+    std::string buffer = dir.File("A.dxf");
+    ASSERT_EQ(doc.OnOpenDocument(buffer), 1);
+  }
+
+  ScratchFolder dir;
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScopedValue<std::string> appData{g_strAppDataFolder, testsupport::InstallFolder()};
+  testsupport::ScopedValue<double> tolerance{g_Options.m_dTollUnits};
+  testsupport::ScopedValue<std::string> lastPath{CDocCadData::s_strLastDocumentPath};
+  CDocCad doc;
+};
+
 // An imported DXF has never been saved: Save asks for the file, proposing the ".ts1" beside it,
 // and a cancelled prompt leaves an unrelated file of that name as it was.
-TEST(DocCad, SaveAfterDxfImportAsksInsteadOfReplacing) {
-  ScratchFolder dir;
-  const std::string path = dir.File("A.dxf");
-  std::filesystem::copy_file(testsupport::DataPath("dxf/drawing.dxf"), path);
+TEST_F(DxfImportedDocCad, SaveAsksInsteadOfReplacing) {
   testsupport::WriteText(dir.File("A.ts1"), "not ours");
-  platform::ScopedMessageRecorder rec;
-  testsupport::ScopedValue appData(g_strAppDataFolder, testsupport::InstallFolder());
-  testsupport::ScopedValue tolerance(g_Options.m_dTollUnits);
-  testsupport::ScopedValue lastPath(CDocCadData::s_strLastDocumentPath);
-  CDocCad doc;
-  std::string buffer = path;
-  ASSERT_EQ(doc.OnOpenDocument(buffer), 1);
   doc.GetData()->SetModified();
   EXPECT_EQ(doc.OnFileSave(), 0);
   ASSERT_EQ(rec.savePrompts.size(), 1u);
@@ -182,6 +189,30 @@ TEST(DocCad, SaveRefusesCoordinatesThatAreNotFinite) {
     EXPECT_EQ(ReadBytes(path), saved);
     EXPECT_TRUE(doc.GetData()->IsModified());
   }
+}
+
+// A refused Save As after a DXF import leaves the document under its name: the next Save asks
+// again, and a Save As that succeeds names it.
+TEST_F(DxfImportedDocCad, RefusedSaveAsKeepsTheName) {
+  CCadEntity& line = AddLine(doc.GetData()->GetDrawing(), 0, 0, 10, 10);
+  line.Scale(CPoint2D(0, 0), 1e308);
+  doc.GetData()->GetDrawing().InvalidateExtents();
+  doc.GetData()->SetModified();
+  rec.QueueSaveFile(dir.File("B.ts1"));
+  EXPECT_EQ(doc.OnFileSave(), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("was not saved"), std::string::npos);
+  EXPECT_EQ(doc.GetPathName(), dir.File("A.ts1"));
+  EXPECT_EQ(doc.GetTitle(), "A.ts1");
+  EXPECT_EQ(doc.GetData()->m_strPath, dir.File("A.ts1"));
+  EXPECT_FALSE(testsupport::Exists(dir.File("B.ts1")));
+
+  doc.GetData()->GetDrawing().RemoveAll();
+  doc.GetData()->SetModified();
+  rec.QueueSaveFile(dir.File("C.ts1"));
+  ASSERT_EQ(doc.OnFileSave(), 1);
+  EXPECT_EQ(rec.savePrompts.size(), 2u) << "the refused save left the import unsaved";
+  EXPECT_EQ(doc.GetPathName(), dir.File("C.ts1"));
 }
 
 TEST(DocCad, UnknownExtensionFailsWithInvalidFileFormat) {

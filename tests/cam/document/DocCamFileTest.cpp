@@ -292,9 +292,13 @@ TEST_F(CamFile, AnEmptyDrawingReportsTheExtentsStoredInItsFileReadOnce) {
 
 }  // namespace
 
-TEST_F(CamFile, HostileToolpathValuesAreRefusedWithTheFile) {
+// The reader refuses a hostile toolpath value with a message naming it; the writer refuses the same
+// value in memory with the same words and leaves the file on disk as it was.
+TEST_F(CamFile, HostileToolpathValuesAreRefusedWithTheFileAndNeverWritten) {
   // Marked values of the first toolpath, replaced one at a time by hostile ones.
   constexpr double kDepth = 5.0625, kStep = 1.8125, kDiameter = 6.0625;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   CDocCamData doc;
   BuildJob(doc);
   CToolpath& profile = *doc.m_Toolpaths.GetAt(0);
@@ -305,19 +309,20 @@ TEST_F(CamFile, HostileToolpathValuesAreRefusedWithTheFile) {
   ASSERT_EQ(doc.Save(good, false), 1);
   const std::vector<uint8_t> bytes = ReadBytes(good);
   const struct {
-    const char* name;
     double marker, value;
+    double* field;
+    const char* named;
   } cases[] = {
-      {"step-down 1e-6", kStep, 1e-6},
-      {"final depth 1e9", kDepth, 1e9},
-      {"final depth NaN", kDepth, std::numeric_limits<double>::quiet_NaN()},
-      {"diameter -6", kDiameter, -6},
-      {"diameter 0", kDiameter, 0},
-      {"diameter infinite", kDiameter, std::numeric_limits<double>::infinity()},
-      {"diameter 1e300", kDiameter, 1e300},
+      {kStep, 1e-6, &profile.m_MainTool.m_dStepdown, "toolpath 'Outer', tool '': Stepdown = 1e-06"},
+      {kDepth, 1e9, &profile.m_dFinalDepth, "toolpath 'Outer': Final Depth = 1e+09"},
+      {kDepth, kNaN, &profile.m_dFinalDepth, "toolpath 'Outer': Final Depth = nan"},
+      {kDiameter, -6, &profile.m_MainTool.m_dDiameter, "toolpath 'Outer', tool '': Diameter (D) = -6"},
+      {kDiameter, 0, &profile.m_MainTool.m_dDiameter, "toolpath 'Outer', tool '': Diameter (D) = 0"},
+      {kDiameter, kInf, &profile.m_MainTool.m_dDiameter, "toolpath 'Outer', tool '': Diameter (D) = inf"},
+      {kDiameter, 1e300, &profile.m_MainTool.m_dDiameter, "toolpath 'Outer', tool '': Diameter (D) = 1e+300"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.named);
     std::vector<uint8_t> patched = bytes;
     ASSERT_TRUE(tablestest::ReplaceFirst(patched, c.marker, c.value));
     WriteBytes(bad, patched);
@@ -325,8 +330,32 @@ TEST_F(CamFile, HostileToolpathValuesAreRefusedWithTheFile) {
     CDocCamData back;
     EXPECT_EQ(back.Open(bad, true, true), 0);
     ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_NE(rec.messages[0].text.find(bad), std::string::npos) << rec.messages[0].text;
+    EXPECT_EQ(rec.messages[0].text,
+              "The file '" + bad + "' holds a value out of range (" + c.named + "): it cannot be opened.");
     EXPECT_EQ(back.m_Toolpaths.GetSize(), 0);
     EXPECT_TRUE(back.GetDrawing().IsEmpty());
+
+    // The same value in memory is not saved, plain or packed, nor backed up.
+    const double kept = *c.field;
+    *c.field = c.value;
+    for (const bool packed : {false, true}) {
+      rec.messages.clear();
+      doc.SetModified();
+      EXPECT_EQ(doc.Save(good, packed), 0);
+      ASSERT_EQ(rec.messages.size(), 1u);
+      EXPECT_EQ(rec.messages[0].text,
+                "'" + good + "' was not saved: a value is out of range (" + c.named + ").");
+      EXPECT_EQ(rec.messages[0].icon, platform::MsgIcon::Stop);
+      EXPECT_EQ(ReadBytes(good), bytes);
+      EXPECT_TRUE(doc.IsModified());
+    }
+    platform::CMemoryFile stream;
+    EXPECT_EQ(doc.WriteStream(stream, false), 0);
+    EXPECT_EQ(stream.GetLength(), 0u);
+    doc.m_strPathName = File("job.ts2");
+    doc.SaveBackup();
+    EXPECT_FALSE(testsupport::Exists(File("job.bck2")));
+    *c.field = kept;
   }
+  EXPECT_EQ(doc.Save(good, false), 1);
 }

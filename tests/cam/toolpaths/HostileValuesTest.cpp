@@ -112,12 +112,16 @@ TEST_F(HostileValues, ToolDatabaseRefusesEachAndKeepsTheOldList) {
     EXPECT_EQ(loaded.GetAt(0)->m_dDiameter, kDiameter);
     ASSERT_EQ(m_ui.messages.size(), 1u);
     EXPECT_NE(m_ui.messages[0].text.find(File("bad.too")), std::string::npos) << m_ui.messages[0].text;
-    // The record read from a stream is refused with the reason.
+    // The record read from a stream is refused with a message naming the value.
     platform::CMemoryFile file(Patched(bytes, h));
+    file.SetFileName("stream.too");
     CCamToolArray streamed;
-    const platform::EReadStatus status = streamed.Read(file);
-    EXPECT_TRUE(status == platform::EReadStatus::refused || status == platform::EReadStatus::nonFinite)
-        << status;
+    m_ui.messages.clear();
+    EXPECT_EQ(streamed.Read(file), platform::EReadStatus::reported);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].text.find("The file 'stream.too' holds a value out of range (tool 'Cutter': "),
+              0u)
+        << m_ui.messages[0].text;
   }
 }
 

@@ -2,6 +2,9 @@
 // refused and damaged input, the item sorts and the generation dispatch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "drawing/model/RBKCurves.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/StreamBytes.h"
 #include "support/TestSupport.h"
 #include "support/ToolpathFixture.h"
 
@@ -184,6 +188,137 @@ TEST(Toolpath, ParameterFilesRoundTripAndBadFilesLeaveTheRecord) {
     EXPECT_EQ(kept.m_nKind, 2) << name;
     EXPECT_EQ(kept.m_Items, std::vector<uint32_t>{1}) << name;
   }
+}
+
+namespace {
+
+// A double of a toolpath record or of its main tool, with a value it holds once in the record.
+struct SMarkedField {
+  const char* label;
+  double CToolpath::*own;
+  double CCamTool::*tool;
+  double marker;
+
+  double& In(CToolpath& t) const { return own ? t.*own : t.m_MainTool.*tool; }
+};
+
+const SMarkedField kMarkedFields[] = {
+    {"Start Depth", &CToolpath::m_dStartDepth, nullptr, 0.3125},
+    {"Final Depth", &CToolpath::m_dFinalDepth, nullptr, 5.0625},
+    {"Allowance", &CToolpath::m_dAllowance, nullptr, 0.1875},
+    {"Tolerance", &CToolpath::m_dTolerance, nullptr, 0.0390625},
+    {"Machine Safe Z", &CToolpath::m_dSafeZ, nullptr, 25.125},
+    {"Home Position X", &CToolpath::m_dHomeX, nullptr, 3.0625},
+    {"Home Position Y", &CToolpath::m_dHomeY, nullptr, 4.0625},
+    {"Home Position Z", &CToolpath::m_dHomeZ, nullptr, 40.0625},
+    {"Raster angle", &CToolpath::m_dRasterAngle, nullptr, 0.4375},
+    {"Plunge Clearance", &CToolpath::m_dPlungeClearance, nullptr, 1.5625},
+    {"Stepover", nullptr, &CCamTool::m_dStepover, 2.8125},
+    {"Spindle speed (rpm)", nullptr, &CCamTool::m_dSpindleSpeed, 12000.5},
+    {"Feed Rate", nullptr, &CCamTool::m_dFeedRate, 12.625},
+    {"Plunge Rate", nullptr, &CCamTool::m_dPlungeRate, 3.3125},
+    {"Stepdown", nullptr, &CCamTool::m_dStepdown, 1.875},
+    {"Diameter (D)", nullptr, &CCamTool::m_dDiameter, 6.125},
+    {"Tip Radius (R)", nullptr, &CCamTool::m_dRadius, 0.5625},
+    {"Angle (A)", nullptr, &CCamTool::m_dAngle, 30.5},
+    {"Flute Length (C)", nullptr, &CCamTool::m_dFluteLength, 20.25},
+    {"Flat Radius (F)", nullptr, &CCamTool::m_dFlatRadius, 0.8125},
+    {"Inner diameter (d)", nullptr, &CCamTool::m_dInnerDiameter, 2.6875},
+    {"Step (s)", nullptr, &CCamTool::m_dStep, 1.1875},
+    {"Height (H)", nullptr, &CCamTool::m_dHeight, 9.4375},
+    {"Minor height (h)", nullptr, &CCamTool::m_dMinorHeight, 4.5625},
+    {"Reserved value", nullptr, &CCamTool::m_dSpare, 0.15625},
+    {"Reserved value", nullptr, &CCamTool::m_dSpare2, 0.40625},
+};
+
+void Mark(CToolpath& t) {
+  t.m_strName = "Pocket";
+  t.m_nKind = kToolpathAreaClearance;
+  t.m_MainTool.m_strName = "Slot 6";
+  t.m_MainTool.m_nType = kToolSlotDrill;
+  for (const SMarkedField& f : kMarkedFields) f.In(t) = f.marker;
+}
+
+}  // namespace
+
+// The writer and the reader share one check: for every field and a seeded run of values around
+// the bounds, a value is written exactly when the reader takes it back, and a refused value is
+// named by the same words in the writer's and the reader's messages.
+TEST(Toolpath, WriterRefusesExactlyWhatTheReaderRefusesAndNamesTheValue) {
+  CToolpath marked;
+  Mark(marked);
+  const std::vector<uint8_t> bytes = Written(marked);
+  ASSERT_FALSE(bytes.empty());
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> edges = {-1e300, -100001, -1000.5, -1,    -1e-9, 0,      1e-9,   0.005,
+                                     0.01,   1,       180,     180.5, 1000,  1000.5, 100000, 100001,
+                                     1e6,    1e6 + 1, 1e300,   nan,   inf,   -inf};
+  std::mt19937 random(115);
+  std::uniform_real_distribution<double> wide(-2e6, 2e6);
+  platform::ScopedMessageRecorder rec;
+  int written = 0, refused = 0;
+  for (const SMarkedField& f : kMarkedFields) {
+    std::vector<double> values = edges;
+    for (int i = 0; i < 20; ++i) values.push_back(wide(random) / std::pow(10.0, i % 7));
+    for (const double v : values) {
+      SCOPED_TRACE(std::string(f.label) + " = " + std::to_string(v));
+      CToolpath t;
+      t.CopyFrom(marked);
+      f.In(t) = v;
+      platform::CMemoryFile out;
+      const int wrote = t.Write(out);
+      std::vector<uint8_t> patched = bytes;
+      ASSERT_TRUE(tablestest::ReplaceFirst(patched, f.marker, v));
+      platform::CMemoryFile in(patched);
+      in.SetFileName("plan.pt1");
+      CToolpath back;
+      rec.messages.clear();
+      const EReadStatus status = back.Read(in);
+      EXPECT_EQ(wrote == 1, status == EReadStatus::ok);
+      if (wrote == 1) {
+        ++written;
+        EXPECT_EQ(out.GetData(), patched);
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(out.GetLength(), 0u);
+      const std::string named = t.DescribeRefusedValue();
+      EXPECT_NE(named.find(std::string(f.label) + " = "), std::string::npos) << named;
+      ASSERT_EQ(rec.messages.size(), 1u);
+      EXPECT_EQ(rec.messages[0].text,
+                "The file 'plan.pt1' holds a value out of range (" + named + "): it cannot be opened.");
+      rec.messages.clear();
+      EXPECT_FALSE(t.SaveToFile("/nonexistent/plan.pt1"));
+      ASSERT_EQ(rec.messages.size(), 1u);
+      EXPECT_EQ(rec.messages[0].text,
+                "'/nonexistent/plan.pt1' was not saved: a value is out of range (" + named + ").");
+    }
+  }
+  EXPECT_GT(written, 100);
+  EXPECT_GT(refused, 100);
+
+  // The kind and the tool type, and a list holding one refused toolpath, write nothing.
+  CToolpath kind;
+  kind.CopyFrom(marked);
+  kind.m_nKind = 9;
+  EXPECT_EQ(kind.DescribeRefusedValue(), "toolpath 'Pocket': Toolpath kind = 9");
+  CToolpath type;
+  type.CopyFrom(marked);
+  type.m_MainTool.m_nType = 13;
+  EXPECT_EQ(type.DescribeRefusedValue(), "toolpath 'Pocket', tool 'Slot 6': Tool type = 13");
+  CToolpathArray list;
+  list.AddCopy(marked);
+  list.AddCopy(type);
+  platform::CMemoryFile out;
+  EXPECT_EQ(list.Write(out), 0);
+  EXPECT_EQ(out.GetLength(), 0u);
+  EXPECT_EQ(list.DescribeRefusedValue(), "toolpath 'Pocket', tool 'Slot 6': Tool type = 13");
+  // A tool below the main tool is checked as the reader checks it.
+  CToolpath child;
+  child.CopyFrom(marked);
+  child.m_MainTool.m_Children.AddNew()->m_dFeedRate = -1;
+  EXPECT_EQ(child.DescribeRefusedValue(), "toolpath 'Pocket', tool '': Feed Rate = -1");
+  EXPECT_EQ(child.Write(out), 0);
 }
 
 TEST(Toolpath, Sorts) {

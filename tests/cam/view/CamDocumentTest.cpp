@@ -230,6 +230,22 @@ TEST_F(CamDocument, SaveAsProposesTheTitleAndAFailedSaveRemovesNothing) {
   EXPECT_EQ(doc.DoSave(nullptr, true), 0);
   EXPECT_EQ(testsupport::ReadBytes(path), before);
   EXPECT_TRUE(doc.GetData()->IsModified());
+  EXPECT_EQ(doc.GetPathName(), path) << "a failed Save As keeps the document's name";
+  // A toolpath the reader would refuse is not saved under a new name either.
+  CToolpath* pocket = doc.GetData()->m_Toolpaths.AddNew();
+  pocket->m_strName = "Pocket";
+  pocket->m_dSafeZ = 1e6;
+  rec.messages.clear();
+  rec.QueueSaveFile(File("other.ts2"));
+  EXPECT_EQ(doc.DoSave(nullptr, true), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].text,
+            "'" + File("other.ts2") +
+                "' was not saved: a value is out of range (toolpath 'Pocket': Machine Safe Z = "
+                "1e+06).");
+  EXPECT_FALSE(testsupport::Exists(File("other.ts2")));
+  EXPECT_EQ(doc.GetPathName(), path);
+  EXPECT_EQ(doc.GetData()->m_strPathName, path);
 }
 
 TEST_F(CamDocument, InformationDialogShowsBothStamps) {
