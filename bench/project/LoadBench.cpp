@@ -90,21 +90,27 @@ BENCHMARK(BM_LoadPaddedFormerCount)
     ->ArgsProduct({{256, 512, 1024, 2048, 4096}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The sample's settings with its count set to 1e9 and, for extra > 0, that many more copies of its
-// first former spread along the fuselage; then 1 MB of empty section headers.
-std::string HostileSample(const std::string& original, int extra) {
+// The sample's settings with its count set to 1e9 and, for formers > 0, its formers replaced by that
+// many copies of its first one spread evenly from the nose to the tail; then 1 MB of empty section
+// headers.
+std::string HostileSample(const std::string& original, int formers) {
   std::string text = original;
   const size_t at = text.find("Num=12\r\n", text.find("[Ordinate]"));
   text.replace(at, 8, "Num=1000000000\r\n");
-  const size_t from = text.find("[Ordinata_#0]");
-  const size_t end = text.find("\r\n[", from) + 2;
-  const std::string body = text.substr(from + 13, end - from - 13);
-  for (int i = 0; i < extra; ++i) {
-    std::string former = body;
-    const size_t pos = former.find("PosPerc=");
-    former.replace(pos, former.find("\r\n", pos) - pos,
-                   "PosPerc=" + std::to_string(static_cast<double>(i + 1) / (extra + 2)));
-    text += "[Ordinata_#" + std::to_string(12 + i) + "]" + former;
+  if (formers > 0) {
+    const size_t from = text.find("[Ordinata_#0]");
+    const size_t to = text.find("[CanopySlots]");
+    const size_t end = text.find("\r\n[", from) + 2;
+    const std::string body = text.substr(from + 13, end - from - 13);
+    std::string sections;
+    for (int i = 0; i < formers; ++i) {
+      std::string former = body;
+      const size_t pos = former.find("PosPerc=");
+      former.replace(pos, former.find("\r\n", pos) - pos,
+                     "PosPerc=" + std::to_string(static_cast<double>(i) / (formers - 1)));
+      sections += "[Ordinata_#" + std::to_string(i) + "]" + former;
+    }
+    text.replace(from, to - from, sections);
   }
   for (int i = 0; text.size() < original.size() + (size_t{1} << 20); ++i)
     text += "[Empty" + std::to_string(i) + "]\r\n";
@@ -131,7 +137,10 @@ void BM_HostileSampleFirstSteps(benchmark::State& state) {
       project->RedrawFormers(1, -1);
       formers = project->m_Ordinate.GetSize();
     } else {
-      if (!project->PrepareStagePreview(0, 0)) state.SkipWithError("no preview");
+      if (!project->PrepareStagePreview(0, 0)) {
+        state.SkipWithError("no preview");
+        break;
+      }
       formers = project->m_Ordinate.GetSize();
     }
     state.PauseTiming();
