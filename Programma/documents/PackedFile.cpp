@@ -278,6 +278,7 @@ bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, boo
   bool ok = zip != nullptr;
   zip_fileinfo info;
   std::memset(&info, 0, sizeof(info));
+  info.tmz_date.tm_mday = 1;  // 1980-01-01: a day 0 is no date
   ok = ok && zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                    Z_DEFAULT_COMPRESSION, data.size() >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
   std::unique_ptr<IProgress> progress;
@@ -317,6 +318,7 @@ bool ZipToMemory(const uint8_t* data, size_t length, size_t capacity, std::vecto
   if (!zip) return false;
   zip_fileinfo info;
   std::memset(&info, 0, sizeof(info));
+  info.tmz_date.tm_mday = 1;  // 1980-01-01: a day 0 is no date
   bool ok = zipOpenNewFileInZip64(zip, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                   Z_BEST_SPEED, length >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
   for (size_t at = 0; ok && at < length; at += kChunk) {

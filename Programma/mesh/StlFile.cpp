@@ -209,13 +209,18 @@ int CStlFile::Save(const std::string& name) const {
     ReportOutOfRange(name, outside);
     return 0;
   }
+  std::vector<std::vector<CStlFloatTriangle>> rounded;
+  total = 0;
+  for (int i = 0; i < m_solids.GetSize(); ++i) {
+    rounded.push_back(CStlBinaryWriter::RoundForFile(m_solids[i].triangles));
+    total += rounded.back().size();
+  }
   // Several solids go under one count: a file with one count per solid behind a single header
   // is read back by every program as its first solid only.
   return WriteStlFile(name,
                       [&](CStlBinaryWriter& writer) {
                         writer.WriteCount(static_cast<uint32_t>(total));
-                        for (int i = 0; i < m_solids.GetSize(); ++i)
-                          writer.WriteTriangles(m_solids[i].triangles);
+                        for (const auto& solid : rounded) writer.WriteTriangles(solid);
                       })
              ? 1
              : 0;

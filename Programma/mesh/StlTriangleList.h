@@ -3,6 +3,7 @@
 // binary and ASCII STL forms of a solid.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ class CBinaryStream;
 class CTransform3D;
 class CStlTextReader;
 
+// A triangle as a binary STL holds it: its unit normal and its corners as 32-bit floats, a zero
+// always unsigned.
+struct CStlFloatTriangle {
+  std::array<float, 3> normal;
+  std::array<std::array<float, 3>, 3> corner;
+};
+
 // Binary STL bytes gathered in memory and handed to the stream in large blocks, so that writing a
 // mesh costs a handful of system calls whatever its size.
 class CStlBinaryWriter {
@@ -25,12 +33,21 @@ class CStlBinaryWriter {
   CStlBinaryWriter(const CStlBinaryWriter&) = delete;
   CStlBinaryWriter& operator=(const CStlBinaryWriter&) = delete;
 
+  // The triangles as the file holds them: corners rounded to floats, then every triangle that is
+  // degenerate as rounded (corners closer than 1e-7 or no normal) taken away without opening the
+  // surface: coincident corners are merged (the triangles between them vanish), and a triangle
+  // whose corners lie in line gives its longest edge to the neighbour across it (the two become
+  // the two triangles on either side of the other diagonal). A degenerate triangle that neither
+  // mends (no single neighbour, or the diagonal is already an edge) stays. The normal is the one
+  // computed from the corners before rounding, or, for a mended triangle or one whose rounded
+  // corners wind the other way, that of the rounded corners: it always agrees with the winding.
+  static std::vector<CStlFloatTriangle> RoundForFile(const CTriangleArray& triangles);
+
   // The 80-byte header of blanks.
   void WriteHeader();
   void WriteCount(uint32_t count);
-  // 50 bytes a triangle: the unit normal computed from the corners (never a cached one), the
-  // corners in order as 32-bit floats, attribute word 0.
-  void WriteTriangles(const CTriangleArray& triangles);
+  // 50 bytes a triangle: the normal, the corners, attribute word 0.
+  void WriteTriangles(const std::vector<CStlFloatTriangle>& triangles);
   // Hands the gathered bytes to the stream; call before closing it.
   void Flush();
 

@@ -150,8 +150,8 @@ CCanopySlot* CCanopySlots::GetAt(int index) const {
 void CCanopySlots::Read(const CIniFile& ini) {
   RemoveAll();
   // The count comes from a file that may have been received.
-  const int count = ReadListCount(ini, kListSection);
-  for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
+  ReadListItems(ini, kListSection, kMaxListItems, true, CCanopySlot::GetSectionName,
+                [&](int i) { AddNew().Read(ini, i); });
 }
 
 void CCanopySlots::Write(const CIniFile& ini) const {

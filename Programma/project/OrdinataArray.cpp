@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/IniFile.h"
 
 COrdinataArray::~COrdinataArray() = default;
@@ -24,19 +25,22 @@ void COrdinataArray::Copy(const COrdinataArray& source) {
   if (this == &source) return;
   RemoveAll();
   m_pProgetto = source.m_pProgetto;
-  for (const auto& f : source.m_formers) AddNew()->CopyFrom(*f);
+  // Each copy takes its source's Id, so no new number is sought per former.
+  m_formers.reserve(source.m_formers.size());
+  for (const auto& f : source.m_formers) {
+    m_formers.push_back(std::make_unique<COrdinata>());
+    m_formers.back()->CopyFrom(*f);
+  }
 }
 
 void COrdinataArray::Read(const CIniFile& ini) {
   RemoveAll();
-  // The count comes from a file that may have been received: it is held to the sections the
-  // file really holds. Ids must be unique: a repeated one gets a new id.
-  const int n = ini.GetIntInRange("Ordinate", "Num", 0, 0, ini.CountSections());
+  // The count comes from a file that may have been received: it is held to the dialog's cap and
+  // to the former sections the file really holds. Ids must be unique: a repeated one gets a new id.
   std::unordered_set<int> ids;
   int maxId = 0;
   std::vector<COrdinata*> renumber;
-  m_formers.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
+  ReadListItems(ini, "Ordinate", kMaxFormers, false, COrdinata::GetSectionName, [&](int i) {
     m_formers.push_back(std::make_unique<COrdinata>());
     COrdinata* f = m_formers.back().get();
     f->Read(ini, i);
@@ -44,7 +48,7 @@ void COrdinataArray::Read(const CIniFile& ini) {
       renumber.push_back(f);
     else
       maxId = std::max(maxId, f->Id);
-  }
+  });
   for (COrdinata* f : renumber) f->Id = ++maxId;
 }
 

@@ -127,6 +127,27 @@ void COrdinataArray::InterpolateOffset(const std::vector<int>& controls, const C
   }
 }
 
+namespace {
+
+// One unit of the last decimal the settings file keeps of a fraction ("%.8lf"): a fraction read
+// back differs from the one written by up to half of it, and the recompute of a value that lay on
+// a rounding boundary by that much again.
+constexpr double kFileFractionStep = 1e-8;
+
+// The fraction of the former's rounding size k in mm. One that differs from the fraction the former
+// holds by less than the settings file tells apart keeps that fraction (and its size), so a project
+// opened and recomputed keeps the values it was saved with.
+void SettleFraction(COrdinata& f, int k) {
+  const double held = f.m_RaggioPerc[k];
+  f.RoundingToFraction(k);
+  if (std::fabs(f.m_RaggioPerc[k] - held) < kFileFractionStep) {
+    f.m_RaggioPerc[k] = held;
+    f.RoundingToMm(k);
+  }
+}
+
+}  // namespace
+
 void COrdinataArray::InterpolateRounding(int k, const std::vector<int>& controls) {
   for (size_t c = 0; c + 1 < controls.size(); ++c) {
     COrdinata& a = *m_formers[controls[c]];
@@ -142,10 +163,10 @@ void COrdinataArray::InterpolateRounding(int k, const std::vector<int>& controls
       COrdinata& m = *m_formers[controls[c] + t];
       if (kind == kInterpStraightPart) {
         m.m_dRaggioMM[k] = std::max(0.0, m.GetRoundingExtreme(k) - (da + t * (db - da) / n));
-        m.RoundingToFraction(k);
+        SettleFraction(m, k);
       } else if (kind == kInterpMillimetres) {
         m.m_dRaggioMM[k] = std::max(0.0, a.m_dRaggioMM[k] + t * (b.m_dRaggioMM[k] - a.m_dRaggioMM[k]) / n);
-        m.RoundingToFraction(k);
+        SettleFraction(m, k);
       } else if (kind == kInterpFraction) {
         m.m_RaggioPerc[k] =
             std::max(0.0, a.m_RaggioPerc[k] + t * (b.m_RaggioPerc[k] - a.m_RaggioPerc[k]) / n);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@
 #include "project/OrdinataArray.h"
 #include "project/StlElement.h"
 #include "project/WingSlot.h"
+#include "shell/IniFile.h"
 
 class CDocCadData;
-class CIniFile;
 class CStlTriangleList;
 class IProgettoPage;
 namespace platform {
@@ -117,11 +118,19 @@ class CProgetto {
   static int MakeUniqueProjectName(std::string& name, std::string& folder);
 
   // Reads the project folder (through the temporary folder in wizard mode): drawing, settings and
-  // lists; missing keys keep the defaults of the settings table.
-  void LoadSettings();
+  // lists; missing keys keep the defaults of the settings table, counts are held to what the
+  // dialogs allow (the user is told). 1 when loaded; 0, told to the user, when a project file
+  // cannot be copied whole into the temporary folder or the settings file holds a value that is
+  // not a number or outside the dialogs' range: the record then holds no item of the folder, an
+  // empty temporary folder, and never saves (IsOpen answers 0).
+  int LoadSettings();
+  // 0 after a refused open, else 1.
+  int IsOpen() const { return m_bLoadRefused ? 0 : 1; }
   // Writes the project folder: the drawing, the files of the temporary folder (wizard mode) and a
-  // fresh "Settings.ini"; a renamed project's previous folder goes. 1 when saved; 0, the folder
-  // untouched, when the name is empty, the folder cannot be made or the drawing cannot be saved.
+  // fresh "Settings.ini"; files the open loaded that the temporary folder no longer holds are
+  // removed; a renamed project's previous folder goes. 1 when saved; 0, the folder untouched,
+  // after a refused open, when the name is empty, the folder cannot be made or the drawing cannot
+  // be saved.
   // reported, when given, becomes true when the failure was told to the user already (the drawing's
   // save says why it failed).
   int SaveSettings(bool* reported = nullptr);
@@ -141,7 +150,8 @@ class CProgetto {
   int QueryExit();
   // Every key of the settings table, then the formers list and the canopy slots.
   void WriteSettings(const CIniFile& ini) const;
-  void ReadSettings(const CIniFile& ini);
+  // Reads every key and list; the values the reads refused or held, in reading order.
+  std::vector<CIniFile::CValueNote> ReadSettings(const CIniFile& ini);
   // The split and lightening options every former gets after loading.
   void ResetFormerOptions();
   // "MainDraw.ts1" in the temporary project folder (inTemp 1) or in the project's folder.
@@ -433,4 +443,12 @@ class CProgetto {
   // calibration): a later commit refits only when one of them changed, so that the user's edits of
   // the outlines survive a walk back and forth.
   std::optional<std::array<double, 7>> m_LastOutlineFit;
+  // The open was refused: nothing of the folder is held and nothing is saved.
+  bool m_bLoadRefused = false;
+  // The plain files of the project folder that the open copied into the temporary folder (after a
+  // save: those the save wrote); only these may a save remove.
+  std::set<std::string> m_LoadedFiles;
+  // Tells the message, empties the lists and the temporary folder, gives the record a new drawing
+  // and marks the open refused. 0.
+  int RefuseLoad(const std::string& message);
 };

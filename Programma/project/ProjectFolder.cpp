@@ -8,6 +8,7 @@
 
 #include "drawing/model/NameCompare.h"
 #include "platform/FileLookup.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "project/SettingsLimits.h"
@@ -181,8 +182,8 @@ int CProgetto::MakeUniqueProjectName(std::string& projectName, std::string& fold
 
 // ---- Settings ----
 
-void CProgetto::ReadSettings(const CIniFile& ini) {
-  // One parse for the whole load; every value is held to what the dialogs allow.
+std::vector<CIniFile::CValueNote> CProgetto::ReadSettings(const CIniFile& ini) {
+  // One parse for the whole load; every value is checked against what the dialogs allow.
   CIniFile::CReadScope scope(ini);
   ExpertMode = ini.GetIntInRange("Gen", "ExpertMode", ExpertMode, 0, 1);
   NomeUltimoStlLastSalvato = ini.GetString("Gen", "NomeUltimoStlLastSalvato", NomeUltimoStlLastSalvato);
@@ -225,6 +226,7 @@ void CProgetto::ReadSettings(const CIniFile& ini) {
   m_RudderFairings.ReadFromIni(ini);
   m_WingSlots.ReadFromIni(ini);
   m_RudderSlots.ReadFromIni(ini);
+  return scope.TakeNotes();
 }
 
 void CProgetto::WriteSettings(const CIniFile& ini) const {
@@ -288,20 +290,67 @@ void CProgetto::ResetFormerOptions() {
 
 // ---- Loading and saving ----
 
-void CProgetto::LoadSettings() {
+int CProgetto::RefuseLoad(const std::string& message) {
+  platform::MessageBox(message, platform::MsgIcon::Stop);
+  m_bLoadRefused = true;
+  m_LoadedFiles.clear();
+  m_Ordinate.RemoveAll();
+  m_CanopySlots.RemoveAll();
+  m_StlElementsA.RemoveAll();
+  m_StlElementsB.RemoveAll();
+  m_WingFairings.RemoveAll();
+  m_RudderFairings.RemoveAll();
+  m_WingSlots.RemoveAll();
+  m_RudderSlots.RemoveAll();
+  if (mode == 1) DeleteFilesByMask(GetTempProjectFolder(), "*.*");
+  CreateProjectDrawing();
+  return 0;
+}
+
+int CProgetto::LoadSettings() {
   platform::WaitCursor wait;
   savedName = name;
+  m_bLoadRefused = false;
+  m_LoadedFiles.clear();
   const int inTemp = mode == 1 ? 1 : 0;
   if (inTemp) {
     DeleteFilesByMask(GetTempProjectFolder(), "*.*");
-    CopyFolderFiles("*.*", WithoutSlash(GetProjectFolder(name)), WithoutSlash(GetTempProjectFolder()), true);
+    // Every project file must reach the working folder whole, or the project is not opened: a
+    // half copy would load as an empty project that a save then writes over the folder.
+    const fs::path from = WithoutSlash(GetProjectFolder(name));
+    const fs::path to = WithoutSlash(GetTempProjectFolder());
+    for (const std::string& file : PlainFiles(from.string())) {
+      std::error_code ec;
+      const bool copied = fs::copy_file(from / file, to / file, fs::copy_options::overwrite_existing, ec) &&
+                          !ec && fs::file_size(to / file, ec) == fs::file_size(from / file, ec) && !ec;
+      if (!copied)
+        return RefuseLoad(platform::FormatWithPath("ProjectFileNotCopied", (from / file).string()));
+      m_LoadedFiles.insert(file);
+    }
   }
   if (!LoadMainDraw(inTemp) || !HasOutlineLayers(m_pDocCadData.get())) CreateProjectDrawing();
-  ReadSettings(CIniFile(GetSettingsPath(name, inTemp)));
+  // Values are named in the file the user knows: the project folder's.
+  const std::string shown = GetSettingsPath(name, 0);
+  std::string held;
+  for (const CIniFile::CValueNote& note : ReadSettings(CIniFile(GetSettingsPath(name, inTemp)))) {
+    if (note.refused)
+      return RefuseLoad(platform::FormatWithTexts("ProjectValueRefused", {note.key, note.section, shown}));
+    held += "\n[" + note.section + "] " + note.key;
+  }
   ResetFormerOptions();
+  // The outlines were fitted to the calibration they were saved with: a walk that changes
+  // neither keeps them as they are.
+  m_LastOutlineFit = OutlineFitInputs();
+  if (!held.empty())
+    platform::MessageBox(platform::FormatWithTexts("ProjectValuesHeld", {shown, held}),
+                         platform::MsgIcon::Exclamation);
+  return 1;
 }
 
 int CProgetto::SaveSettings(bool* reported) {
+  // A project whose open was refused holds nothing of its folder: saving it would replace the
+  // folder's files.
+  if (m_bLoadRefused) return 0;
   platform::WaitCursor wait;
   std::string sanitized = name;
   SanitizeProjectName(sanitized);
@@ -340,11 +389,16 @@ int CProgetto::SaveSettings(bool* reported) {
   }
   if (!staged.Commit()) return 0;
   if (wizard) {
-    // Files the temporary folder no longer holds go; a link goes itself, never what it names.
+    // Files the open loaded that the temporary folder no longer holds go (the user removed them),
+    // and so do links, themselves, never what they name; a file the open did not load stays.
     const std::set<std::string> kept = PlainFiles(GetTempProjectFolder());
+    const std::set<std::string> plain = PlainFiles(folder);
     for (const std::string& file : FolderEntries(folder))
-      if (!kept.count(file) && !EqualNoCase(file, kSettingsFileName))
+      if (!kept.count(file) && !EqualNoCase(file, kSettingsFileName) &&
+          (!plain.count(file) || m_LoadedFiles.count(file)))
         fs::remove(fs::path(WithoutSlash(folder)) / file, ec);
+    // The folder now holds what was written: the next save may remove any of it.
+    m_LoadedFiles = kept;
   }
 
   if (removeOld) {

@@ -22,8 +22,8 @@
 template <class Item, class Traits>
 void CProjectItemList<Item, Traits>::ReadFromIni(const CIniFile& ini) {
   RemoveAll();
-  const int count = ReadListCount(ini, Traits::kSection);
-  for (int i = 0; i < count; ++i) AddNew().Read(ini, i);
+  ReadListItems(ini, Traits::kSection, kMaxListItems, true, Item::GetSectionName,
+                [&](int i) { AddNew().Read(ini, i); });
 }
 
 template <class Item, class Traits>

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <set>
 
@@ -229,6 +231,29 @@ void DeleteProject(const std::string& projectName) {
 
 namespace {
 
+// An entry's date as archives store it: the file's modification time in local time, held to the
+// years an archive can hold (1980 to 2107); 1980-01-01 when the time cannot be read.
+tm_zip EntryDate(const fs::path& file) {
+  tm_zip date{};
+  date.tm_year = 1980;
+  date.tm_mday = 1;
+  std::error_code ec;
+  const auto written = fs::last_write_time(file, ec);
+  if (ec) return date;
+  const std::time_t t = std::chrono::system_clock::to_time_t(fs::file_time_type::clock::to_sys(written));
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return date;
+  if (local.tm_year + 1900 < 1980) return date;
+  if (local.tm_year + 1900 > 2107) {
+    date = {59, 59, 23, 31, 11, 2107};
+    return date;
+  }
+  date = {static_cast<uInt>(local.tm_sec),  static_cast<uInt>(local.tm_min),
+          static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
+          static_cast<uInt>(local.tm_mon),  static_cast<uInt>(local.tm_year + 1900)};
+  return date;
+}
+
 // Adds the files to a new archive at path; false when any step fails.
 bool ZipFiles(const std::string& folder, const std::vector<std::string>& names, const std::string& path) {
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
@@ -242,6 +267,7 @@ bool ZipFiles(const std::string& folder, const std::vector<std::string>& names, 
       break;
     }
     zip_fileinfo info{};
+    info.tmz_date = EntryDate(fs::path(WithoutSlash(folder)) / name);
     // Names are written in the Windows code page, as the program's archives always were.
     const std::string stored = platform::Utf8ToCp1252(name);
     ok = zipOpenNewFileInZip64(zip, stored.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,

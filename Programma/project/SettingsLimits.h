@@ -2,6 +2,7 @@
 // dialogs, and sizes positive and far below where the mold's arithmetic overflows.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "shell/IniFile.h"
@@ -47,7 +48,28 @@ inline double ReadTurnDeg(const CIniFile& ini, std::string_view section, std::st
 inline int ReadFlag(const CIniFile& ini, std::string_view section, std::string_view key, int def) {
   return ini.GetIntInRange(section, key, def, 0, 1);
 }
-// An item list's "Num": at most one item for each section the file holds.
-inline int ReadListCount(const CIniFile& ini, std::string_view section) {
-  return ini.GetIntInRange(section, "Num", 0, 0, ini.CountSections());
+// The most formers a project holds: the initial formers dialog's cap.
+inline constexpr int kMaxFormers = 300;
+// The most items of any other list (slots, fairings, STL elements): no dialog bounds them, and a
+// fuselage carries far fewer.
+inline constexpr int kMaxListItems = 300;
+
+// Reads the items of a list whose count is the key "Num" of the section, item i from its own
+// section (sectionName(i)); never more than max, nor than the file has sections that hold keys
+// (empty sections back no item). With missingAsNew an item whose section is missing or empty reads
+// as a new one (the item lists); without, it is left out (the formers: none is made from nothing).
+// A count that does not match what was read is noted as held (CIniFile::NoteHeldValue). readItem(i)
+// appends item i.
+template <class SectionName, class ReadItem>
+void ReadListItems(const CIniFile& ini, std::string_view section, int max, bool missingAsNew,
+                   const SectionName& sectionName, const ReadItem& readItem) {
+  const int stated = ini.GetInt(section, "Num", 0);
+  const int count = std::min({stated, max, ini.CountSectionsWithKeys()});
+  int read = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!missingAsNew && ini.CountKeys(sectionName(i)) == 0) continue;
+    readItem(i);
+    ++read;
+  }
+  if (read != stated) ini.NoteHeldValue(section, "Num");
 }

@@ -264,10 +264,11 @@ CStlElement* CStlElementArray::GetAt(int index) const {
 
 void CStlElementArray::Read(const CIniFile& ini) {
   RemoveAll();
-  // A received file names the count: at most one element for each section it holds.
+  // A received file names the count: held to the sections that hold keys.
   const std::string section = GetSectionPrefix();
-  const int count = ReadListCount(ini, section);
-  for (int i = 0; i < count; ++i) AddNew().Read(ini, section, i);
+  ReadListItems(
+      ini, section, kMaxListItems, true, [&](int i) { return CStlElement::GetSectionName(i, section); },
+      [&](int i) { AddNew().Read(ini, section, i); });
 }
 
 void CStlElementArray::Write(const CIniFile& ini) const {

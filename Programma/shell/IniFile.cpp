@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/BinaryStream.h"
@@ -69,6 +70,7 @@ std::unordered_map<std::string, PendingFile> g_iniPending;
 struct PinnedFile {
   int scopes = 0;
   std::shared_ptr<const IniText> text;
+  std::vector<CIniFile::CValueNote> notes;
 };
 std::unordered_map<std::string, PinnedFile> g_iniPinned;
 // Files whose refused write has been reported once.
@@ -260,6 +262,14 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
   return std::string(value);
 }
 
+// Adds a note to the read scope open on the path, when there is one and it has room.
+void AddNote(const std::string& path, std::string_view section, std::string_view key, bool refused) {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto pinned = g_iniPinned.find(path);
+  if (pinned == g_iniPinned.end() || pinned->second.notes.size() >= CIniFile::CReadScope::kMaxNotes) return;
+  pinned->second.notes.push_back({std::string(section), std::string(key), refused});
+}
+
 // The first `max` characters of a UTF-8 text.
 std::string CutChars(std::string_view text, size_t max) {
   size_t chars = 0;
@@ -387,13 +397,23 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
 }
 
 int CIniFile::GetIntInRange(std::string_view section, std::string_view key, int def, int lo, int hi) const {
-  return std::clamp(GetInt(section, key, def), lo, hi);
+  const int v = GetInt(section, key, def);
+  const int held = std::clamp(v, lo, hi);
+  // Only a value the file holds is noted: a default outside the range is the reader's own.
+  if (held != v && ReadValue(m_strFileName, section, key)) AddNote(m_strFileName, section, key, true);
+  return held;
 }
 
 double CIniFile::GetDoubleInRange(std::string_view section, std::string_view key, double def, double lo,
                                   double hi) const {
   const double v = GetDouble(section, key, def);
-  return std::clamp(std::isfinite(v) ? v : def, lo, hi);
+  const double held = std::clamp(std::isfinite(v) ? v : def, lo, hi);
+  if (held != v && ReadValue(m_strFileName, section, key)) AddNote(m_strFileName, section, key, true);
+  return held;
+}
+
+void CIniFile::NoteHeldValue(std::string_view section, std::string_view key) const {
+  AddNote(m_strFileName, section, key, false);
 }
 
 int CIniFile::CountSections() const {
@@ -401,6 +421,18 @@ int CIniFile::CountSections() const {
   auto text = LoadLocked(m_strFileName);
   BuildIndex(*text);
   return static_cast<int>(std::min<size_t>(text->sections.size(), INT_MAX));
+}
+
+int CIniFile::CountSectionsWithKeys() const {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto text = LoadLocked(m_strFileName);
+  BuildIndex(*text);
+  size_t filled = 0;
+  for (const auto& [name, header] : text->sections) {
+    auto count = text->keyCounts.find(header);
+    if (count != text->keyCounts.end() && count->second > 0) ++filled;
+  }
+  return static_cast<int>(std::min<size_t>(filled, INT_MAX));
 }
 
 int CIniFile::CountKeys(std::string_view section) const {
@@ -426,6 +458,13 @@ CIniFile::CReadScope::CReadScope(const CIniFile& ini) : m_strFileName(ini.GetPat
   std::lock_guard<std::mutex> lock(g_iniMutex);
   PinnedFile& pinned = g_iniPinned[m_strFileName];
   if (pinned.scopes++ == 0) pinned.text = LoadLocked(m_strFileName);
+}
+
+std::vector<CIniFile::CValueNote> CIniFile::CReadScope::TakeNotes() {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  auto pinned = g_iniPinned.find(m_strFileName);
+  if (pinned == g_iniPinned.end()) return {};
+  return std::exchange(pinned->second.notes, {});
 }
 
 CIniFile::CReadScope::~CReadScope() {

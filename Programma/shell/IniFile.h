@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Sections and keys are matched without regard to case; the first match wins. Files are
 // Windows-1252 on disk and UTF-8 here; numbers use the "C" locale. Every call goes to the
@@ -35,15 +36,29 @@ class CIniFile {
     bool m_bOpen = true;
   };
 
+  // A value of the file that a read did not take as it stands: refused (not a number, or outside
+  // the range the read allows) or held (a count cut to what the reader takes).
+  struct CValueNote {
+    std::string section;
+    std::string key;
+    bool refused = true;
+  };
+
   // Reads the file once for the scope's life: every read through any CIniFile on the path sees
   // that text without going back to the disk (our own writes on the path still show). Used to
   // load one whole file, so a load costs one parse whatever the number of keys. Scopes nest.
+  // While a scope is open, ranged reads note the values they refuse (GetIntInRange,
+  // GetDoubleInRange) and readers note the values they hold (NoteHeldValue).
   class CReadScope {
    public:
     explicit CReadScope(const CIniFile& ini);
     ~CReadScope();
     CReadScope(const CReadScope&) = delete;
     CReadScope& operator=(const CReadScope&) = delete;
+
+    // The notes taken on the path so far, in reading order (at most kMaxNotes); they are emptied.
+    std::vector<CValueNote> TakeNotes();
+    static constexpr size_t kMaxNotes = 16;
 
    private:
     std::string m_strFileName;
@@ -67,9 +82,11 @@ class CIniFile {
   // The key read as a string with the default formatted as "%.8lf", converted like atof.
   double GetDouble(std::string_view section, std::string_view key, double def) const;
 
-  // GetInt held to lo..hi.
+  // GetInt held to lo..hi; a value of the file outside them is noted as refused in an open
+  // CReadScope.
   int GetIntInRange(std::string_view section, std::string_view key, int def, int lo, int hi) const;
-  // GetDouble held to lo..hi; a value that is not finite gives the default (held too).
+  // GetDouble held to lo..hi; a value that is not finite gives the default (held too). A value of
+  // the file that is not finite or lies outside lo..hi is noted as refused in an open CReadScope.
   double GetDoubleInRange(std::string_view section, std::string_view key, double def, double lo,
                           double hi) const;
   // A value without a tighter bound of its own: finite and within +-kMaxMagnitude.
@@ -82,7 +99,12 @@ class CIniFile {
   // Distinct section names the file holds, and distinct keys of a section (0 when missing): a
   // count read from the file is held to what the file can describe with them.
   int CountSections() const;
+  // Distinct section names whose first section holds at least one key.
+  int CountSectionsWithKeys() const;
   int CountKeys(std::string_view section) const;
+  // Notes in an open CReadScope on the path that the reader held the key's value (a count cut to
+  // its bound); nothing without a scope.
+  void NoteHeldValue(std::string_view section, std::string_view key) const;
 
   // Writes key=value, creating the file and the section when needed. A null value removes the
   // key, a null key removes the whole section. False when the file cannot be written (inside a

@@ -233,6 +233,8 @@ void CProjectsDlg::RunStlPreview(CScene3D& scene) { CStlPreviewRunner().RunModal
 
 void CProjectsDlg::RunProject(const std::string& name) {
   CProgetto project(1, name);
+  // A refused open has told the user why; the wizard is not shown on nothing.
+  if (!project.IsOpen()) return;
   const int result = RunWizard(project);
   if (result == CProgettoSheet::ID_WIZFINISH || project.savedOnce) FillProjectList(project.name);
 }

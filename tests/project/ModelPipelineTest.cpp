@@ -596,7 +596,8 @@ std::string VariantName(const ::testing::TestParamInfo<CStlVariant>& info) {
 // The STL settings the dialog offers, on the sample with its STL element: every stage one closed
 // solid also as floats with no warning, every item stage changing the volume, the canopy slot's
 // ledge kept where it is asked for, and the written mold closed when its corners are compared bit
-// for bit. Where CGAL is installed, each item stage's volume is that of CGAL's corefinement
+// for bit, with no triangle that lost its area as stored and every stored normal agreeing with its
+// triangle's winding. Where CGAL is installed, each item stage's volume is that of CGAL's corefinement
 // running the same booleans on the stage before's mold, and no two of its triangles cross.
 TEST_P(StlVariants, GiveClosedMolds) {
   const CStlVariant& v = GetParam();
@@ -659,6 +660,10 @@ TEST_P(StlVariants, GiveClosedMolds) {
   ASSERT_EQ(back.Load(path), 1);
   ASSERT_EQ(back.GetSize(), 1);
   EXPECT_TRUE(meshtest::IsClosedOriented(back.GetAt(0)->triangles, v.label));
+  // As stored: no triangle without area, every normal on the side the winding faces.
+  const meshtest::SStoredStl stored = meshtest::CheckStoredStl(path);
+  EXPECT_GT(stored.triangles, 0);
+  EXPECT_EQ(std::tuple(stored.degenerate, stored.misturned), std::tuple(0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipeline, StlVariants, ::testing::ValuesIn(kStlVariants), VariantName);

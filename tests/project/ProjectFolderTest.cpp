@@ -2,15 +2,15 @@
 // under a new name, and folders that must never be touched.
 #include <sys/resource.h>
 
-#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "platform/StringTable.h"
+#include "project/SettingsLimits.h"
 #include "shell/IniFile.h"
 #include "support/FileSizeLimitScope.h"
-#include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -202,73 +202,6 @@ TEST_F(ProjectFolder, AHugeListCountIsBoundedByTheFile) {
 
 namespace {
 
-// One hostile value put into the sample's settings file: a key set to a text, or (section empty)
-// the whole file replaced; the stage to build after loading.
-struct HostileCase {
-  const char* label;
-  const char* section;
-  const char* key;
-  std::string value;
-  int stage;
-};
-
-std::string PaddedFormerCount() {
-  std::string text = "[Ordinate]\r\nNum=1000000000\r\n";
-  while (text.size() < 1000000) text += "; a received file padded with comments to look large enough\r\n";
-  return text;
-}
-
-}  // namespace
-
-// Values that a received "Settings.ini" may hold: each loads (the model sees only values in range,
-// counts held to what the file holds), and stage 0 is never inside out.
-TEST_F(ProjectFolder, HostileValuesLoadHeldToTheirRanges) {
-  const std::string name = UnpackSampleProject();
-  const std::string settings = CProgetto::GetSettingsPath(name, 0);
-  const std::string original = testsupport::ReadText(settings);
-  const HostileCase cases[] = {
-      {"station nan", "Ordinata_#3", "PosPerc", "nan", 0},
-      {"station inf", "Ordinata_#3", "PosPerc", "inf", 0},
-      {"station 1e300", "Ordinata_#3", "PosPerc", "1e300", 0},
-      {"station -5", "Ordinata_#0", "PosPerc", "-5", 0},
-      {"length -950", "Gen", "LunghezzaMM", "-950", 0},
-      {"part size 1e300", "WingFairing_#0", "PartiAgg_#0Value1MM", "1e300", kStageWingFairings},
-      {"spline count 1e9", "Ordinata_#2", "UpperRCPNum", "1000000000", 0},
-      {"former count 1e9, padded", "", "", PaddedFormerCount(), 0},
-  };
-  for (const HostileCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    if (*c.section) {
-      testsupport::WriteText(settings, original);
-      ASSERT_TRUE(CIniFile(settings).WriteString(c.section, c.key, c.value));
-    } else {
-      testsupport::WriteText(settings, c.value);
-    }
-    // How fast each loads is bench/project/LoadBench.cpp's to show.
-    CProgetto p(0, name);
-    EXPECT_TRUE(std::isfinite(p.LunghezzaMM) && p.LunghezzaMM > 0.0);
-    EXPECT_LE(p.m_Ordinate.GetSize(), 12);
-    for (int i = 0; i < p.m_Ordinate.GetSize(); ++i) {
-      const COrdinata& f = *p.m_Ordinate.GetAt(i);
-      EXPECT_TRUE(f.PosPerc >= 0.0 && f.PosPerc <= 1.0) << i;
-      EXPECT_LE(f.m_UpperSpline.GetSize(), 200) << i;
-    }
-    if (p.BuildModelUpToStage(c.stage)) {
-      const CStlFile* mesh = p.GetStageMesh(kStageBase);
-      ASSERT_NE(mesh, nullptr);
-      if (mesh->GetSize() == 1) {
-        EXPECT_GE(meshtest::SignedVolume(mesh->GetSolids().GetAt(0)->triangles), 0.0);
-      }
-    } else {
-      // A mold that cannot be built is refused with the stage's message, never handed on.
-      EXPECT_NE(p.m_Stages.lastStatus, EStageStatus::ok);
-      EXPECT_FALSE(m_messages.messages.empty());
-    }
-  }
-}
-
-namespace {
-
 // Every entry of a folder: name to content (a link as "-> target").
 std::map<std::string, std::string> FolderContents(const std::string& folder) {
   std::map<std::string, std::string> out;
@@ -281,6 +214,170 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
 }
 
 }  // namespace
+
+namespace {
+
+// One hostile value put into the sample's settings file: a key set to a text, or (section empty)
+// the whole file replaced.
+struct HostileCase {
+  const char* label;
+  const char* section;
+  const char* key;
+  std::string value;
+};
+
+// A settings file whose former count is 1e9, padded with about `bytes` of empty section headers.
+std::string PaddedFormerCount(size_t bytes) {
+  std::string text = "[Ordinate]\r\nNum=1000000000\r\n";
+  for (int i = 0; text.size() < bytes; ++i) text += "[Empty" + std::to_string(i) + "]\r\n";
+  return text;
+}
+
+// The sample's settings with `extra` former sections copied from its first one, and Num set to num.
+std::string WithExtraFormers(const std::string& original, int extra, const char* num) {
+  std::string text = original;
+  const size_t at = text.find("Num=12\r\n", text.find("[Ordinate]"));
+  text.replace(at, 8, std::string("Num=") + num);
+  const size_t from = text.find("[Ordinata_#0]");
+  const std::string body = text.substr(from + 13, text.find("\r\n[", from) + 2 - from - 13);
+  for (int i = 12; i < 12 + extra; ++i) text += "[Ordinata_#" + std::to_string(i) + "]" + body;
+  return text;
+}
+
+}  // namespace
+
+// Values that a received "Settings.ini" may hold outside what the dialogs take: the open is
+// refused, the message names the file and the key, and nothing of the file reaches the model.
+TEST_F(ProjectFolder, HostileValuesAreRefusedNamingTheFileAndTheKey) {
+  const std::string name = UnpackSampleProject();
+  const std::string settings = CProgetto::GetSettingsPath(name, 0);
+  const std::string original = testsupport::ReadText(settings);
+  const HostileCase cases[] = {
+      {"station nan", "Ordinata_#3", "PosPerc", "nan"},
+      {"station inf", "Ordinata_#3", "PosPerc", "inf"},
+      {"station -inf", "Ordinata_#3", "PosPerc", "-inf"},
+      {"station 1e300", "Ordinata_#3", "PosPerc", "1e300"},
+      {"station -5", "Ordinata_#0", "PosPerc", "-5"},
+      {"length -950", "Gen", "LunghezzaMM", "-950"},
+      {"length nan", "Gen", "LunghezzaMM", "nan"},
+      {"length 1e300", "Gen", "LunghezzaMM", "1e300"},
+      {"tolerance 0", "StlSettings", "TollStlMM", "0"},
+      {"steps around 5", "StlSettings", "NumAroundStl", "5"},
+      {"flag 2", "StlSettings", "APPLY_APPROX_BASE_AROUND", "2"},
+      {"part size 1e300", "WingFairing_#0", "PartiAgg_#0Value1MM", "1e300"},
+      {"spline count 1e9", "Ordinata_#2", "UpperRCPNum", "1000000000"},
+  };
+  for (const HostileCase& c : cases) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(std::string(c.label) + (mode ? ", wizard" : ", direct"));
+      testsupport::WriteText(settings, original);
+      ASSERT_TRUE(CIniFile(settings).WriteString(c.section, c.key, c.value));
+      const std::string received = testsupport::ReadText(settings);
+      m_messages.messages.clear();
+      CProgetto p(mode, name);
+      EXPECT_EQ(p.IsOpen(), 0);
+      ASSERT_EQ(m_messages.messages.size(), 1u);
+      EXPECT_EQ(m_messages.messages[0].text,
+                platform::FormatWithTexts("ProjectValueRefused", {c.key, c.section, settings}));
+      EXPECT_EQ(p.m_Ordinate.GetSize() + p.m_WingFairings.GetSize() + p.m_CanopySlots.GetSize(), 0);
+      EXPECT_TRUE(testsupport::FolderNames(m_temp.Path()).empty());
+      // Nothing is saved from a refused open.
+      EXPECT_EQ(p.SaveSettings(), 0);
+      EXPECT_EQ(testsupport::ReadText(settings), received);
+    }
+  }
+  testsupport::WriteText(settings, original);
+}
+
+// Counts beyond what the dialogs allow or the file holds are held, and the user is told which.
+TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
+  const std::string name = UnpackSampleProject();
+  const std::string settings = CProgetto::GetSettingsPath(name, 0);
+  const std::string original = testsupport::ReadText(settings);
+  const struct {
+    const char* label;
+    std::string text;
+    int formers;
+    const char* held;
+  } cases[] = {
+      {"the sample", original, 12, nullptr},
+      {"count 1e9 padded by 1 MB of empty sections", PaddedFormerCount(1 << 20), 0, "[Ordinate] Num"},
+      {"count 1e9 and 200,000 empty sections", PaddedFormerCount(3000000), 0, "[Ordinate] Num"},
+      {"count 1e9 over the sample's twelve", WithExtraFormers(original, 0, "1000000000\r\n"), 12,
+       "[Ordinate] Num"},
+      {"count 400 with 400 former sections", WithExtraFormers(original, 388, "400\r\n"), kMaxFormers,
+       "[Ordinate] Num"},
+      {"count -5", WithExtraFormers(original, 0, "-5\r\n"), 0, "[Ordinate] Num"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::WriteText(settings, c.text);
+    m_messages.messages.clear();
+    CProgetto p(0, name);
+    EXPECT_EQ(p.IsOpen(), 1);
+    EXPECT_EQ(p.m_Ordinate.GetSize(), c.formers);
+    if (!c.held) {
+      EXPECT_TRUE(m_messages.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_EQ(m_messages.messages[0].text,
+              platform::FormatWithTexts("ProjectValuesHeld", {settings, std::string("\n") + c.held}));
+  }
+  testsupport::WriteText(settings, original);
+}
+
+// The temporary folder's disk nearly full: a project file that cannot be copied whole refuses the
+// open with its message, nothing of the project is loaded, and no save touches the folder.
+TEST_F(ProjectFolder, AnOpenThatCannotCopyEveryFileLoadsNothingAndSavesNothing) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  const auto before = FolderContents(folder);
+  // Room for no file beyond 4 KB (the drawing, the settings and the element stop there), and room
+  // for all but the 19 KB settings file.
+  const struct {
+    rlim_t room;
+    const char* first;
+  } cases[] = {{4096, "Element.stl"}, {18 * 1024, "Settings.ini"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    m_messages.messages.clear();
+    std::unique_ptr<CProgetto> p;
+    {
+      testsupport::FileSizeLimitScope full(c.room);
+      p = std::make_unique<CProgetto>(1, name);
+    }
+    EXPECT_EQ(p->IsOpen(), 0);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_EQ(m_messages.messages[0].text,
+              platform::FormatWithPath("ProjectFileNotCopied", folder + c.first));
+    EXPECT_EQ(p->m_Ordinate.GetSize() + p->m_CanopySlots.GetSize() + p->m_StlElementsA.GetSize() +
+                  p->m_WingFairings.GetSize() + p->m_WingSlots.GetSize(),
+              0);
+    EXPECT_TRUE(testsupport::FolderNames(m_temp.Path()).empty());
+    // With room again, a save of what the refused open holds leaves the folder byte for byte.
+    EXPECT_EQ(p->SaveSettings(), 0);
+    EXPECT_EQ(p->SaveCurrentStatus(), 0);
+    EXPECT_EQ(FolderContents(folder), before);
+  }
+  // With room the same project opens whole.
+  CProgetto whole(1, name);
+  EXPECT_EQ(whole.IsOpen(), 1);
+  EXPECT_EQ(whole.m_Ordinate.GetSize(), 12);
+}
+
+// A save removes only the files the open loaded and the user removed: a file that reached the
+// project folder after the open stays.
+TEST_F(ProjectFolder, ASaveRemovesOnlyFilesTheOpenLoaded) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  CProgetto p(1, name);
+  testsupport::WriteText(folder + "Later.txt", "written after the open");
+  fs::remove(m_temp.File("TopView.gif"));
+  ASSERT_EQ(p.SaveSettings(), 1);
+  EXPECT_EQ(testsupport::ReadText(folder + "Later.txt"), "written after the open");
+  EXPECT_FALSE(fs::exists(folder + "TopView.gif"));
+}
 
 TEST_F(ProjectFolder, AFailedWriteKeepsTheOldFolderByteForByteAndIsToldOnce) {
   const std::string name = UnpackSampleProject();

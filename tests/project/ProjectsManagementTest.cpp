@@ -5,11 +5,14 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
 #include "mesh/StlFile.h"
+#include "platform/CLocale.h"
 #include "project/ProjectsManagement.h"
 #include "shell/IniFile.h"
 #include "support/FileSizeLimitScope.h"
@@ -138,6 +141,61 @@ TEST_F(ProjectsManagement, ExportThenImportGivesTheSameFilesUnderBareNames) {
   EXPECT_EQ(ExportProject(name, m_temp.File("missing/Sport.qvmp")), 0);
   EXPECT_EQ(m_messages.messages.back().icon, MsgIcon::Stop);
   EXPECT_NE(m_messages.messages.back().text.find("missing/Sport.qvmp"), std::string::npos);
+}
+
+namespace {
+
+// The date of each entry of an archive as stored, "YYYY-MM-DD hh:mm:ss", by name.
+std::map<std::string, std::string> EntryDates(const std::string& archive) {
+  std::map<std::string, std::string> dates;
+  unzFile zip = unzOpen64(archive.c_str());
+  if (!zip) return dates;
+  for (int s = unzGoToFirstFile(zip); s == UNZ_OK; s = unzGoToNextFile(zip)) {
+    char raw[256];
+    unz_file_info info{};
+    if (unzGetCurrentFileInfo(zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    const tm_unz& d = info.tmu_date;
+    dates[raw] = platform::FormatC("%04u-%02u-%02u %02u:%02u:%02u", d.tm_year, d.tm_mon + 1, d.tm_mday,
+                                   d.tm_hour, d.tm_min, d.tm_sec);
+  }
+  unzClose(zip);
+  return dates;
+}
+
+// The local date of a time as an archive keeps it (seconds in steps of two).
+std::string LocalDate(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  return platform::FormatC("%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                           local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec / 2 * 2);
+}
+
+}  // namespace
+
+// Every entry carries a real date: its file's modification time, held to the years an archive
+// holds.
+TEST_F(ProjectsManagement, ExportedEntriesCarryTheirFilesDates) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  const auto at = [](std::time_t t) {
+    return fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(t));
+  };
+  const std::time_t spring = 1709647640;  // 2024-03-05, the middle of a day anywhere
+  fs::last_write_time(folder + "Settings.ini", at(spring));
+  fs::last_write_time(folder + "TopView.gif", at(86400 * 365));     // 1971
+  fs::last_write_time(folder + "SideView.gif", at(4'420'000'000));  // 2110
+  const std::string archive = m_temp.File("Dated.qvmp");
+  ASSERT_EQ(ExportProject(name, archive), 1);
+  const auto dates = EntryDates(archive);
+  ASSERT_EQ(dates.size(), 6u);
+  EXPECT_EQ(dates.at("Settings.ini"), LocalDate(spring));
+  EXPECT_EQ(dates.at("TopView.gif"), "1980-01-01 00:00:00");
+  EXPECT_EQ(dates.at("SideView.gif"), "2107-12-31 23:59:58");
+  for (const auto& [entry, date] : dates) {
+    SCOPED_TRACE(entry);
+    EXPECT_GE(date, "1980-01-01");
+    EXPECT_NE(date.substr(8, 2), "00") << date;
+  }
 }
 
 TEST_F(ProjectsManagement, ImportedNamesFollowTheNamingRuleAndAreMadeUnique) {

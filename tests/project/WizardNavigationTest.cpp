@@ -3,6 +3,7 @@
 // stale.
 #include <QImage>
 #include <array>
+#include <sstream>
 
 #include "platform/Image.h"
 #include "project/Outlines.h"
@@ -321,4 +322,65 @@ TEST_F(WizardNavigation, SampleProjectPassesEveryCheckUpToTheLastPage) {
   EXPECT_EQ(sheet.StaleFlags(), std::vector<int>(12, 0));
   EXPECT_EQ(static_cast<int>(LiveOn(*p.GetMainDrawing(), kLayerFormers, KIND_TEXT).size()),
             p.m_Ordinate.GetSize());
+}
+
+namespace {
+
+// The sample opened as the wizard opens it, walked with no edit from the first page to the last
+// when asked (each page committed on the way), then saved; the saved settings file and the mold
+// of the last stage as written.
+struct SavedWalk {
+  std::string settings;
+  std::string mold;
+};
+
+SavedWalk OpenWalkAndSave(const std::string& name, bool walk, const std::string& moldPath) {
+  SavedWalk out;
+  CProgetto p(1, name);
+  RecordingSheet sheet;
+  p.m_pSheet = &sheet;
+  if (walk) {
+    for (int page = kPageGeneral + 1; page <= kPageLast; ++page) p.NextPage();
+    EXPECT_EQ(sheet.m_nActive, kPageLast);
+  }
+  EXPECT_EQ(p.SaveSettings(), 1);
+  out.settings = testsupport::ReadText(CProgetto::GetSettingsPath(name, 0));
+  if (!walk) return out;
+  EXPECT_EQ(p.BuildModelUpToStage(kStageStlB), 1);
+  EXPECT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), moldPath), 1);
+  out.mold = testsupport::ReadText(moldPath);
+  return out;
+}
+
+// The lines of b that differ from those of a at the same place ("line: text").
+std::vector<std::string> ChangedLines(const std::string& a, const std::string& b) {
+  std::vector<std::string> changed;
+  std::istringstream in(a), out(b);
+  std::string x, y;
+  for (int line = 1;; ++line) {
+    const bool inA = static_cast<bool>(std::getline(in, x));
+    const bool inB = static_cast<bool>(std::getline(out, y));
+    if (!inA && !inB) break;
+    if (!inA) x.clear();
+    if (!inB) y.clear();
+    if (x != y) changed.push_back(std::to_string(line) + ": " + x + " -> " + y);
+  }
+  return changed;
+}
+
+}  // namespace
+
+// Opening the sample and walking every page without an edit, then saving, keeps every value of
+// its settings file; a second walk over what the first saved gives the same file and the same
+// mold, byte for byte.
+TEST_F(WizardNavigation, AWalkWithoutEditsKeepsTheSettingsAndTheMold) {
+  const std::string name = UnpackSampleProject();
+  const SavedWalk opened = OpenWalkAndSave(name, false, "");
+  const SavedWalk first = OpenWalkAndSave(name, true, m_appData.File("first.stl"));
+  const SavedWalk second = OpenWalkAndSave(name, true, m_appData.File("second.stl"));
+  for (const auto& m : m_messages.messages) ADD_FAILURE() << m.text;
+  EXPECT_EQ(ChangedLines(opened.settings, first.settings), std::vector<std::string>());
+  EXPECT_EQ(ChangedLines(opened.settings, second.settings), std::vector<std::string>());
+  EXPECT_FALSE(first.mold.empty());
+  EXPECT_TRUE(first.mold == second.mold) << "the two walks' molds differ";
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
+#include "support/TestSupport.h"
 
 namespace meshtest {
 
@@ -131,6 +133,33 @@ void AddTetrahedron(CTriangleArray& mesh) {
   mesh.Add(o, x, z);
   mesh.Add(o, z, y);
   mesh.Add(x, y, z);
+}
+
+SStoredStl CheckStoredStl(const std::string& path) {
+  SStoredStl out;
+  const std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
+  if (bytes.size() < 84) return out;
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 80, 4);
+  const auto value = [&](size_t at) {
+    float f = 0.0f;
+    std::memcpy(&f, bytes.data() + at, 4);
+    return static_cast<double>(f);
+  };
+  for (size_t t = 0; t < count && 84 + 50 * (t + 1) <= bytes.size(); ++t) {
+    const size_t at = 84 + 50 * t;
+    const CPoint3D normal(value(at), value(at + 4), value(at + 8));
+    CPoint3D corner[3];
+    for (int k = 0; k < 3; ++k)
+      corner[k] = CPoint3D(value(at + 12 + 12 * k), value(at + 16 + 12 * k), value(at + 20 + 12 * k));
+    const CTriangle3D triangle(corner[0], corner[1], corner[2]);
+    CPoint3D winding;
+    Cross3D(winding, corner[1] - corner[0], corner[2] - corner[0]);
+    ++out.triangles;
+    if (triangle.IsDegenerate()) ++out.degenerate;
+    if (normal.x * winding.x + normal.y * winding.y + normal.z * winding.z <= 0.0) ++out.misturned;
+  }
+  return out;
 }
 
 }  // namespace meshtest

@@ -51,5 +51,12 @@ void AddBox(CTriangleArray& mesh, double x0, double x1, double y0, double y1, do
 void AddTetrahedron(CTriangleArray& mesh);
 // Writes a minimal binary STL of the triangles.
 void WriteBinaryStl(const CTriangleArray& mesh, const std::string& path);
+// The triangles of a binary STL file as stored: how many, how many are degenerate with their float
+// corners (corners closer than 1e-7 or no normal), and how many carry a normal that does not point
+// to the side their corners' winding faces (a zero normal included).
+struct SStoredStl {
+  int triangles = 0, degenerate = 0, misturned = 0;
+};
+SStoredStl CheckStoredStl(const std::string& path);
 
 }  // namespace meshtest
