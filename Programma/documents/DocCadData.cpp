@@ -168,6 +168,9 @@ void CDocCadData::ResetOpenGuards() {
   s_OpeningPaths.clear();
   s_SharedModels.clear();
   s_ReportedPaths.clear();
+  // A file opened anew asks again for the referenced files the user did not give before.
+  GetEmbeddedHost().GetDeclinedFiles().clear();
+  GetSharedModelHost().GetDeclinedFiles().clear();
 }
 
 void CDocCadData::AttachDrawing(const std::string& path, std::unique_ptr<CRBKCurves> drawing) {

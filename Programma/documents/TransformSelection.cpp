@@ -112,7 +112,7 @@ int TransformSelection(const CSelectionEditTarget& target, const CSelectionTrans
       if (t.kind == CSelectionTransform::kScale && !t.scaleByFactor)
         record.SaveEntityBefore(*e, count);
       else
-        record.AddEntityId(e->GetId());
+        record.AddTransformedEntity(*e, count);
       Apply(*e, t);
     }
   }

@@ -71,6 +71,17 @@ void CUndoRecord::SaveEntityBefore(const CCadEntity& entity, int n) {
   AddEntityId(entity.GetId());
 }
 
+void CUndoRecord::AddTransformedEntity(const CCadEntity& entity, int n) {
+  const bool kindChanges =
+      (m_nKind == UNDO_ROTATE || m_nKind == UNDO_MIRROR) && entity.GetType() == KIND_SMART_SHAPE;
+  if (!kindChanges) {
+    AddEntityId(entity.GetId());
+    return;
+  }
+  SaveEntityBefore(entity, n);
+  m_kept.push_front(entity.GetId());
+}
+
 void CUndoRecord::SaveBlockBefore(const CBlockDef& block) {
   const int count = block.m_pEntities ? block.m_pEntities->GetSize() : 0;
   if (CMioMemFile* file = m_slots[SLOT_BEFORE].NewFile(RecordsSize(count, 50))) block.Write(*file);
@@ -208,11 +219,12 @@ void CUndoRecord::RestoreTouchedBridges(CRBKCurves& drawing, int slot) {
   }
 }
 
-void CUndoRecord::ReadTouchedStates(CRBKCurves& drawing, int slot) {
+void CUndoRecord::ReadStates(CRBKCurves& drawing, int slot, const EntityIdList& ids) {
+  if (ids.empty()) return;
   CMioMemFile* file = m_slots[slot].GetFile();
   if (!file) return;
   try {
-    for (auto it = m_touched.rbegin(); it != m_touched.rend(); ++it) {
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       CCadEntity* entity = drawing.FindById(*it);
       // A missing entity's record is read past, so that the next one stays aligned.
       CCadEntity skipped;
@@ -356,6 +368,7 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
       break;
     case UNDO_ROTATE:
       ForEachTouched(d, [&](CCadEntity& e) { e.Rotate(m_pt1, -m_dValue1); });
+      ReadStates(d, SLOT_BEFORE, m_kept);
       break;
     case UNDO_SCALE:
       if (std::fabs(m_dValue1) > 1e-7)
@@ -367,6 +380,7 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
       break;
     case UNDO_MIRROR:
       ForEachTouched(d, [&](CCadEntity& e) { e.Mirror(m_pt1, m_pt2); });
+      ReadStates(d, SLOT_BEFORE, m_kept);
       break;
     case UNDO_MOVE_DRAWING:
       d.MoveAll(-m_dValue1, -m_dValue2);

@@ -59,6 +59,8 @@ bool CUndoStack::Undo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataA
     previous->RestoreUndo(drawing, CUndoRecord::MODE_PREVIOUS, toolpaths, formers);
   else
     undone->RestoreUndo(drawing, CUndoRecord::MODE_OWN, toolpaths, formers);
+  // The drawing's extents (a saved file's header) are taken again from what the step restored.
+  if (drawing) drawing->InvalidateExtents();
   return true;
 }
 
@@ -68,6 +70,7 @@ bool CUndoStack::Redo(CRBKCurves* drawing, CToolpathArray* toolpaths, COrdinataA
   TrimAndAddHead(std::move(m_redo.front()));
   m_redo.pop_front();
   redone->RestoreRedo(drawing, toolpaths, formers);
+  if (drawing) drawing->InvalidateExtents();
   return true;
 }
 

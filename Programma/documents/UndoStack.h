@@ -107,6 +107,11 @@ class CUndoRecord : public CEntityUndo {
 
   // ---- Filled by the command ----
   void AddEntityId(int32_t id) { m_touched.push_front(id); }
+  // Touches an entity that a move, turn, scale or reflection step is about to change. A step that
+  // changes the entity's kind (a turned or reflected smart shape goes on as a polyline) also keeps
+  // its state before (n: about how many entities the step touches), which undo reads back: the
+  // inverse step would not give the kind back.
+  void AddTransformedEntity(const CCadEntity& entity, int n);
   // Writes the entity's state into the states-before slot (made for about n entities) and
   // touches its id.
   void SaveEntityBefore(const CCadEntity& entity, int n) override;
@@ -145,6 +150,8 @@ class CUndoRecord : public CEntityUndo {
   int m_nKind = UNDO_UNSPECIFIED;
   // Transformed or saved entities, newest first.
   EntityIdList m_touched;
+  // Of those, the transformed entities whose states before are kept (AddTransformedEntity).
+  EntityIdList m_kept;
   // Ids the deletion stamping recorded for the step.
   EntityIdList m_restamped;
   // Entities that carried the step's stamp when it was pushed (kinds 3 and 16): a drawing
@@ -193,7 +200,9 @@ class CUndoRecord : public CEntityUndo {
   // every pooled bridge of the slot goes back to its entity.
   void RestoreTouchedBridges(CRBKCurves& drawing, int slot);
   // Reads the slot's records back into the touched entities, oldest first.
-  void ReadTouchedStates(CRBKCurves& drawing, int slot);
+  void ReadTouchedStates(CRBKCurves& drawing, int slot) { ReadStates(drawing, slot, m_touched); }
+  // Reads the slot's records back into the listed entities (newest first), oldest first.
+  void ReadStates(CRBKCurves& drawing, int slot, const EntityIdList& ids);
   void Invalidate();
   // Stamps the entities of the step deleted again.
   void RestampDeleted(CRBKCurves& drawing);

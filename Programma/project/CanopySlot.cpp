@@ -29,6 +29,7 @@
 namespace {
 
 constexpr unsigned kMsgApplyingCanopySlots = 64603;
+constexpr const char* kMsgRadiusDoesNotFit = "IDS_FILLET_RADIUS_DOES_NOT_FIT";
 constexpr const char* kListSection = "CanopySlots";
 
 double Distance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -122,9 +123,16 @@ int CCanopySlot::BuildOutline(CProgetto& project) {
   }
   CSegment2DArray segments;
   if (!m_Outline.GetSegments(segments, false)) return 0;
+  // The user asked for each radius: a corner it does not fit stays sharp, and the user is told.
+  const auto round = [&](int corner, double radius) {
+    if (radius < tol) return false;
+    if (FilletSegmentCorner(m_Outline, segments, corner, radius)) return true;
+    platform::MessageBox(platform::FormatC(platform::LoadString(kMsgRadiusDoesNotFit).c_str(), radius));
+    return false;
+  };
   int rear = 1;
-  if (RaggioFrontMM >= tol && FilletSegmentCorner(m_Outline, segments, 0, RaggioFrontMM)) rear = 2;
-  if (RaggioRearMM >= tol) FilletSegmentCorner(m_Outline, segments, rear, RaggioRearMM);
+  if (round(0, RaggioFrontMM)) rear = 2;
+  round(rear, RaggioRearMM);
   RebuildFromSegments(m_Outline, segments);
   return 1;
 }

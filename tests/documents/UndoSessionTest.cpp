@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/UndoStack.h"
@@ -31,128 +32,196 @@ void Load(CRBKCurves& d, const std::vector<uint8_t>& bytes) {
   ASSERT_EQ(d.Load(file, false, true, false, false), platform::EReadStatus::ok);
 }
 
-// Each live entity's extents by id, as the drawing's saved file shows them once read: a
-// dimension's label joins its extents only when drawn, so the drawing itself would answer by what
-// was last drawn.
-std::map<int32_t, CExtents2D> FileExtents(CRBKCurves& d) {
+// What undoing must give back of one entity: its kind, the size of its record, its primary grips
+// and its path's vertices and extents, as the saved file holds them once read.
+struct EntityState {
+  int kind = 0;
+  size_t recordSize = 0;
+  std::vector<double> numbers;
+};
+
+std::map<int32_t, EntityState> FileStates(CRBKCurves& d) {
   CRBKCurves reopened;
   Load(reopened, streamtest::SavedBytes(d));
-  std::map<int32_t, CExtents2D> out;
-  for (int i = 0; i < reopened.GetSize(); ++i)
-    if (!reopened.GetAt(i)->IsDeleted()) out[reopened.GetAt(i)->GetId()] = reopened.GetAt(i)->GetExtents();
+  std::map<int32_t, EntityState> out;
+  for (int i = 0; i < reopened.GetSize(); ++i) {
+    CCadEntity& e = *reopened.GetAt(i);
+    if (e.IsDeleted()) continue;
+    EntityState& s = out[e.GetId()];
+    s.kind = e.GetType();
+    platform::CMemoryFile record;
+    e.Write(record);
+    s.recordSize = record.GetData().size();
+    CPointList grips, vertices;
+    e.GetGrips(grips, 1);
+    e.GetVertices(vertices);
+    for (const CPointList* list : {&grips, &vertices})
+      for (int k = 0; k < list->GetSize(); ++k) {
+        s.numbers.push_back(list->GetAt(k)->x);
+        s.numbers.push_back(list->GetAt(k)->y);
+      }
+    const CExtents2D box = e.GetExtents();
+    s.numbers.insert(s.numbers.end(), {box.left, box.bottom, box.right, box.top});
+  }
   return out;
 }
 
+// Saved, reopened and saved again, the drawing gives the same bytes; else the first entity whose
+// record reads back to other bytes is named.
+void ExpectReopensAsSaved(CRBKCurves& d, const std::string& step) {
+  const std::vector<uint8_t> bytes = streamtest::SavedBytes(d);
+  CRBKCurves reopened;
+  platform::CMemoryFile file(bytes);
+  ASSERT_EQ(reopened.Load(file, false, true, false, false), platform::EReadStatus::ok);
+  // The file's header extents, as the writer takes them from the drawing, are those of the
+  // drawing read back (curves made again from their stored values may differ in the last bits).
+  CExtents2D now, read;
+  d.GetExtents(now, false);
+  reopened.GetExtents(read, false);
+  for (const auto& [a, b] : {std::pair{now.left, read.left},
+                             {now.bottom, read.bottom},
+                             {now.right, read.right},
+                             {now.top, read.top}})
+    EXPECT_NEAR(a, b, 1e-12 * (1.0 + std::fabs(b))) << step;
+  if (streamtest::SavedBytes(reopened) == bytes) return;
+  for (int i = 0; i < d.GetSize() && i < reopened.GetSize(); ++i) {
+    platform::CMemoryFile a, b;
+    d.GetAt(i)->Write(a);
+    reopened.GetAt(i)->Write(b);
+    if (a.GetData() != b.GetData()) {
+      size_t k = 0;
+      while (k < a.GetData().size() && k < b.GetData().size() && a.GetData()[k] == b.GetData()[k]) ++k;
+      ADD_FAILURE() << "entity " << d.GetAt(i)->GetId() << " kind " << d.GetAt(i)->GetType() << " after "
+                    << step << " differs at byte " << k << " of " << a.GetData().size();
+      return;
+    }
+  }
+  ADD_FAILURE() << "the drawing reads back to other bytes after " << step;
+}
+
+class UndoSessionSeeds : public UndoSession, public testing::WithParamInterface<unsigned> {};
+
 }  // namespace
 
-TEST_F(UndoSession, FiveHundredRandomStepsReopenAsSavedAndUndoBackToTheStart) {
-  std::mt19937 rng(101);
+// Moves, turns, scales (uniform by powers of two, which float sizes undo exactly, and by separate
+// X and Y factors), reflections about slanted, vertical and horizontal axes, stretches and grip
+// drags with non-integer values, undone and redone at random.
+TEST_P(UndoSessionSeeds, RandomStepsReopenAsSavedAndUndoBackToTheStart) {
+  std::mt19937 rng(GetParam());
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  // Multiples of 0.13, about -lo to lo.
+  auto value = [&](int lo) { return (pick(16 * lo + 1) - 8 * lo) * 0.13; };
   CDocCadData doc;
   doc.AttachDrawing(std::string(), nullptr);
   doc.SetUndoLimit(1000);
   CRBKCurves& d = doc.GetDrawing();
   {
-    // The session starts from the drawing's first file.
     CRBKCurves built;
     streamtest::BuildEveryKind(built);
     Load(d, streamtest::SavedBytes(built));
   }
-  const std::map<int32_t, CExtents2D> first = FileExtents(d);
+  const std::map<int32_t, EntityState> first = FileStates(d);
   std::vector<int32_t> ids;
-  for (const auto& [id, box] : first) ids.push_back(id);
+  for (const auto& [id, state] : first) ids.push_back(id);
 
+  const char* const names[] = {"move", "turn", "scale", "mirror",  "stretch",
+                               "grip", "undo", "redo",  "xy scale"};
   int pushed = 0;
   for (int step = 0; step < 500; ++step) {
-    SCOPED_TRACE(step);
     const int32_t id = ids[pick(static_cast<int>(ids.size()))];
-    CCadEntity& e = *d.FindById(id);
-    const CPoint2D at(pick(41) - 20, pick(41) - 20);
-    const int what = pick(8);
-    if (what == 6 && pushed > 0) {
+    CCadEntity* found = d.FindById(id);
+    ASSERT_NE(found, nullptr);
+    CCadEntity& e = *found;
+    const CPoint2D at(value(20), value(20));
+    const int what = pick(9);
+    const std::string trace =
+        std::string(names[what]) + " of " + std::to_string(id) + " at step " + std::to_string(step);
+    SCOPED_TRACE(trace);
+    if (what == 6) {
+      if (pushed == 0) continue;
       ASSERT_TRUE(doc.Undo());
       --pushed;
-    } else if (what == 7 && doc.m_UndoStack.GetRedoCount() > 0) {
+    } else if (what == 7) {
+      if (doc.m_UndoStack.GetRedoCount() == 0) continue;
       ASSERT_TRUE(doc.Redo());
       ++pushed;
     } else {
-      const int kinds[] = {UNDO_MOVE, UNDO_ROTATE, UNDO_SCALE, UNDO_MIRROR, UNDO_CHANGE, UNDO_CHANGE};
-      const int kind = kinds[what % 6];
-      doc.BeginUndoStep(kind);
+      const int kinds[] = {UNDO_MOVE,   UNDO_ROTATE, UNDO_SCALE, UNDO_MIRROR,           UNDO_CHANGE,
+                           UNDO_CHANGE, 0,           0,          UNDO_CHANGE_WITH_ERASE};
+      doc.BeginUndoStep(kinds[what]);
       CUndoRecord& r = *doc.m_pPendingUndo;
-      // A state step lists the entity as it saves it.
-      if (kind != UNDO_CHANGE) r.AddEntityId(id);
       r.m_pt1 = at;
-      switch (what % 6) {
+      switch (what) {
         case 0:
-          r.m_dValue1 = pick(21) - 10;
-          r.m_dValue2 = pick(21) - 10;
+          r.AddTransformedEntity(e, 1);
+          r.m_dValue1 = value(10);
+          r.m_dValue2 = value(10);
           e.Move(r.m_dValue1, r.m_dValue2);
           break;
         case 1:
-          r.m_dValue1 = (pick(7) - 3) * 0.25;
+          r.AddTransformedEntity(e, 1);
+          r.m_dValue1 = value(3);
           e.Rotate(at, r.m_dValue1);
           break;
         case 2:
-          // Factors of two keep float sizes exact both ways.
+          r.AddTransformedEntity(e, 1);
           r.m_dValue1 = pick(2) ? 2.0 : 0.5;
           e.Scale(at, r.m_dValue1);
           break;
-        case 3:
-          r.m_pt2 = CPoint2D(at.x + 1 + pick(5), at.y + pick(5));
+        case 3: {
+          r.AddTransformedEntity(e, 1);
+          // Slanted, vertical or horizontal.
+          const int axis = pick(3);
+          const double length = 1.0 + pick(5) * 0.75;
+          r.m_pt2 = axis == 0   ? CPoint2D(at.x + length, at.y + value(3))
+                    : axis == 1 ? CPoint2D(at.x, at.y + length)
+                                : CPoint2D(at.x + length, at.y);
           e.Mirror(r.m_pt1, r.m_pt2);
           break;
+        }
         case 4:
           r.SaveEntityBefore(e, 1);
-          StretchVertices(e, pick(5) - 2, pick(5) - 2, {static_cast<uint32_t>(pick(3))});
+          StretchVertices(e, value(2), value(2), {static_cast<uint32_t>(pick(3))});
           break;
-        default: {
+        case 5: {
           r.SaveEntityBefore(e, 1);
           CPointList grips;
           e.GetGrips(grips, 1);
           if (grips.GetSize() > 0) {
             const int i = pick(grips.GetSize());
-            MovePrimaryGrip(e, grips.GetAt(i)->x + pick(5) - 2, grips.GetAt(i)->y + pick(5) - 2, i);
+            MovePrimaryGrip(e, grips.GetAt(i)->x + value(2), grips.GetAt(i)->y + value(2), i);
           }
+          break;
+        }
+        default: {
+          // Separate factors, negative ones included: the states before are what undo restores.
+          const double factors[] = {-1.5, -0.8, 0.6, 1.25, 1.7, 2.4};
+          e.ScaleXY(at, factors[pick(6)], factors[pick(6)], &d, &r, 1);
           break;
         }
       }
       doc.PushUndo();
+      // As the commands do after their step.
+      d.InvalidateExtents();
       ++pushed;
     }
-    const std::vector<uint8_t> bytes = streamtest::SavedBytes(d);
-    CRBKCurves reopened;
-    platform::CMemoryFile file(bytes);
-    ASSERT_EQ(reopened.Load(file, false, true, false, false), platform::EReadStatus::ok);
-    if (streamtest::SavedBytes(reopened) != bytes) {
-      // Name the first entity whose record reads back to other bytes.
-      for (int i = 0; i < d.GetSize() && i < reopened.GetSize(); ++i) {
-        platform::CMemoryFile a, b;
-        d.GetAt(i)->Write(a);
-        reopened.GetAt(i)->Write(b);
-        if (a.GetData() != b.GetData()) {
-          size_t k = 0;
-          while (k < a.GetData().size() && k < b.GetData().size() && a.GetData()[k] == b.GetData()[k]) ++k;
-          ADD_FAILURE() << "entity " << d.GetAt(i)->GetId() << " kind " << d.GetAt(i)->GetType()
-                        << " (reopened " << reopened.GetAt(i)->GetId() << ") after step kind " << what
-                        << " of " << id << " differs at byte " << k << " of " << a.GetData().size();
-          break;
-        }
-      }
-      FAIL();
-    }
+    ExpectReopensAsSaved(d, trace);
+    if (HasFailure()) return;
   }
 
   while (doc.Undo()) {
   }
-  const std::map<int32_t, CExtents2D> last = FileExtents(d);
+  const std::map<int32_t, EntityState> last = FileStates(d);
   ASSERT_EQ(last.size(), first.size());
-  for (const auto& [id, box] : first) {
-    SCOPED_TRACE(id);
-    const CExtents2D& now = last.at(id);
-    EXPECT_NEAR(now.left, box.left, 1e-9);
-    EXPECT_NEAR(now.bottom, box.bottom, 1e-9);
-    EXPECT_NEAR(now.right, box.right, 1e-9);
-    EXPECT_NEAR(now.top, box.top, 1e-9);
+  for (const auto& [id, state] : first) {
+    SCOPED_TRACE("entity " + std::to_string(id) + " kind " + std::to_string(state.kind));
+    const EntityState& now = last.at(id);
+    EXPECT_EQ(now.kind, state.kind);
+    EXPECT_EQ(now.recordSize, state.recordSize);
+    ASSERT_EQ(now.numbers.size(), state.numbers.size());
+    for (size_t k = 0; k < state.numbers.size(); ++k)
+      EXPECT_NEAR(now.numbers[k], state.numbers[k], 1e-9) << k;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoSessionSeeds, testing::Values(101u, 202u, 303u, 505u, 606u));

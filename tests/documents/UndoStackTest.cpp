@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "documents/TransformSelection.h"
 #include "documents/UndoStack.h"
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/model/CurveCamData.h"
@@ -60,6 +63,13 @@ void ExpectSame(const Fingerprint& a, const Fingerprint& b) {
     EXPECT_EQ(x.linetype, y.linetype);
     for (auto [p, q] : {std::pair{x.l, y.l}, {x.b, y.b}, {x.r, y.r}, {x.t, y.t}}) EXPECT_NEAR(p, q, 1e-7);
   }
+}
+
+// The entity's record as the drawing file holds it.
+std::vector<uint8_t> RecordBytes(const CCadEntity& e) {
+  platform::CMemoryFile file;
+  e.Write(file);
+  return file.GetData();
 }
 
 CCadEntity& At(CDocCadData& doc, int32_t id) {
@@ -174,6 +184,45 @@ TEST(UndoStack, TransformStepsUndoByTheirInverse) {
     ExpectSame(Take(doc.GetDrawing()), after);
     ASSERT_TRUE(doc.Undo());
     ExpectSame(Take(doc.GetDrawing()), before);
+  }
+}
+
+// A turn or reflection makes a smart shape a polyline; undoing the step gives the smart shape
+// back, record for record, and redoing it makes the polyline again.
+TEST(UndoStack, TurnedAndMirroredSmartShapesComeBackOnUndo) {
+  CSelectionTransform turn;
+  turn.kind = CSelectionTransform::kRotate;
+  turn.centre = CPoint2D(1.5, -2.0);
+  turn.angle = 0.6;
+  CSelectionTransform mirror;
+  mirror.kind = CSelectionTransform::kMirror;
+  mirror.p1 = CPoint2D(3.0, 0.0);
+  mirror.p2 = CPoint2D(3.0, 5.0);
+  for (const CSelectionTransform& t : {turn, mirror}) {
+    SCOPED_TRACE(t.kind);
+    CDocCadData doc;
+    MakeLines(doc, 1);
+    CSmartShapeData shape;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {8.0, 0.0}, {8.0, 5.0}, {0.0, 5.0}})
+      shape.points.AddXY(x, y, 1);
+    for (int i = 0; i < 4; ++i) shape.a[i] = shape.b[i] = 1.25;
+    CCadEntity& e = *doc.GetDrawing().AddNew(nullptr);
+    ASSERT_TRUE(e.SetSmartShape(shape));
+    const int32_t id = e.GetId();
+    doc.GetDrawing().SelectAll(true, 0);
+    const std::vector<uint8_t> before = RecordBytes(e);
+    ASSERT_EQ(TransformSelection(doc, t), 2);
+    doc.PushUndo();
+    ASSERT_EQ(At(doc, id).GetType(), KIND_POLYLINE);
+    const std::vector<uint8_t> after = RecordBytes(At(doc, id));
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(doc.Undo());
+      EXPECT_EQ(At(doc, id).GetType(), KIND_SMART_SHAPE);
+      EXPECT_EQ(RecordBytes(At(doc, id)), before);
+      ASSERT_TRUE(doc.Redo());
+      EXPECT_EQ(At(doc, id).GetType(), KIND_POLYLINE);
+      EXPECT_EQ(RecordBytes(At(doc, id)), after);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "DrawPass.h"
+#include "documents/UndoStack.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/WorldToPixel.h"
@@ -211,6 +212,41 @@ TEST_F(XRef, MissingFileAsksAndKeepsTheReferenceForTheNextSave) {
   EXPECT_EQ(again.GetDrawing().GetAt(0)->GetXRefDrawing()->GetSize(), 1);
 }
 
+// Undo and redo read the reference back each time: a missing file the user did not give when the
+// drawing was opened is not asked for again, and an unloaded reference whose file is missing is
+// never asked for.
+TEST_F(XRef, UndoAndRedoDoNotAskAgainForAMissingFile) {
+  for (const uint16_t unloaded : {uint16_t{0}, uint16_t{1}}) {
+    SCOPED_TRACE(unloaded);
+    ScratchFolder dir;
+    CDocCadData doc;
+    doc.AttachDrawing(std::string(), nullptr);
+    AddXRef(doc.GetDrawing(), "gone.ts1", CXRefData::kPathRelative, 1.0, unloaded);
+    ASSERT_EQ(doc.Save(dir.File("main.ts1"), false), 1);
+    platform::ScopedMessageRecorder rec;
+    CDocCadData back;
+    ASSERT_EQ(back.Open(dir.File("main.ts1"), true, true), 1);
+    ASSERT_EQ(back.GetDrawing().GetSize(), 1);
+    const size_t asked = rec.messages.size(), browsed = rec.openPrompts.size();
+    EXPECT_EQ(asked, unloaded ? 0u : 1u);
+    CCadEntity& e = *back.GetDrawing().GetAt(0);
+    back.BeginUndoStep(UNDO_CHANGE);
+    back.m_pPendingUndo->SaveEntityBefore(e, 1);
+    e.Move(3, 4);
+    back.PushUndo();
+    for (int round = 0; round < 3; ++round) {
+      ASSERT_TRUE(back.Undo());
+      ASSERT_TRUE(back.Redo());
+    }
+    EXPECT_EQ(rec.messages.size(), asked);
+    EXPECT_EQ(rec.openPrompts.size(), browsed);
+    // Opened anew, the file is asked for again.
+    CDocCadData again;
+    ASSERT_EQ(again.Open(dir.File("main.ts1"), true, true), 1);
+    EXPECT_EQ(rec.messages.size(), 2 * asked);
+  }
+}
+
 TEST_F(XRef, BrowsingForAMissingFileAsksUntilOneIsFoundAndTheReferenceFollowsIt) {
   ScratchFolder dir;
   CDocCadData doc;
@@ -299,6 +335,36 @@ TEST_F(XRef, SavedLayerStatesApplyByNameOnLoad) {
   ASSERT_NE(ribs, nullptr);
   EXPECT_EQ(ribs->m_bOn, 0u);
   EXPECT_EQ(ribs->m_bLock, 0u) << "only On, Snap and Print are applied";
+}
+
+// Selecting a reference with a loaded drawing selects what it shows, and deselecting it deselects
+// that again; the selected reference draws its line with the selection's dotted pen.
+TEST_F(XRef, SelectingAReferenceSelectsItsDrawing) {
+  ScratchFolder dir;
+  WritePart(dir.File("part.ts1"));
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& e = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(e.LoadXRef(std::string()), 1);
+  const CCadEntity& shown = *e.GetXRefDrawing()->GetAt(0);
+  EXPECT_FALSE(shown.IsSelected());
+  e.SetSelected(true, 0);
+  EXPECT_TRUE(shown.IsSelected());
+  // The line from (10, 10) to (20, 15) drawn dotted: some of its pixels stay white.
+  const auto inked = [&e] {
+    Pass pass(40, 40, 1.0, 0.0, 30.0, Qt::white);
+    EXPECT_EQ(pass.ctx.BeginDraw(), 1);
+    e.DrawXRef(pass.ctx);
+    pass.ctx.EndDraw();
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) n += pass.image.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+  };
+  const int dotted = inked();
+  e.SetSelected(false, 0);
+  EXPECT_FALSE(shown.IsSelected());
+  EXPECT_LT(dotted, inked());
 }
 
 TEST_F(XRef, ColourSevenOfAReferencedDrawingContrastsWithTheBackground) {

@@ -133,6 +133,28 @@ TEST_F(CanopySlot, RadiiAreClampedToTheEdgesAndTheFloor) {
   }
 }
 
+// A radius the user asked for that does not fit its corner (an acute one, whose rounding would
+// reach past both sides) leaves the corner sharp and says so; the radius that fits says nothing.
+TEST_F(CanopySlot, ARadiusThatDoesNotFitItsCornerIsReported) {
+  for (const double angle : {-1.0, 0.0}) {
+    SCOPED_TRACE(angle);
+    CProgetto p(1, "");
+    FlatTop(p, 40);
+    CCanopySlot slot;
+    slot.PFrontMM = CPoint2D(100, 0);
+    slot.PRearMM = CPoint2D(300, 0);
+    slot.AngleFront = angle;
+    slot.AngleRear = 0.0;
+    slot.RaggioFrontMM = 30.0;
+    slot.RaggioRearMM = 0.0;
+    m_messages.messages.clear();
+    ASSERT_EQ(slot.Compute(p), 1);
+    EXPECT_EQ(CountArcs(slot.m_Outline), angle == 0.0 ? 1 : 0);
+    ASSERT_EQ(m_messages.messages.size(), angle == 0.0 ? 0u : 1u);
+    if (angle != 0.0) EXPECT_NE(m_messages.messages[0].text.find("30.00"), std::string::npos);
+  }
+}
+
 TEST_F(CanopySlot, SlantedEdgesAndSwappedCorners) {
   CProgetto p(1, "");
   FlatTop(p, 40);

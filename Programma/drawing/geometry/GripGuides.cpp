@@ -543,6 +543,24 @@ void AddType2GripGuides(CCadEntity& e, int grip, CGuideLineList* list, int ortho
         g.Aids(at);
       }
       break;
+    case KIND_DIM_LEADER:
+      if (const CLeaderData* d = e.GetLeaderData()) {
+        const int n = d->GetSize();
+        if (!d->m_bSpline && grip + 1 < n) {
+          // A segment's midpoint: along and across its segment.
+          const CPoint2D a = *d->GetAt(grip), b = *d->GetAt(grip + 1);
+          const CPoint2D m((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
+          g.DirectionPair(m, DirectionOf(m, a));
+          g.Aids(m);
+        } else {
+          // The landing handle: at the last vertex, along the landing and back along the leader.
+          const CPoint2D last = e.GetLeaderLastPoint();
+          g.DirectionPair(last, d->m_dAnnotationAngle);
+          if (n > 1) g.DirectionPair(last, DirectionOf(last, *d->GetAt(n - 2)));
+          g.Aids(last);
+        }
+      }
+      break;
     case KIND_BLOCK_INSERT:
     case KIND_XREF: {
       double rotation = 0.0;

@@ -1,7 +1,9 @@
 // Queries of one entity path and the flattening of curves.
 #include "drawing/geometry/PathQuery.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/model/CadEntity.h"
@@ -17,13 +19,110 @@ GkEdge* PathOr(const CCadEntity& e, GkEdge* path) { return path ? path : e.GetPa
 
 bool IsPolyPath(const GkEdge* path) { return path && path->kind == GK_EDGE_POLY && path->geometry; }
 
-// The kernel projects onto a line's carrier even past its ends; only feet on the segment count.
-bool FootOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref) {
-  if (!path || !path->geometry || !GkEdgeParamOfPoint(path, &q, ref, nullptr)) return false;
-  if (path->kind == GK_EDGE_LINE) {
-    const double lo = path->start.param, hi = path->end.param;
-    if (ref->param < lo - 1e-9 || ref->param > hi + 1e-9) return false;
+// A point of the path with its kernel reference.
+struct PathSample {
+  GkPoint point;
+  GkEdgeRef ref;
+};
+
+// The path walked at the chord tolerance: its ends, its vertices and the chords of its curves.
+std::vector<PathSample> SamplePath(const GkEdge* path, double chordTol) {
+  constexpr int kStep = 32;
+  constexpr int kMaxSteps = 1 << 12;
+  std::vector<PathSample> out;
+  GkEdgeRef pos{};
+  GkEdgeEndRef(path, nullptr, &pos, 1);
+  for (int guard = 0; guard < kMaxSteps; ++guard) {
+    GkPoint points[kStep];
+    GkEdgeRef refs[kStep];
+    int count = 0;
+    const bool done = GkEdgeFlattenStep(path, nullptr, &pos, chordTol, 1, points, refs, kStep, &count);
+    // Every step after the first starts on the point the previous one ended with.
+    for (int i = out.empty() ? 0 : 1; i < count; ++i) out.push_back({points[i], refs[i]});
+    if (done || count < 2) break;
   }
+  return out;
+}
+
+double SquaredDistance(const GkPoint& a, const GkPoint& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// The path point at parameter t, with its reference.
+bool PointAtParam(const GkEdge* path, double t, GkEdgeRef* ref, GkPoint* point) {
+  ref->param = t;
+  GkEdgeSpanOfParam(path, ref);
+  return GkEdgePointAt(path, ref, point);
+}
+
+// The slope of the squared distance from q along the path at parameter t: (P(t) - q) . P'(t);
+// false where the kernel cannot evaluate the path.
+bool SlopeAt(const GkEdge* path, double t, const GkPoint& q, GkEdgeRef* ref, double* slope) {
+  ref->param = t;
+  GkEdgeSpanOfParam(path, ref);
+  GkPoint point, dir;
+  if (!GkEdgeEvalDir(path, ref, &point, &dir)) return false;
+  *slope = (point.x - q.x) * dir.x + (point.y - q.y) * dir.y;
+  return true;
+}
+
+// The point of the path nearest q, ends and corners included: the nearest sample or the nearest
+// point of the nearest chord's piece of path, where the distance falls and then rises (found by
+// bisection of its slope: over so short a piece the distance has one minimum).
+bool NearestOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref) {
+  if (!path || !path->geometry || !GkPointUsable(&q)) return false;
+  const double size = std::max(path->box.xmax - path->box.xmin, path->box.ymax - path->box.ymin);
+  const double chordTol = std::max(std::min(g_dDrawingTolerance, size * 1e-3), 1e-9);
+  const std::vector<PathSample> samples = SamplePath(path, chordTol);
+  if (samples.empty()) return false;
+  size_t nearest = 0, chord = 0;
+  double chordD2 = SquaredDistance(samples[0].point, q);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (SquaredDistance(samples[i].point, q) < SquaredDistance(samples[nearest].point, q)) nearest = i;
+    if (i == 0) continue;
+    const GkPoint &a = samples[i - 1].point, &b = samples[i].point;
+    const double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
+    const double u = len2 > 0.0 ? std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / len2, 0.0, 1.0) : 0.0;
+    const GkPoint on = {a.x + u * vx, a.y + u * vy};
+    if (const double d2 = SquaredDistance(on, q); d2 < chordD2) {
+      chordD2 = d2;
+      chord = i;
+    }
+  }
+  *ref = samples[nearest].ref;
+  double best = SquaredDistance(samples[nearest].point, q);
+  // The piece of path under chord i (samples i - 1 and i): its minimum, where the distance falls
+  // at its start and rises at its end.
+  const auto refine = [&](size_t i) {
+    if (i == 0 || i >= samples.size()) return;
+    double lo = samples[i - 1].ref.param, hi = samples[i].ref.param;
+    GkEdgeRef r = *ref;
+    // The directions at the piece's ends from points a quarter inside: at a corner the kernel
+    // gives the direction of the piece before it.
+    GkPoint pLo, pHi, inLo, inHi;
+    const double quarter = 0.25 * (hi - lo);
+    if (!(hi > lo) || !PointAtParam(path, lo, &r, &pLo) || !PointAtParam(path, hi, &r, &pHi) ||
+        !PointAtParam(path, lo + quarter, &r, &inLo) || !PointAtParam(path, hi - quarter, &r, &inHi))
+      return;
+    const double slopeLo = (pLo.x - q.x) * (inLo.x - pLo.x) + (pLo.y - q.y) * (inLo.y - pLo.y);
+    const double slopeHi = (pHi.x - q.x) * (pHi.x - inHi.x) + (pHi.y - q.y) * (pHi.y - inHi.y);
+    if (!(slopeLo < 0.0 && slopeHi > 0.0)) return;
+    for (int k = 0; k < 200; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      double slope = 0.0;
+      if (mid <= lo || mid >= hi || !SlopeAt(path, mid, q, &r, &slope)) break;
+      (slope < 0.0 ? lo : hi) = mid;
+    }
+    GkPoint inner;
+    if (!PointAtParam(path, 0.5 * (lo + hi), &r, &inner)) return;
+    if (const double d2 = SquaredDistance(inner, q); d2 <= best) {
+      best = d2;
+      *ref = r;
+    }
+  };
+  // The chord nearest q and its neighbours, where a curved piece may bend nearer.
+  for (size_t i : {chord, chord + 1, chord > 0 ? chord - 1 : size_t{0}}) refine(i);
   return true;
 }
 
@@ -43,7 +142,7 @@ bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* 
   GkEdge* p = PathOr(e, path);
   const GkPoint q = {x, y};
   GkEdgeRef ref{};
-  if (!FootOnPath(p, q, &ref)) return false;
+  if (!NearestOnPath(p, q, &ref)) return false;
   const GkEdgeRef found = ref;
   GkPoint point, dir;
   if (!GkEdgeEvalDir(p, &ref, &point, &dir)) return false;

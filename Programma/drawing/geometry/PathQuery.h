@@ -8,15 +8,15 @@ struct GkEdge;
 
 // True when the path is a kernel polyline without arc segments.
 bool IsAllStraight(const CCadEntity& e, GkEdge* path = nullptr);
-// The path point nearest (x, y) (the foot of the perpendicular) and the tangent angle there; false,
-// outputs untouched, when the foot falls outside the path's range.
+// The path point nearest (x, y), its ends and corners included, and the tangent angle there (at a
+// corner, of the piece the point is reached on); false, outputs untouched, without a path.
 bool GetTangentAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                        GkEdge* path = nullptr);
-// The distance from (x, y) to the foot found by GetTangentAtPoint: Euclidean, or |dx| + |dy| for
-// the L1 form; 10000 when there is no foot.
+// The distance from (x, y) to the point found by GetTangentAtPoint: Euclidean, or |dx| + |dy| for
+// the L1 form; 10000 without a path.
 double DistanceToPath(const CCadEntity& e, double x, double y, GkEdge* path = nullptr);
 double DistanceToPathL1(const CCadEntity& e, double x, double y, GkEdge* path = nullptr);
-// The same, with the kernel span and parameter of the foot.
+// The same, with the kernel span and parameter of the nearest point.
 bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* px, double* py, double* angle,
                                int* span, double* param, GkEdge* path = nullptr);
 // The point and tangent angle at the distance s from the start of a polyline path; within the

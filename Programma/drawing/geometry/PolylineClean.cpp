@@ -2,6 +2,7 @@
 // rebuild steps of the polyline reworks.
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "drawing/geometry/ArcFit.h"
 #include "drawing/geometry/EntityConstruct.h"
@@ -16,6 +17,7 @@
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkPoly.h"
+#include "shell/Globals.h"
 
 namespace {
 
@@ -152,6 +154,21 @@ int FlattenArcs(CCadEntity& e, double tol) {
 int ReduceVertices(CCadEntity& e, double tol) {
   if (e.GetType() != KIND_POLYLINE) return 0;
   return FlattenArcs(e, tol);
+}
+
+void SetPathTextOnGuide(CCadEntity& e, const std::string& text, double height, int align,
+                        const CTextStyle& style, const CCadEntity& guide) {
+  e.SetPathText(text, height, align, style, guide);
+  const int kind = guide.GetType();
+  if (kind != KIND_SPLINE && kind != KIND_ELLIPSE && kind != KIND_ELLIPTICAL_ARC && kind != KIND_SMART_SHAPE)
+    return;
+  GkEdge* guidePath = e.DetachPath();
+  if (!guidePath) return;
+  CCadEntity flat(-1);
+  SetPolylinePath(flat, guidePath, true);
+  ProcessArcSegments(flat, g_dDrawingTolerance);
+  e.SetPath(flat.DetachPath(), false, KIND_PATH_TEXT);
+  e.LayoutPathText();
 }
 
 int ProcessArcSegments(CCadEntity& e, double tol) {

@@ -144,14 +144,18 @@ int InsertPolylineVertex(CCadEntity& e, CPoint2D p) {
   int span = 0;
   double u = 0.0, d = -1.0, angle = 0.0;
   CPoint2D foot;
-  const bool projected = GetTangentAndParamAtPoint(e, p.x, p.y, &foot.x, &foot.y, &angle, &span, &u, path);
-  if (projected) {
-    if (AtVertex(u)) return 0;
-    d = std::hypot(p.x - foot.x, p.y - foot.y);
+  bool projected = GetTangentAndParamAtPoint(e, p.x, p.y, &foot.x, &foot.y, &angle, &span, &u, path);
+  const bool open = !e.IsClosed();
+  if (projected && AtVertex(u)) {
+    // Nearest to an open end, the point goes beyond it; nearest to another vertex, it is refused.
+    if (!open || !path || (u > 1e-7 && u < path->end.param - 1e-7)) return 0;
+    if (std::hypot(p.x - foot.x, p.y - foot.y) < 1e-7) return 0;
+    projected = false;
   }
+  if (projected) d = std::hypot(p.x - foot.x, p.y - foot.y);
   int endMode = 0;
   double endDist = 0.0;
-  const bool hasEnd = !e.IsClosed() && NearerEnd(e, p, path, &endMode, &endDist);
+  const bool hasEnd = open && NearerEnd(e, p, path, &endMode, &endDist);
   if (!projected && !hasEnd) return 0;
   if (hasEnd && (!projected || endDist < d))
     e.InsertVertex(p, 0, endMode, path);
@@ -249,13 +253,65 @@ bool CanDeleteVertex(const CCadEntity& e) {
       return e.GetSegmentCount() > 1;
     case KIND_SPLINE:
       return GetSplinePointCount(e) > 2;
+    case KIND_REGION: {
+      // The contour or an island must keep three sides.
+      if (e.GetPathSegmentCount(e.GetPath(1)) > 3) return true;
+      for (int i = 0; i < e.GetIslandCount(); ++i)
+        if (const CCadEntity* island = e.GetIsland(i);
+            island && e.GetPathSegmentCount(island->GetPath(1)) > 3)
+          return true;
+      return false;
+    }
     default:
       return false;
   }
 }
 
+namespace {
+
+// A region edit tried on a copy first: done on the region only when the copy stays a valid region.
+template <class Edit>
+int EditRegionIfValid(CCadEntity& e, Edit edit) {
+  CCadEntity trial;
+  trial.CopyFrom(e);
+  if (!edit(trial, true) || !edit(e, false)) return 0;
+  e.InvalidateCaches();
+  e.SetModified(true);
+  return 1;
+}
+
+// The vertex goes into the loop (contour -1, else an island) nearest the point, after the start of
+// the segment it lies nearest to; refused where that nearest point is a vertex.
+int InsertRegionPoint(CCadEntity& e, CPoint2D p) {
+  int bestLoop = -2, bestSegment = 0;
+  double bestDistance = 0.0;
+  bool bestAtVertex = false;
+  for (int loop = -1; loop < e.GetIslandCount(); ++loop) {
+    GkEdge* path = loop < 0 ? e.GetPath(1) : e.GetIsland(loop)->GetPath(1);
+    CPoint2D foot;
+    int span = 0;
+    double u = 0.0, angle = 0.0;
+    if (!path || !GetTangentAndParamAtPoint(e, p.x, p.y, &foot.x, &foot.y, &angle, &span, &u, path)) continue;
+    const double d = std::hypot(p.x - foot.x, p.y - foot.y);
+    if (bestLoop != -2 && d >= bestDistance) continue;
+    bestLoop = loop;
+    bestDistance = d;
+    bestSegment = static_cast<int>(std::floor(u));
+    bestAtVertex = AtVertex(u);
+  }
+  if (bestLoop == -2 || bestAtVertex) return 0;
+  return EditRegionIfValid(e, [&](CCadEntity& r, bool validate) {
+    return r.InsertRegionVertex(p, bestLoop, bestSegment, validate);
+  });
+}
+
+}  // namespace
+
 int DeleteVertex(CCadEntity& e, int i) {
   if (!CanDeleteVertex(e)) return 0;
+  if (e.GetType() == KIND_REGION)
+    return EditRegionIfValid(e,
+                             [i](CCadEntity& r, bool validate) { return r.RemoveRegionVertex(i, validate); });
   if (e.GetType() == KIND_POLYLINE) {
     GkEdge* path = e.GetPath(1);
     GkPolyPart* part = SinglePolyPart(path);
@@ -283,7 +339,7 @@ int DeleteVertex(CCadEntity& e, int i) {
 }
 
 bool CanInsertVertex(const CCadEntity& e) {
-  return e.GetType() == KIND_POLYLINE || e.GetType() == KIND_SPLINE;
+  return e.GetType() == KIND_POLYLINE || e.GetType() == KIND_SPLINE || e.GetType() == KIND_REGION;
 }
 
 int InsertVertex(CCadEntity& e, CPoint2D p) {
@@ -292,6 +348,8 @@ int InsertVertex(CCadEntity& e, CPoint2D p) {
       return InsertPolylineVertex(e, p);
     case KIND_SPLINE:
       return InsertSplineVertex(e, p);
+    case KIND_REGION:
+      return InsertRegionPoint(e, p);
     default:
       return 0;
   }

@@ -160,22 +160,7 @@ void CCadEntity::RegenerateArcDim() {
   CDimStyle& st = *d->m_pStyle;
   // The measurement is not stored: a dimension read from a file has it only from its arc.
   d->m_dMeasurement = MeasuredLength(*d);
-  switch (st.m_nArcSymbolPos) {
-    case 0:
-      st.m_strTextBefore = "A";
-      st.m_strTextAfter.clear();
-      break;
-    case 1:
-      st.m_strTextBefore.clear();
-      st.m_strTextAfter = "A";
-      break;
-    case 2:
-      st.m_strTextBefore.clear();
-      st.m_strTextAfter.clear();
-      break;
-    default:
-      break;
-  }
+  d->SetLabelAffixes();
   d->m_pTextFrame.reset();
   double w[9], h[9];
   st.MeasureText(d->m_strForcedText, d->m_dMeasurement, true, w, h);
@@ -379,4 +364,24 @@ void CArcDimData::TransformPoints(const CPlaneStep& step) {
   m_dRadius *= step.LengthFactor();
   m_dDimRadius *= step.LengthFactor();
   ScaleStyle(step);
+}
+
+void CArcDimData::SetLabelAffixes() {
+  CDimStyle& st = *m_pStyle;
+  switch (st.m_nArcSymbolPos) {
+    case 0:
+      st.m_strTextBefore = "A";
+      st.m_strTextAfter.clear();
+      break;
+    case 1:
+      st.m_strTextBefore.clear();
+      st.m_strTextAfter = "A";
+      break;
+    case 2:
+      st.m_strTextBefore.clear();
+      st.m_strTextAfter.clear();
+      break;
+    default:
+      break;
+  }
 }

@@ -13,6 +13,7 @@
 #include "drawing/model/DimensionLayout.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/PrintSheet.h"
+#include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/ShapeRecord.h"
@@ -123,6 +124,14 @@ void CCadEntity::SetSelected(bool on, int mode) {
   else
     m_wFlags &= ~ENTITY_SELECTED2;
   if (!on && mode == 0) m_wFlags &= ~ENTITY_HIGHLIGHT;
+  // What an insert or a reference shows goes with it, so that it is drawn selected. A drawing
+  // shared by several references keeps its own selection: each draws it through its placement.
+  CRBKCurves* shown = nullptr;
+  if (m_nKind == KIND_BLOCK_INSERT)
+    shown = GetBlockInsertBody();
+  else if (const CXRefData* x = GetXRefData(); x && x->m_bLoaded && !x->m_bShared)
+    shown = x->GetDrawing();
+  if (shown && !shown->IsEmpty()) shown->SelectAll(on, 0);
   if (!on) m_Grips.RemoveAll();
 }
 

@@ -536,7 +536,7 @@ class CCadEntity {
   void DrawRotated(CRenderContext& ctx, double c, double s);
 
   // Kinds whose path can be dashed: lines, arcs, circles, polylines, splines, ellipses, elliptical
-  // arcs and smart shapes.
+  // arcs, smart shapes and regions (their outline and islands, in the region's own drawing step).
   bool CanDash() const;
   // Draws through the dash cache, built when missing; false (nothing drawn) when a symbol of the
   // linetype is missing.
@@ -968,8 +968,8 @@ class CCadEntity {
   bool SplitOrTransformPolyline(const CTransform2D& t, CRBKCurves* drawing, CEntityUndo* undo, GkEdge* path);
   // The dimension kinds' points, angles and overall scale through the step, then regenerated.
   void TransformDimension(const CTransform2D& t);
-  // A dimension's text angle reflected into [0, 2 pi] (an ordinate's only when fixed).
-  void MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2);
+  // The text angle of an arc or angular dimension brought into [0, 2 pi] after a reflection.
+  void NormalizeDimensionTextAngles();
   // Mirror's rules of the kinds that have their own; false for the kinds that take the general step.
   bool MirrorKind(CPoint2D p1, CPoint2D p2);
   // RegenerateBlockInsert with the count of entities and nested inserts the expansion may still
@@ -995,8 +995,12 @@ class CCadEntity {
   void TurnOrScaleKind(const CPlaneStep& step);
   template <class T>
   T* EnsureData();
-  // Contour then islands (and the outline when the region's flag asks for it).
-  void DrawRegion(CRenderContext& ctx);
+  // The fill, then, when the region's flag asks for it, the outline and the islands: through the
+  // dash cache when the linetype is dashed or carries symbols, else plain with their CAM marks
+  // (start points into camStarts). Without camStarts (a turned copy) the outline is drawn plain.
+  void DrawRegion(CRenderContext& ctx, CPointList* camStarts = nullptr);
+  // The path's CAM start point and direction marks, when the context shows them.
+  void CollectCamMarks(CRenderContext& ctx, GkEdge* path, CPointList& camStarts);
   void FreeRegionHatchCache();
 };
 

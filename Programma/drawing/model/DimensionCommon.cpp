@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "drawing/model/AngleUtils.h"
 #include "drawing/model/AngularDimData.h"
@@ -84,7 +85,14 @@ void CDimensionData::Write(CBinaryStream& file, const CCadEntity& owner, std::st
 
 bool CDimensionData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {
   owner.ReadPath(file);
-  return ReadFields(file);
+  if (!ReadFields(file)) return false;
+  SetLabelAffixes();
+  return true;
+}
+
+void CDimensionData::SetLabelAffixes() {
+  m_pStyle->m_strTextBefore.clear();
+  m_pStyle->m_strTextAfter.clear();
 }
 
 void CDimensionData::WriteTail(CBinaryStream& file) const {
@@ -676,6 +684,8 @@ void CDimensionData::TurnArc(const CPlaneStep& step, double* start, double* end,
   step.Turn(start);
   step.Turn(end);
   step.Turn(text);
+  // Reflected, the arc runs clockwise from its start: its ends change places.
+  if (!step.KeepsOrientation()) std::swap(*start, *end);
   NormalizeAngleToRange(*start, 0.0, 2.0 * std::numbers::pi);
   NormalizeAngleFrom(*end, *start);
 }

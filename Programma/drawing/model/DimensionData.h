@@ -27,9 +27,12 @@ class CDimensionData : public CEntityData {
   // empty dash lists and no text frame, so it rebuilds its parts when first drawn.
   CDimensionData& operator=(const CDimensionData& other);
 
-  // The owner's path form, then the kind's fields.
+  // The owner's path form, then the kind's fields. A record read gets the label's fixed text before
+  // and after the value (SetLabelAffixes), which its style copy does not store.
   void Write(platform::CBinaryStream& file, const CCadEntity& owner, std::string_view version) const final;
   bool Read(platform::CBinaryStream& file, CCadEntity& owner, const CEntityReadContext& context) final;
+  // The style copy's text before and after the value as the kind shows them: none by default.
+  virtual void SetLabelAffixes();
 
   std::string m_strForcedText;
   // Never null while the record lives.
@@ -78,6 +81,8 @@ class CArcDimData : public CDimensionData {
   // Reserved words 0, the points and angles through the step, lengths and the style copy's
   // overall scale by its length factor; the owner regenerates.
   void TransformPoints(const CPlaneStep& step) override;
+  // The arc symbol before or after the value, by the style's arc symbol position.
+  void SetLabelAffixes() override;
 
   double m_dRadius = 0.0;
   double m_dStartAngle = 0.0;
@@ -140,6 +145,8 @@ class CRadialDimData : public CDimensionData {
   // Reserved words 0, the points and angles through the step, lengths and the style copy's
   // overall scale by its length factor; the owner regenerates.
   void TransformPoints(const CPlaneStep& step) override;
+  // "R" or the diameter sign before the value.
+  void SetLabelAffixes() override;
 
   double m_dRadius = 0.0;
   // From the centre to the ray point.

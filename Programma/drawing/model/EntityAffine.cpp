@@ -166,16 +166,26 @@ void TransformFrame(const CTransform2D& t, CPoint2D& centre, double& width, doub
   own.Multiply(linear);
 }
 
-// Spline points and end tangents mapped with the path itself: the image of the curve, which an
-// interpolation rebuilt from the mapped points would only approximate under a shear.
-bool TransformSpline(CCadEntity& e, const CTransform2D& t) {
-  if (CSplineData* data = e.GetSplineData()) {
-    for (int i = 0; i < data->points.GetSize(); ++i) t.TransformPoint(data->points.GetAt(i));
-    t.TransformVector(&data->m_dStartTanX, &data->m_dStartTanY);
-    t.TransformVector(&data->m_dEndTanX, &data->m_dEndTanY);
+// The general step as the records follow it: points, directions and lengths along a direction
+// by their images; lengths without one (radii of arcs kept round, style scales) by the root of
+// the determinant, which keeps a quarter turn at its scale.
+class CAffineStep : public CPlaneStep {
+ public:
+  explicit CAffineStep(const CTransform2D& t) : CPlaneStep(std::sqrt(std::fabs(t.Determinant()))), m_t(t) {}
+  void operator()(CPoint2D* point) const override { m_t.TransformPoint(point); }
+  void Direction(double* x, double* y) const override { m_t.TransformVector(x, y); }
+  void Turn(double* angle) const override { m_t.TransformAngle(angle); }
+  void Polar(double* angle, double* length) const override { m_t.TransformPolar(angle, length); }
+  bool KeepsOrientation() const override { return m_t.IsOrientationKept(); }
+  void Path(GkEdge* path) const override {
+    if (path) m_t.TransformPath(path);
   }
-  return e.m_pPath && t.TransformPath(e.m_pPath.get());
-}
+  void Placement(CTransform2D& placement) const override { placement.Multiply(m_t); }
+  void Drawing(CRBKCurves& drawing) const override { drawing.TransformAll(m_t); }
+
+ private:
+  CTransform2D m_t;
+};
 
 }  // namespace
 
@@ -249,104 +259,24 @@ bool CCadEntity::ScaleXYPolyline(CPoint2D base, double sx, double sy, CRBKCurves
 // ---- Dimensions ----
 
 void CCadEntity::TransformDimension(const CTransform2D& t) {
-  // The factor of lengths without a direction. The product of the diagonal alone would be 0 under
-  // a quarter turn and wipe arrowheads and text for good: the determinant keeps it at the scale.
-  const double k = std::sqrt(std::fabs(t.Determinant()));
+  // An arc dimension measures a circle: a step that makes ellipses leaves it as it is.
+  if (!m_pData || (m_nKind == KIND_DIM_ARC && !IsSimilarity(t))) return;
+  const CAffineStep step(t);
+  CPoint2D angularText;
+  if (m_nKind == KIND_DIM_ANGULAR) angularText = GetAngularDimTextPoint();
+  step.Path(m_pPath.get());
+  m_pData->TransformPoints(step);
   switch (m_nKind) {
     case KIND_DIM_LINEAR:
-      if (CLinearDimData* d = GetLinearDimData()) {
-        std::fill(d->m_nReserved, d->m_nReserved + 4, 0u);
-        for (CPoint2D* p : {&d->m_ptOrigin1, &d->m_ptOrigin2, &d->m_ptTip1, &d->m_ptTip2, &d->m_ptText})
-          t.TransformPoint(p);
-        t.TransformAngle(&d->m_dDimAngle);
-        NormalizeAngleFrom(d->m_dDimAngle, 0.0);
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        SetLinearDimGeometry(d->m_ptTip1);
-      }
-      break;
-    case KIND_DIM_ARC:
-      if (CArcDimData* d = GetArcDimData(); d && IsSimilarity(t)) {
-        d->m_nReserved1 = d->m_nReserved2 = 0;
-        t.TransformPoint(&d->m_ptCentre);
-        t.TransformPoint(&d->m_ptText);
-        d->m_dRadius *= k;
-        d->m_dDimRadius *= k;
-        t.TransformAngle(&d->m_dStartAngle);
-        t.TransformAngle(&d->m_dEndAngle);
-        if (!t.IsOrientationKept()) std::swap(d->m_dStartAngle, d->m_dEndAngle);
-        NormalizeAngleToRange(d->m_dStartAngle, 0.0, kTwoPi);
-        NormalizeAngleFrom(d->m_dEndAngle, d->m_dStartAngle);
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        RegenerateArcDim();
-      }
-      break;
-    case KIND_DIM_ORDINATE:
-      if (COrdinateDimData* d = GetOrdinateDimData()) {
-        d->m_nReserved[0] = d->m_nReserved[1] = 0;
-        // The datum goes with the feature, so that the dimension keeps measuring from it.
-        t.TransformPoint(&d->m_ptDatum);
-        // The leader end keeps its offset from the end of the jog's first segment.
-        CSegment2D first;
-        if (GetSegment(first, 0, false, m_pPath.get())) {
-          const double dx = d->m_ptLeaderEnd.x - first.endX, dy = d->m_ptLeaderEnd.y - first.endY;
-          CPoint2D end(first.endX, first.endY);
-          t.TransformPoint(&end);
-          t.TransformPoint(&d->m_ptFeature);
-          d->m_ptLeaderEnd = d->m_nOrdinateType == 1 ? CPoint2D(d->m_ptFeature.x + dx, end.y + dy)
-                                                     : CPoint2D(end.x + dx, d->m_ptFeature.y + dy);
-        } else {
-          t.TransformPoint(&d->m_ptFeature);
-          t.TransformPoint(&d->m_ptLeaderEnd);
-        }
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        RegenerateOrdinateDim();
-      }
+      if (const CLinearDimData* d = GetLinearDimData()) SetLinearDimGeometry(d->m_ptTip1);
       break;
     case KIND_DIM_ANGULAR:
-      if (CAngularDimData* d = GetAngularDimData()) {
-        std::fill(d->m_nReserved, d->m_nReserved + 4, 0u);
-        CPoint2D text = GetAngularDimTextPoint();
-        for (CPoint2D* p : {&d->m_ptLine1Start, &d->m_ptLine1End, &d->m_ptLine2Start, &d->m_ptLine2End,
-                            &d->m_ptCenter, &d->m_ptText, &text})
-          t.TransformPoint(p);
-        d->m_dRadius *= k;
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        FitAngularDimToPoints(text);
-      }
-      break;
-    case KIND_DIM_RADIAL:
-      if (CRadialDimData* d = GetRadialDimData()) {
-        d->m_nReserved[0] = d->m_nReserved[1] = 0;
-        const CPoint2D q = GetRadialDimCirclePoint();
-        double phi = std::atan2(q.y - d->m_ptCenter.y, q.x - d->m_ptCenter.x), along = phi;
-        t.TransformPolar(&along, &d->m_dRadius);
-        double distance = d->m_dTextDistance;
-        t.TransformPolar(&phi, &distance);
-        t.TransformPoint(&d->m_ptCenter);
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        SetRadialDimTextPoint(
-            CPoint2D(d->m_ptCenter.x + distance * std::cos(phi), d->m_ptCenter.y + distance * std::sin(phi)));
-      }
-      break;
-    case KIND_DIM_TOLERANCE:
-      if (CToleranceData* d = GetToleranceData()) {
-        t.TransformAngle(&d->m_dRotation);
-        t.TransformPoint(&d->m_ptInsert);
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        RegenerateTolerance();
-      }
-      break;
-    case KIND_DIM_LEADER:
-      if (CLeaderData* d = GetLeaderData()) {
-        for (int i = 0; i < d->GetSize(); ++i) t.TransformPoint(d->GetAt(i));
-        // The direction of a line: its period is a half turn.
-        t.TransformAngle(&d->m_dAnnotationAngle);
-        NormalizeAngleToRange(d->m_dAnnotationAngle, -kTextHalfPi, kTextHalfPi);
-        d->m_pStyle->m_fOverallScale = static_cast<float>(d->m_pStyle->m_fOverallScale * k);
-        RegenerateLeaderDim();
-      }
+      // The sweep follows the lines, which a shear turns by different angles.
+      step(&angularText);
+      FitAngularDimToPoints(angularText);
       break;
     default:
+      RegenerateFromRecord();
       break;
   }
 }
@@ -515,7 +445,9 @@ bool CCadEntity::ApplyTransform(const CTransform2D& t, CRBKCurves* drawing, CEnt
       break;
     }
     case KIND_SPLINE:
-      done = TransformSpline(*this, t);
+      // Rebuilt from its mapped points by its flags, as reading it back will: what is drawn is
+      // what is stored.
+      TurnOrScaleKind(CAffineStep(t));
       break;
     case KIND_REGION: {
       // Arcs of the contour and the islands leave as chords, whatever the step.

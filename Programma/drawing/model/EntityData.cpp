@@ -21,10 +21,9 @@ void CSplineData::Write(CBinaryStream& file, const CCadEntity&, std::string_view
   points.Write(file);
   WriteInt32(file, m_bTangents);
   WriteInt32(file, m_bClosed);
-  WriteDouble(file, m_dStartTanX);
-  WriteDouble(file, m_dStartTanY);
-  WriteDouble(file, m_dEndTanX);
-  WriteDouble(file, m_dEndTanY);
+  // Only the tangent variant reads its tangents back; the others read zeros.
+  for (const double v : {m_dStartTanX, m_dStartTanY, m_dEndTanX, m_dEndTanY})
+    WriteDouble(file, m_bTangents ? v : 0.0);
 }
 
 bool CSplineData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadContext&) {

@@ -22,8 +22,9 @@ class CBinaryStream;
 enum class EReadStatus;
 }  // namespace platform
 
-// One move, turn or scale of the plane as the parts of an entity follow it. Move, Rotate and
-// Scale each make one and hand it to the entity's record (CEntityData::TransformPoints).
+// One step of the plane as the parts of an entity follow it. Move, Rotate, Scale, Mirror and the
+// general affine step each make one and hand it to the entity's record
+// (CEntityData::TransformPoints).
 class CPlaneStep {
  public:
   explicit CPlaneStep(double lengthFactor) : m_dLengthFactor(lengthFactor) {}
@@ -35,6 +36,11 @@ class CPlaneStep {
   virtual void Direction(double* x, double* y) const = 0;
   // An angle of a direction turned with the plane; moves and scales leave it.
   virtual void Turn(double* angle) const = 0;
+  // A length measured along a direction, with that direction: the vector's image. A turn turns
+  // the angle, a scale scales the length, a general step does both.
+  virtual void Polar(double* angle, double* length) const = 0;
+  // False for steps that reverse the plane (reflections): arcs kept counter-clockwise swap ends.
+  virtual bool KeepsOrientation() const { return true; }
   // The factor of lengths that have no direction: radii, corner sizes. 1 for moves and turns.
   double LengthFactor() const { return m_dLengthFactor; }
   // A path through the step; null does nothing.

@@ -146,7 +146,8 @@ void CCadEntity::Draw(CRenderContext& ctx) {
     }
   } else {
     bool done = false;
-    if (lt && CanDash() && (!lt->m_bSolid || !lt->m_Symbols.empty())) {
+    // A region dashes its outline after its fill, in its own step.
+    if (lt && m_nKind != KIND_REGION && CanDash() && (!lt->m_bSolid || !lt->m_Symbols.empty())) {
       ctx.m_crEntity = ctx.m_crPen;
       done = DrawDashed(ctx, *lt);
     }
@@ -157,15 +158,17 @@ void CCadEntity::Draw(CRenderContext& ctx) {
   DrawMarks(ctx, camStarts);
 }
 
+void CCadEntity::CollectCamMarks(CRenderContext& ctx, GkEdge* path, CPointList& camStarts) {
+  if (!ctx.m_bShowCamDirections || !path) return;
+  CPoint2D start;
+  if (GetPathStartPoint(path, &start)) camStarts.Add(start);
+  if (!m_pCamMarks) m_pCamMarks = std::make_unique<CPointList>();
+  CollectDirectionMarks(ctx, path, *m_pCamMarks, true);
+}
+
 void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
   const CWorldToPixel& map = *ctx.m_pMapping;
-  auto collectCam = [&](GkEdge* path) {
-    if (!ctx.m_bShowCamDirections || !path) return;
-    CPoint2D start;
-    if (GetPathStartPoint(path, &start)) camStarts.Add(start);
-    if (!m_pCamMarks) m_pCamMarks = std::make_unique<CPointList>();
-    CollectDirectionMarks(ctx, path, *m_pCamMarks, true);
-  };
+  auto collectCam = [&](GkEdge* path) { CollectCamMarks(ctx, path, camStarts); };
   switch (m_nKind) {
     case KIND_LINE: {
       CPoint2D a, b;
@@ -245,7 +248,7 @@ void CCadEntity::DrawKind(CRenderContext& ctx, CPointList& camStarts) {
       DrawPathDirect(ctx, map, GetPath(0));
       break;
     case KIND_REGION:
-      DrawRegion(ctx);
+      DrawRegion(ctx, &camStarts);
       break;
     case KIND_XREF:
       DrawXRef(ctx);

@@ -70,6 +70,7 @@ class CMoveStep : public CPlaneStep {
   }
   void Direction(double*, double*) const override {}
   void Turn(double*) const override {}
+  void Polar(double*, double*) const override {}
   void Path(GkEdge* path) const override {
     const GkPoint v = {m_dx, m_dy};
     if (path) GkEdgeTranslate(path, &v);
@@ -95,6 +96,7 @@ class CTurnStep : public CPlaneStep {
     *y = turned.y;
   }
   void Turn(double* angle) const override { *angle += m_dAngle; }
+  void Polar(double* angle, double*) const override { *angle += m_dAngle; }
   void Path(GkEdge* path) const override {
     const GkPoint c = {m_centre.x, m_centre.y};
     if (path) GkEdgeRotate(path, &c, m_dAngle);
@@ -116,6 +118,7 @@ class CScaleStep : public CPlaneStep {
     *y *= LengthFactor();
   }
   void Turn(double*) const override {}
+  void Polar(double*, double* length) const override { *length *= LengthFactor(); }
   void Path(GkEdge* path) const override {
     const GkPoint b = {m_base.x, m_base.y};
     if (path) GkEdgeScale(path, &b, LengthFactor());
@@ -143,6 +146,8 @@ class CMirrorStep : public CPlaneStep {
     *y = 2.0 * along * uy - *y;
   }
   void Turn(double* angle) const override { MirrorAngle(m_p1, m_p2, angle); }
+  void Polar(double* angle, double*) const override { MirrorAngle(m_p1, m_p2, angle); }
+  bool KeepsOrientation() const override { return false; }
   void Path(GkEdge* path) const override {
     const GkPoint line[2] = {{m_p1.x, m_p1.y}, {m_p2.x, m_p2.y}};
     if (path) GkEdgeMirror2P(path, line);
@@ -415,10 +420,11 @@ bool CCadEntity::Mirror(CPoint2D p1, CPoint2D p2) {
   if (std::hypot(p2.x - p1.x, p2.y - p1.y) < g_dDrawingTolerance) return false;
   // The kinds without a rule of their own go through the general step, CAM data included.
   if (!MirrorKind(p1, p2)) {
-    if (IsDimension()) MirrorDimensionTextAngles(p1, p2);
     CTransform2D t;
     t.Mirror(p1, p2);
-    return ApplyTransform(t, nullptr);
+    const bool done = ApplyTransform(t, nullptr);
+    NormalizeDimensionTextAngles();
+    return done;
   }
   MirrorCamData(p1, p2);
   FreeFlattenedPath();
@@ -529,15 +535,8 @@ void CCadEntity::MirrorPath(CPoint2D p1, CPoint2D p2, GkEdge* path) {
   GkEdgeMirror2P(path, line);
 }
 
-void CCadEntity::MirrorDimensionTextAngles(CPoint2D p1, CPoint2D p2) {
-  // Fixed text angles are reflected as directions (the leader's goes with the step itself).
-  const auto reflect = [p1, p2](double& angle) {
-    MirrorAngle(p1, p2, &angle);
-    NormalizeAngleToRange(angle, 0.0, kTwoPi);
-  };
-  if (CLinearDimData* d = GetLinearDimData()) reflect(d->m_dTextAngle);
-  if (CArcDimData* d = GetArcDimData()) reflect(d->m_dTextAngle);
-  if (COrdinateDimData* d = GetOrdinateDimData(); d && d->m_bTextAngleSet) reflect(d->m_dTextAngle);
-  if (CRadialDimData* d = GetRadialDimData()) reflect(d->m_dTextAngle);
-  if (CAngularDimData* d = GetAngularDimData()) reflect(d->m_dTextAngle);
+void CCadEntity::NormalizeDimensionTextAngles() {
+  const auto normalize = [](double& angle) { NormalizeAngleToRange(angle, 0.0, kTwoPi); };
+  if (CArcDimData* d = GetArcDimData()) normalize(d->m_dTextAngle);
+  if (CAngularDimData* d = GetAngularDimData()) normalize(d->m_dTextAngle);
 }

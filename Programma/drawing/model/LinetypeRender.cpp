@@ -9,6 +9,7 @@
 #include "drawing/model/EntityDraw.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/Linetype.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/Segment2D.h"
 #include "drawing/model/ShapeRecord.h"
@@ -30,9 +31,19 @@ std::vector<CSegment2D> SegmentsOf(CCadEntity& entity, GkEdge* path) {
   return out;
 }
 
+// The outline and the islands of a region whose outline is drawn; none otherwise.
+std::vector<GkEdge*> RegionOutlinePaths(CCadEntity& region) {
+  std::vector<GkEdge*> out;
+  const CRegionData* data = region.GetRegionData();
+  if (!data || !data->m_bOutline) return out;
+  out.push_back(region.GetPath(1));
+  for (int i = 0; i < data->GetIslandCount(); ++i) out.push_back(data->GetIsland(i)->GetPath(1));
+  return out;
+}
+
 }  // namespace
 
-bool CCadEntity::CanDash() const { return IsCurveKind(m_nKind); }
+bool CCadEntity::CanDash() const { return IsCurveKind(m_nKind) || m_nKind == KIND_REGION; }
 
 void CCadEntity::FreeDashCaches() {
   m_pDashCache.reset();
@@ -82,6 +93,9 @@ void CCadEntity::BuildDashCache(CRenderContext& ctx, const CLinetypeDef& lt) {
     case KIND_ELLIPTICAL_ARC:
     case KIND_SMART_SHAPE:
       DashPath(GetPath(0), lt, k);
+      break;
+    case KIND_REGION:
+      for (GkEdge* path : RegionOutlinePaths(*this)) DashPath(path, lt, k);
       break;
     default:
       break;
@@ -174,6 +188,10 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt)
       case KIND_ELLIPTICAL_ARC:
       case KIND_SMART_SHAPE:
         PlaceSymbolsAlongPath(GetPath(0), item, start, spacing, ratio);
+        break;
+      case KIND_REGION:
+        for (GkEdge* path : RegionOutlinePaths(*this))
+          PlaceSymbolsAlongPath(path, item, start, spacing, ratio);
         break;
       default:
         break;

@@ -33,6 +33,13 @@ int EffectiveType(const COrdinateDimData& d) {
                                                                                                          : 2;
 }
 
+// The distance the dimension shows, from its record; a type still to be chosen keeps the last.
+double OrdinateValue(const COrdinateDimData& d) {
+  if (d.m_nOrdinateType == 1) return std::fabs(d.m_ptFeature.x - d.m_ptDatum.x);
+  if (d.m_nOrdinateType == 2) return std::fabs(d.m_ptFeature.y - d.m_ptDatum.y);
+  return d.m_dMeasurement;
+}
+
 }  // namespace
 
 // ---- Record
@@ -105,8 +112,7 @@ void CCadEntity::ResolveOrdinateDim() {
 double CCadEntity::GetOrdinateValue() {
   COrdinateDimData* d = GetOrdinateDimData();
   if (!d) return 0.0;
-  if (d->m_nOrdinateType == 1) d->m_dMeasurement = std::fabs(d->m_ptFeature.x - d->m_ptDatum.x);
-  if (d->m_nOrdinateType == 2) d->m_dMeasurement = std::fabs(d->m_ptFeature.y - d->m_ptDatum.y);
+  d->m_dMeasurement = OrdinateValue(*d);
   return d->m_dMeasurement;
 }
 
@@ -162,7 +168,7 @@ void CCadEntity::RegenerateOrdinateDim() {
 GkEdge* CCadEntity::BuildOrdinateTextFrame(const double* widths, const double* heights) const {
   const COrdinateDimData* d = GetOrdinateDimData();
   if (!d) return nullptr;
-  return BuildDimLabelFrame(*d->m_pStyle, d->m_strForcedText, d->m_dMeasurement, d->m_ptLeaderEnd,
+  return BuildDimLabelFrame(*d->m_pStyle, d->m_strForcedText, OrdinateValue(*d), d->m_ptLeaderEnd,
                             d->m_dTextAngle, widths, heights);
 }
 

@@ -142,9 +142,10 @@ void CCadEntity::RegenerateRadialDim() {
   CRadialDimData* d = GetRadialDimData();
   if (!d) return;
   CDimStyle& st = *d->m_pStyle;
-  st.m_strTextBefore = d->m_bDiameter == 1 ? kDiameterSymbol : "R";
-  st.m_strTextAfter.clear();
+  d->SetLabelAffixes();
   d->m_pTextFrame.reset();
+  // The measurement is not stored: it comes from the record, whatever changed the radius.
+  d->m_dMeasurement = Measured(*d);
   double w[9], h[9];
   st.MeasureText(d->m_strForcedText, d->m_dMeasurement, true, w, h);
   const double W = w[8], H = h[8];
@@ -239,9 +240,16 @@ bool CCadEntity::DrawRadialDim(CRenderContext& ctx) {
 void CRadialDimData::TransformPoints(const CPlaneStep& step) {
   m_nReserved[0] = m_nReserved[1] = 0;
   for (CPoint2D* p : {&m_ptCenter, &m_ptRayPoint, &m_ptBoxPoint, &m_ptTextPos}) step(p);
-  step.Turn(&m_dAngle);
+  // The circle point and the ray point lie along the dimension angle: their images give the new
+  // radius, distance and angle, also under steps that are not similarities.
+  double along = m_dAngle;
+  step.Polar(&along, &m_dRadius);
+  step.Polar(&m_dAngle, &m_dTextDistance);
   step.Turn(&m_dTextAngle);
-  m_dRadius *= step.LengthFactor();
-  m_dTextDistance *= step.LengthFactor();
   ScaleStyle(step);
+}
+
+void CRadialDimData::SetLabelAffixes() {
+  m_pStyle->m_strTextBefore = m_bDiameter == 1 ? kDiameterSymbol : "R";
+  m_pStyle->m_strTextAfter.clear();
 }

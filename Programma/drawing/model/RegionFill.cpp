@@ -130,7 +130,7 @@ bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol
 
 }  // namespace
 
-void CCadEntity::DrawRegion(CRenderContext& ctx) {
+void CCadEntity::DrawRegion(CRenderContext& ctx, CPointList* camStarts) {
   const CRegionData* data = GetRegionData();
   if (!data) return;
   const int32_t style = ctx.m_nPenStyle, width = ctx.m_nPenWidth;
@@ -139,11 +139,19 @@ void CCadEntity::DrawRegion(CRenderContext& ctx) {
   if (!data->m_bOutline) return;
   // The fill may have changed the pen; the outline keeps the entity's.
   if (colour != kNoColor) ctx.SelectPen(style, width, colour);
+  if (camStarts) {
+    if (const CLinetypeDef* lt = ctx.GetEntityLinetype(*this);
+        lt && (!lt->m_bSolid || !lt->m_Symbols.empty())) {
+      ctx.m_crEntity = ctx.m_crPen;
+      if (DrawDashed(ctx, *lt)) return;
+    }
+  }
   const CWorldToPixel& map = *ctx.m_pMapping;
-  DrawPathDirect(ctx, map, m_pPath.get());
-  for (int i = 0; i < data->GetIslandCount(); ++i) {
-    CCadEntity& island = *data->GetIsland(i);
-    DrawPathDirect(ctx, map, island.GetPath(1));
+  std::vector<GkEdge*> paths = {m_pPath.get()};
+  for (int i = 0; i < data->GetIslandCount(); ++i) paths.push_back(data->GetIsland(i)->GetPath(1));
+  for (GkEdge* path : paths) {
+    if (camStarts) CollectCamMarks(ctx, path, *camStarts);
+    DrawPathDirect(ctx, map, path);
   }
 }
 

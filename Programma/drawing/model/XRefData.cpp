@@ -161,7 +161,7 @@ void CXRefData::EmptyDrawing() {
 
 CRBKCurves* CXRefData::GetDrawing() const { return m_pModel ? &m_pModel->GetDrawing() : nullptr; }
 
-int LocateReferencedFile(std::string& path, bool& changed) {
+int LocateReferencedFile(std::string& path, bool& changed, bool ask) {
   changed = false;
   std::string working = path;
   bool browsed = false;
@@ -175,6 +175,7 @@ int LocateReferencedFile(std::string& path, bool& changed) {
       changed = browsed;
       return 1;
     }
+    if (!ask) return 0;
     const unsigned question = exists ? kIdsReferenceDenied : kIdsReferenceNotFound;
     if (MessageBox(platform::FormatWithPath(question, working), MsgIcon::Stop, MsgButtons::YesNo) != IDYES)
       return 0;

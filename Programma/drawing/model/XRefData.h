@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "drawing/model/EntityData.h"
@@ -61,6 +62,13 @@ class IEmbeddedModelHost {
     (void)layerStates;
     return nullptr;
   }
+  // The referenced files (as the references store them) the user was asked for in this session
+  // and did not give: they are not asked for again (undo and redo read references back time and
+  // again).
+  std::set<std::string>& GetDeclinedFiles() { return m_declinedFiles; }
+
+ private:
+  std::set<std::string> m_declinedFiles;
 };
 
 class CXRefData : public CEntityData {
@@ -129,8 +137,9 @@ class CXRefData : public CEntityData {
 // Checks a referenced file: 1 when it can be read. A missing file asks 63825, an unreadable one
 // 63826 ("Browse it?"); Yes opens the file chooser and the chosen file is checked in turn. No or
 // a cancelled chooser answers 0 with path untouched; a file at hand answers 1 with path naming it
-// and changed true when the user chose it.
-int LocateReferencedFile(std::string& path, bool& changed);
+// and changed true when the user chose it. Without ask, a file not at hand answers 0 and nobody
+// is asked.
+int LocateReferencedFile(std::string& path, bool& changed, bool ask = true);
 
 // Applies the transform to the entity's path and the defining points of its record. A reference
 // takes it into its placement, and into its drawing unless that is shared.

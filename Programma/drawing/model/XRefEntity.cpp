@@ -1,6 +1,8 @@
 // The entity operations of external references (kind 27): reading the record, loading and
 // placing the referenced drawing, its outline, drawing it and its layer states.
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/ColorPalette.h"
@@ -69,7 +71,13 @@ int CCadEntity::LoadXRef(const std::string& givenBasePath) {
   if (canLoad && !x->m_strResolvedPath.empty()) {
     std::string path = x->m_strResolvedPath;
     bool changed = false;
-    if (LocateReferencedFile(path, changed)) {
+    // A reference the user unloaded loads from memory (undo, redo, copies) only when its file is
+    // at hand, and a file the user did not give is not asked for again: nobody is asked then.
+    std::set<std::string>* declined = x->m_pHost ? &x->m_pHost->GetDeclinedFiles() : nullptr;
+    const bool ask = x->m_nUnloaded != 1 && !(declined && declined->count(x->m_strPath));
+    const bool located = LocateReferencedFile(path, changed, ask) != 0;
+    if (!located && ask && declined) declined->insert(x->m_strPath);
+    if (located) {
       if (changed) {
         x->m_nUnloaded = 0;
         x->m_strPath = path;
@@ -173,6 +181,8 @@ int CCadEntity::DrawXRef(CRenderContext& ctx) {
       CCadEntity copy;
       copy.CopyFrom(*e);
       TransformEntityGeometry(copy, placement);
+      // A shared drawing is drawn selected through the references that are.
+      if (x->m_bShared) copy.SetSelected(IsSelected(), 0);
       copy.Draw(ctx);
     }
   }

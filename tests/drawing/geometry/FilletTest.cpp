@@ -99,6 +99,21 @@ TEST_F(Fillet, ExtendingToAPoint) {
   ASSERT_EQ(ExtendToPoint(*poly, {10, 9}, 1), 1);
   EXPECT_NEAR(Vertices(*poly).back().y, 9.0, 1e-9);
 
+  // An elliptical arc (4 by 2, a quarter) extended towards a point below its ellipse ends at the
+  // ellipse's nearest point, (0, -2); its start then goes to the ellipse's point nearest (-5, 0.5),
+  // (-3.969792, 0.245332), found on the ellipse as drawn (within the flattening tolerance).
+  CCadEntity quarter;
+  quarter.SetEllipticalArc(0, 0, 4, 2, 0.0, 0.0, pi / 2, true, true);
+  ASSERT_EQ(ExtendToPoint(quarter, {0, -3}, 1), 1);
+  CPoint2D far;
+  ASSERT_TRUE(quarter.GetEndPointPt(1, &far));
+  EXPECT_NEAR(far.x, 0.0, 1e-6);
+  EXPECT_NEAR(far.y, -2.0, 1e-6);
+  ASSERT_EQ(ExtendToPoint(quarter, {-5, 0.5}, 0), 1);
+  ASSERT_TRUE(quarter.GetEndPointPt(0, &far));
+  EXPECT_NEAR(std::hypot(far.x / 4, far.y / 2), 1.0, 1e-9);
+  EXPECT_LT(std::hypot(far.x + 3.969792, far.y - 0.245332), 0.03);
+
   CCadEntity circle;
   MakeCircle(circle, {0, 0}, 1);
   EXPECT_EQ(ExtendToPoint(circle, {2, 0}, 1), 0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "GeometryTestUtil.h"
@@ -311,6 +312,15 @@ TEST_F(GripGuides, DimensionGrips) {
     e->m_Grips.AddXY(0, 0, 1);
   }
 
+  // A leader (0, 0), (4, 4), (10, 4) with an annotation at 0.2: two midpoints, then the landing.
+  CCadEntity leader(12);
+  auto lead = std::make_unique<CLeaderData>();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 4.0}, {10.0, 4.0}}) lead->AddXY(x, y, 1);
+  lead->m_dAnnotationAngle = 0.2;
+  leader.m_nKind = KIND_DIM_LEADER;
+  leader.m_pData = std::move(lead);
+  for (int i = 0; i < 3; ++i) leader.m_Grips.AddXY(0, 0, 1);
+
   const struct {
     const char* name;
     CCadEntity* e;
@@ -350,6 +360,25 @@ TEST_F(GripGuides, DimensionGrips) {
         {GUIDE_TANG, 0, 0, pi / 4},
         {GUIDE_PERP, 0, 0, pi / 4 + Q}}},
       {"ordinate, no secondary grips held", &ordinate, 2, 1, 0, {}},
+      {"leader, first midpoint",
+       &leader,
+       2,
+       0,
+       1,
+       {{GUIDE_TANG, 2, 2, -3 * pi / 4},
+        {GUIDE_PERP, 2, 2, -pi / 4},
+        {GUIDE_ORTHO, 2, 2, 0},
+        {GUIDE_ORTHO, 2, 2, Q}}},
+      {"leader, second midpoint", &leader, 2, 1, 0, {{GUIDE_TANG, 7, 4, pi}, {GUIDE_PERP, 7, 4, pi + Q}}},
+      {"leader, landing",
+       &leader,
+       2,
+       2,
+       0,
+       {{GUIDE_TANG, 10, 4, 0.2},
+        {GUIDE_PERP, 10, 4, 0.2 + Q},
+        {GUIDE_TANG, 10, 4, pi},
+        {GUIDE_PERP, 10, 4, pi + Q}}},
   };
   for (const auto& c : cases) {
     m_list.RemoveAll();

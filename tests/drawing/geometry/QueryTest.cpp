@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,7 @@
 #include "drawing/geometry/PathQuery.h"
 #include "drawing/geometry/PointConstruct.h"
 #include "drawing/model/Segment2D.h"
+#include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "platform/StringTable.h"
 #include "support/TestSupport.h"
@@ -171,7 +173,10 @@ TEST_F(Query, TangentAtPointAndArcCentre) {
   EXPECT_NEAR(t, 1.5, 1e-9);
   CCadEntity line;
   MakeLine(line, {0, 0}, {10, 0});
-  EXPECT_FALSE(GetTangentAtPoint(line, 12, 1, &x, &y, &angle));
+  // Beyond the end the end itself is the nearest point.
+  ASSERT_TRUE(GetTangentAtPoint(line, 12, 1, &x, &y, &angle));
+  EXPECT_NEAR(x, 10, 1e-12);
+  EXPECT_NEAR(y, 0, 1e-12);
   ASSERT_TRUE(GetTangentAtPoint(line, 4, 3, &x, &y, &angle));
   EXPECT_NEAR(x, 4, 1e-12);
   EXPECT_NEAR(y, 0, 1e-12);
@@ -186,6 +191,84 @@ TEST_F(Query, TangentAtPointAndArcCentre) {
   EXPECT_NEAR(c.x, 3, 1e-9);
   EXPECT_NEAR(c.y, 4, 1e-9);
   EXPECT_FALSE(GetArcCentre(line, 0, &c));
+}
+
+namespace {
+
+// The nearest of 40001 points of the path evenly spread over its parameter range: the oracle of
+// the nearest point.
+CPoint2D DenseNearest(CCadEntity& e, CPoint2D q) {
+  const GkEdge* path = e.GetPath(0);
+  CPoint2D best(1e300, 1e300);
+  constexpr int kSamples = 40000;
+  for (int i = 0; i <= kSamples; ++i) {
+    GkEdgeRef ref{};
+    ref.param = path->start.param + (path->end.param - path->start.param) * i / kSamples;
+    GkEdgeSpanOfParam(path, &ref);
+    GkPoint p;
+    if (!GkEdgePointAt(path, &ref, &p)) continue;
+    if (std::hypot(p.x - q.x, p.y - q.y) < std::hypot(best.x - q.x, best.y - q.y)) best = CPoint2D(p.x, p.y);
+  }
+  return best;
+}
+
+}  // namespace
+
+// Points around convex and concave corners, beyond open ends and inside curves: the nearest point
+// found is as near as a dense sampling's and lies on the path; where the nearest point is one
+// point, it is that point.
+TEST_F(Query, NearestPointOfAPathIncludesEndsAndCorners) {
+  CCadEntity line, arc, ellipticArc, ellipse;
+  MakeLine(line, {0, 0}, {10, 0});
+  MakeArcStartCentreSweep(arc, {5, 0}, {0, 0}, pi / 2);
+  ellipticArc.SetEllipticalArc(0, 0, 4, 2, 0.0, 0.0, pi / 2, true, true);
+  ellipse.SetEllipse(0, 0, 4, 2, 0.0);
+  auto el = Poly({{0, 0}, {10, 0}, {10, 10}});
+  auto bend = Poly({{0, 0}, {10, 0}});
+  bend->AddArc(10, 5, 5, -pi / 2, pi, false);
+  bend->AddPoint(0, 10);
+  const struct {
+    const char* name;
+    CCadEntity* e;
+    CPoint2D q;
+    bool unique;
+  } cases[] = {
+      {"line beyond its end", &line, {12, 1}, true},
+      {"line before its start", &line, {-1, -1}, true},
+      {"line beside", &line, {5, 2}, true},
+      {"arc beyond its start", &arc, {6, -1}, true},
+      {"arc beyond its end", &arc, {-1, 7}, true},
+      {"arc inside", &arc, {1, 1}, true},
+      {"arc at its centre's far side", &arc, {-3, -3}, false},
+      {"elliptical arc below", &ellipticArc, {0, -3}, false},
+      {"elliptical arc beyond its start", &ellipticArc, {5, -1}, true},
+      {"elliptical arc beyond its end", &ellipticArc, {-1, 3}, true},
+      {"elliptical arc inside", &ellipticArc, {2, 1}, true},
+      {"ellipse below", &ellipse, {0, -3}, true},
+      {"ellipse off its axes", &ellipse, {3, 3}, true},
+      {"L outside its convex corner", el.get(), {11, -1}, true},
+      {"L inside its concave corner", el.get(), {9, 1}, false},
+      {"L beyond its end", el.get(), {10.5, 12}, true},
+      {"line meeting an arc, outside", bend.get(), {11, -1}, true},
+      {"line meeting an arc, inside", bend.get(), {9, 0.5}, true},
+      {"arc meeting a line, outside", bend.get(), {11, 11}, true},
+      {"arc meeting a line, inside", bend.get(), {9.5, 9}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double x = 0, y = 0, angle = 0;
+    ASSERT_TRUE(GetTangentAtPoint(*c.e, c.q.x, c.q.y, &x, &y, &angle));
+    const CPoint2D want = DenseNearest(*c.e, c.q);
+    const double d = std::hypot(x - c.q.x, y - c.q.y);
+    EXPECT_NEAR(d, std::hypot(want.x - c.q.x, want.y - c.q.y), 1e-4);
+    EXPECT_NEAR(DistanceToPath(*c.e, c.q.x, c.q.y), d, 1e-12);
+    const CPoint2D on = DenseNearest(*c.e, {x, y});
+    EXPECT_LT(std::hypot(on.x - x, on.y - y), 1e-3);
+    if (c.unique) {
+      EXPECT_NEAR(x, want.x, 2e-3);
+      EXPECT_NEAR(y, want.y, 2e-3);
+    }
+  }
 }
 
 TEST_F(Query, TangentPointsAndCentres) {

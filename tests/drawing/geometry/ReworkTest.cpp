@@ -10,6 +10,8 @@
 #include "drawing/geometry/PolylineRework.h"
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/Segment2D.h"
+#include "drawing/model/ShapeRecord.h"
+#include "drawing/model/TextStyle.h"
 #include "kernel/GkEdgeEval.h"
 
 namespace {
@@ -293,6 +295,36 @@ TEST_F(Rework, ProcessArcSegmentsJoinsRunsOnACircleIntoArcs) {
   auto shortPath = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   EXPECT_EQ(ProcessArcSegments(*shortPath, 0.1), 0) << "fewer than 5 vertices";
   EXPECT_EQ(Vertices(*shortPath).size(), 4u);
+}
+
+// A text along a spline, an ellipse or an elliptical arc is laid out on the arcs recognised in the
+// flattened guide: its guide has arc segments, keeps the curve's length within the tolerance and its
+// characters sit on the curve.
+TEST_F(Rework, PathTextOnACurveGuideIsLaidOutOnArcs) {
+  CPointList points;
+  for (int i = 0; i <= 6; ++i) points.AddXY(40 * std::cos(pi / 12 * i), 40 * std::sin(pi / 12 * i), 1);
+  CCadEntity spline(1), ellipse(2), arc(3);
+  ASSERT_TRUE(spline.SetFitSpline(&points));
+  ellipse.SetEllipse(0, 0, 40, 25, 0.3);
+  arc.SetEllipticalArc(5, 5, 30, 30, 0.0, 0.2, 2.5, true, true);
+  for (CCadEntity* guide : {&spline, &ellipse, &arc}) {
+    SCOPED_TRACE(guide->GetType());
+    CCadEntity text(9);
+    CTextStyle style;
+    SetPathTextOnGuide(text, "ARCS", 2.0, 0, style, *guide);
+    ASSERT_EQ(text.GetType(), KIND_PATH_TEXT);
+    EXPECT_FALSE(IsAllStraight(text));
+    EXPECT_NEAR(GetLength(text), GetLength(*guide), 0.05);
+    ASSERT_EQ(text.DrawPathText(nullptr), 1);
+    const CShapeRecordList* placed = text.GetDashCache();
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->GetSize(), 4);
+    for (int i = 0; i < placed->GetSize(); ++i) {
+      const CPoint2D at(placed->GetOrigin().x + placed->GetAt(i)->m_x1,
+                        placed->GetOrigin().y + placed->GetAt(i)->m_y1);
+      EXPECT_LT(DistanceToPath(*guide, at.x, at.y), 0.05) << i;
+    }
+  }
 }
 
 TEST_F(Rework, ClosingMovesTheEndAsItsGripDragDoesAndKeepsAnArcThroughItsMiddle) {

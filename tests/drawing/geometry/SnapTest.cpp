@@ -152,7 +152,8 @@ TEST_F(Snap, DistanceToPathAndTheEndSegmentsOfOpenEntities) {
   auto line = Poly({{0, 0}, {10, 0}});
   EXPECT_NEAR(DistanceToPath(*line, 4, 3), 3, 1e-12);
   EXPECT_NEAR(DistanceToPathL1(*line, 4, -3), 3, 1e-12);
-  EXPECT_EQ(DistanceToPath(*line, 20, 3), 10000);
+  // Beyond its end the end is the nearest point.
+  EXPECT_NEAR(DistanceToPath(*line, 20, 3), std::hypot(10.0, 3.0), 1e-12);
 
   // A polyline starting with an arc and ending straight.
   CCadEntity poly(2);

@@ -189,6 +189,48 @@ TEST_F(VertexEdit, StretchRefusesSplinePointsMeetingTheirNeighbours) {
   }
 }
 
+// A region takes a vertex on the loop nearest the click and gives one up, each only where the
+// region stays valid: a click on a vertex, or a deletion that would cut the island, changes nothing.
+TEST_F(VertexEdit, RegionVerticesAreInsertedAndDeletedWhereTheRegionStaysValid) {
+  auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+  auto hole = Poly({{12, 12}, {12, 18}, {18, 18}, {18, 12}, {12, 12}});
+  CCadEntity region(3);
+  ASSERT_EQ(region.MakeRegion(*outline, true), 1);
+  ASSERT_EQ(region.AddRegionIsland(*hole, true), 1);
+  ASSERT_TRUE(CanDeleteVertex(region));
+  ASSERT_TRUE(CanInsertVertex(region));
+  CPointList grips;
+  region.GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 9);
+  // Beside the contour's first side: the clicked point becomes its second vertex.
+  ASSERT_EQ(InsertVertex(region, {10, -0.5}), 1);
+  region.GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 10);
+  EXPECT_EQ(grips.GetAt(1)->x, 10.0);
+  EXPECT_EQ(grips.GetAt(1)->y, -0.5);
+  // Beside the island: the vertex goes into the island.
+  ASSERT_EQ(InsertVertex(region, {15, 18.5}), 1);
+  region.GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 11);
+  // Outside a corner, the nearest point is the vertex: refused.
+  EXPECT_EQ(InsertVertex(region, {-1, -1}), 0);
+  ASSERT_EQ(DeleteVertex(region, 1), 1);
+  region.GetGrips(grips, 1);
+  ASSERT_EQ(grips.GetSize(), 10);
+  // Without the corner (20, 20) the contour would cut the island: refused.
+  EXPECT_EQ(DeleteVertex(region, 2), 0);
+  region.GetGrips(grips, 1);
+  EXPECT_EQ(grips.GetSize(), 10);
+  EXPECT_EQ(grips.GetAt(2)->x, 20.0);
+  EXPECT_EQ(grips.GetAt(2)->y, 20.0);
+  // A triangle without islands has no vertex to spare.
+  auto triangle = Poly({{0, 0}, {10, 0}, {0, 10}, {0, 0}});
+  CCadEntity small(4);
+  ASSERT_EQ(small.MakeRegion(*triangle, true), 1);
+  EXPECT_FALSE(CanDeleteVertex(small));
+  EXPECT_EQ(DeleteVertex(small, 0), 0);
+}
+
 TEST_F(VertexEdit, StretchRegionKeepsLoopsClosedAndChecksTheResult) {
   auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
   auto hole = Poly({{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}});

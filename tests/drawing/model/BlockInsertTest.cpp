@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "drawing/model/BlockInsert.h"
 #include "drawing/model/BlockTable.h"
+#include "drawing/model/DimStyle.h"
+#include "drawing/model/DimensionData.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
@@ -419,6 +423,55 @@ TEST_F(BlockInsert, InsertIsHitOnlyOnItsBodyEntities) {
   EXPECT_EQ(insert->HitTest(10.05, 5.0, 0.1, 0), 1);
   // Inside the frame, away from the lines.
   EXPECT_EQ(insert->HitTest(5.0, 5.0, 0.1, 0), 0);
+}
+
+// The body of an insert is the block through its placement: each body entity's grips are those
+// of a copy of the block's entity scaled, turned and moved by the dedicated steps, placed labels
+// and fixed text angles included.
+TEST_F(BlockInsert, RadialDimensionsInBodiesMatchTheTurnAndMoveOfTheBlock) {
+  CRBKCurves drawing;
+  CBlockDef* def = AddDef(drawing, "Radii");
+  CDimStyle style;
+  def->m_pEntities->AddNew(nullptr)->CreateRadialDim(CPoint2D(0, 0), CPoint2D(3, 4), CPoint2D(20, 5), 0.0, 0,
+                                                     "", style, 0);
+  def->m_pEntities->AddNew(nullptr)->CreateRadialDim(CPoint2D(2, 1), CPoint2D(-4, 7), CPoint2D(-12, 9), 0.4,
+                                                     1, "", style, 1);
+  const struct {
+    double scale, angle;
+    CPoint2D at;
+  } cases[] = {
+      {1.0, 0.0, CPoint2D(100, 0)}, {1.0, 0.7, CPoint2D(100, 0)}, {2.5, -1.9, CPoint2D(-30.5, 12.25)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    CCadEntity* insert = AddInsert(drawing, *def, drawing, c.at, c.scale, c.angle);
+    const CRBKCurves* body = insert->GetBlockInsertBody();
+    ASSERT_EQ(body->GetSize(), 2);
+    for (int i = 0; i < 2; ++i) {
+      CCadEntity oracle;
+      oracle.CopyFrom(*def->m_pEntities->GetAt(i));
+      oracle.Scale(CPoint2D(0, 0), c.scale);
+      oracle.Rotate(CPoint2D(0, 0), c.angle);
+      oracle.Move(c.at.x, c.at.y);
+      const CCadEntity& shown = *body->GetAt(i);
+      CPointList want, got;
+      oracle.GetGrips(want, 1);
+      shown.GetGrips(got, 1);
+      ASSERT_EQ(got.GetSize(), want.GetSize());
+      for (int k = 0; k < want.GetSize(); ++k) {
+        EXPECT_NEAR(got.GetAt(k)->x, want.GetAt(k)->x, 1e-9) << i << " grip " << k;
+        EXPECT_NEAR(got.GetAt(k)->y, want.GetAt(k)->y, 1e-9) << i << " grip " << k;
+      }
+      const CRadialDimData& a = *shown.GetRadialDimData();
+      const CRadialDimData& b = *oracle.GetRadialDimData();
+      EXPECT_NEAR(a.m_ptTextPos.x, b.m_ptTextPos.x, 1e-9);
+      EXPECT_NEAR(a.m_ptTextPos.y, b.m_ptTextPos.y, 1e-9);
+      EXPECT_NEAR(std::remainder(a.m_dTextAngle - b.m_dTextAngle, 2.0 * std::numbers::pi), 0.0, 1e-9);
+    }
+  }
+  // The label placed at (20, 5) goes with an insert at (100, 0).
+  const CCadEntity& moved = *drawing.GetAt(0)->GetBlockInsertBody()->GetAt(0);
+  EXPECT_NEAR(moved.GetRadialDimData()->m_ptTextPos.x, 120.0, 1e-9);
+  EXPECT_NEAR(moved.GetRadialDimData()->m_ptTextPos.y, 5.0, 1e-9);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/EntityData.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/PrintSheet.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/Transform2D.h"
 #include "kernel/GkEdge.h"
+#include "platform/BinaryStream.h"
 #include "support/DrawingFixture.h"
 #include "support/EntityFixture.h"
 
@@ -47,6 +51,9 @@ struct KindCase {
   const char* name;
   std::function<void(CCadEntity&)> make;
   bool open;
+  // Where given, the entity the step gives: made again from the images of its defining points
+  // (a spline), rather than the image of its path.
+  std::function<void(CCadEntity&, const CTransform2D&)> remake = {};
 };
 
 struct StepCase {
@@ -99,7 +106,13 @@ TEST_F(EntityTransformTest, EveryCurveKindFollowsTheTransform) {
          pts.AddXY(12, 2, 1);
          ASSERT_TRUE(e.SetFitSpline(&pts));
        },
-       true},
+       true,
+       [](CCadEntity& e, const CTransform2D& t) {
+         CPointList pts;
+         pts.CopyPoints(e.GetSplineData()->points, false);
+         for (int i = 0; i < pts.GetSize(); ++i) t.TransformPoint(pts.GetAt(i));
+         ASSERT_TRUE(e.SetFitSpline(&pts));
+       }},
   };
   const StepCase steps[] = {
       {"move", [](CTransform2D& t) { t.Translate(7, -3); }},
@@ -121,7 +134,14 @@ TEST_F(EntityTransformTest, EveryCurveKindFollowsTheTransform) {
       s.make(t);
       CPointList expected = Trace(e);
       ASSERT_GT(expected.GetSize(), 1);
-      for (int i = 0; i < expected.GetSize(); ++i) t.TransformPoint(expected.GetAt(i));
+      if (k.remake) {
+        CCadEntity image(2);
+        image.CopyFrom(e);
+        k.remake(image, t);
+        expected = Trace(image);
+      } else {
+        for (int i = 0; i < expected.GetSize(); ++i) t.TransformPoint(expected.GetAt(i));
+      }
       CPoint2D start, end;
       ASSERT_TRUE(e.GetEndPointPt(0, &start));
       ASSERT_TRUE(e.GetEndPointPt(1, &end));
@@ -192,6 +212,69 @@ TEST_F(EntityTransformTest, PointsMoveAndSplinesCarryTheirDefiningPoints) {
   EXPECT_NEAR(data->points.GetAt(1)->y, -5.0, 1e-9);
   EXPECT_NEAR(data->m_dStartTanX, 1.0, 1e-9);
   EXPECT_NEAR(data->m_dStartTanY, 0.0, 1e-9);
+}
+
+// A spline under a step that is not a similarity is rebuilt from its mapped points by its flags:
+// the path it draws is the path it reads back to, and the path a spline made of the mapped points
+// would have.
+TEST_F(EntityTransformTest, SplinesUnderUnequalScaleAndShearAreWhatTheyReadBackTo) {
+  const auto points = [] {
+    CPointList pts;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 3.0}, {8.0, -1.0}, {12.0, 2.0}, {6.0, 6.5}})
+      pts.AddXY(x, y, 1);
+    return pts;
+  };
+  const struct {
+    const char* name;
+    std::function<bool(CCadEntity&, CPointList*)> make;
+  } kinds[] = {
+      {"fit", [](CCadEntity& e, CPointList* p) { return e.SetFitSpline(p); }},
+      {"closed", [](CCadEntity& e, CPointList* p) { return e.SetControlSpline(p); }},
+      {"tangents", [](CCadEntity& e, CPointList* p) { return e.SetFitSplineWithTangents(p, 1, 2, -1, 0.5); }},
+  };
+  const StepCase steps[] = {
+      {"scale xy", [](CTransform2D& t) { t.ScaleAbout(CPoint2D(1, -1), 2.0, 0.5); }},
+      {"shear and turn",
+       [](CTransform2D& t) {
+         t.ShearAbout(0.0, 0.5);
+         t.Rotate(0.7);
+       }},
+  };
+  for (const auto& k : kinds) {
+    for (const StepCase& s : steps) {
+      SCOPED_TRACE(std::string(k.name) + " / " + s.name);
+      CTransform2D t;
+      s.make(t);
+      CCadEntity e(1), made(2);
+      CPointList original = points(), mapped = points();
+      ASSERT_TRUE(k.make(e, &original));
+      for (int i = 0; i < mapped.GetSize(); ++i) t.TransformPoint(mapped.GetAt(i));
+      const CSplineData& before = *e.GetSplineData();
+      double t0x = before.m_dStartTanX, t0y = before.m_dStartTanY, t1x = before.m_dEndTanX,
+             t1y = before.m_dEndTanY;
+      t.TransformVector(&t0x, &t0y);
+      t.TransformVector(&t1x, &t1y);
+      ASSERT_TRUE(e.GetSplineData()->m_bTangents ? made.SetFitSplineWithTangents(&mapped, t0x, t0y, t1x, t1y)
+                                                 : k.make(made, &mapped));
+      ASSERT_TRUE(e.ApplyTransform(t, nullptr));
+      ASSERT_EQ(e.GetType(), KIND_SPLINE);
+      platform::CMemoryFile file;
+      e.Write(file);
+      platform::CMemoryFile in(file.GetData());
+      CCadEntity read(3);
+      ASSERT_EQ(read.Read(in, kEntityStreamVersion), 1);
+      const CPointList drawn = Trace(e), reopened = Trace(read), oracle = Trace(made);
+      ASSERT_GT(drawn.GetSize(), 1);
+      ASSERT_EQ(reopened.GetSize(), drawn.GetSize());
+      ASSERT_EQ(oracle.GetSize(), drawn.GetSize());
+      for (int i = 0; i < drawn.GetSize(); ++i) {
+        EXPECT_NEAR(reopened.GetAt(i)->x, drawn.GetAt(i)->x, 1e-9);
+        EXPECT_NEAR(reopened.GetAt(i)->y, drawn.GetAt(i)->y, 1e-9);
+        EXPECT_NEAR(oracle.GetAt(i)->x, drawn.GetAt(i)->x, 1e-9);
+        EXPECT_NEAR(oracle.GetAt(i)->y, drawn.GetAt(i)->y, 1e-9);
+      }
+    }
+  }
 }
 
 namespace {

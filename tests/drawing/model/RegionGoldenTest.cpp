@@ -1,8 +1,8 @@
 // Filled, translucent and hatched regions with islands (pattern lines, dashed lines, a symbol grid
 // and linetype symbols on a background fill, a turned and scaled hatch without outline), rendered into an
 // image and compared with the reviewed picture tests/data/render/regions.png; a region drawn turned, with
-// render/region_turned.png. QM_UPDATE_GOLDEN=1 writes
-// the picture instead.
+// render/region_turned.png; outlines in a dashed linetype with symbols and with CAM direction marks,
+// with render/region_outlines.png. QM_UPDATE_GOLDEN=1 writes the picture instead.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -176,4 +176,49 @@ TEST_F(RenderTest, ARegionDrawnTurnedMatchesTheReviewedPicture) {
   EXPECT_EQ(region->GetExtents().top, before.top);
   EXPECT_EQ(region->GetIsland(0)->GetExtents().left, 55.0);
   ExpectMatchesGolden(picture, "region_turned");
+}
+
+TEST_F(RenderTest, RegionOutlinesDashedWithSymbolsAndCamMarksMatchTheReviewedPicture) {
+  CRBKCurves drawing;
+  CLinetypeDef lt("DashTri");
+  lt.m_bSolid = 0;
+  lt.m_Dashes.AddXY(6.0, 0.0, 1);
+  lt.m_Dashes.AddXY(3.0, 0.0, 0);
+  CLinetypeSymbolItem item;
+  item.m_pSymbol = Outline("Tri", {{-1.5, -1.5}, {1.5, -1.5}, {0, 1.5}, {-1.5, -1.5}});
+  item.m_dOffset = 4.0;
+  item.m_dSpacing = 18.0;
+  item.m_dScale = 4.0;
+  item.m_bAlign = 1;
+  lt.m_Symbols.push_back(item);
+  lt.ComputePatternLength();
+  const int16_t dashed = static_cast<int16_t>(drawing.GetLinetypeTable()->Add(lt));
+  ASSERT_GE(dashed, 0);
+  // A green region with a square island, outlined in the dashed linetype with its triangles.
+  CCadEntity outline, hole, frame;
+  Box(outline, 10, 10, 90, 70);
+  Box(hole, 35, 25, 65, 55);
+  CCadEntity* region = drawing.AddNew(nullptr);
+  region->SetColor(5);
+  ASSERT_EQ(region->MakeRegion(outline, true), 1);
+  ASSERT_EQ(region->AddRegionIsland(hole, true), 1);
+  region->SetRegionFillColor(3);
+  region->m_nLinetype = dashed;
+  // A plain outline whose CAM start and direction marks show.
+  Box(frame, 110, 10, 190, 70);
+  CCadEntity* marked = drawing.AddNew(nullptr);
+  marked->SetColor(1);
+  ASSERT_EQ(marked->MakeRegion(frame, true), 1);
+  marked->SetRegionFillColor(3);
+  ASSERT_TRUE(region->CanDash());
+  CExtents2D window;
+  window.Set(0, 0, 200, 80);
+  const QImage picture =
+      DrawIntoPicture(drawing, m_palette, 200, 80, 80.0, window, [&drawing](CRenderContext& ctx) {
+        ctx.m_bShowCamDirections = true;
+        for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->Draw(ctx);
+      });
+  ExpectMatchesGolden(picture, "region_outlines");
+  // The outline and the island were drawn through the dash cache.
+  EXPECT_NE(region->GetDashCache(), nullptr);
 }
