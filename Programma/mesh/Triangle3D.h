@@ -43,7 +43,8 @@ class CTriangle3D {
   // Two vertices within a Manhattan distance below 1e-7.
   bool HasCoincidentVertices() const;
   bool HasZeroNormal() const;
-  bool IsDegenerate() const { return HasCoincidentVertices() || HasZeroNormal(); }
+  // Coincident vertices or a zero normal; the normal is not cached by the test.
+  bool IsDegenerate() const { return HasCoincidentVertices() || PeekNormal().IsZero(); }
   // For a flat triangle with distinct vertices: the vertex lying between the other two.
   bool GetNeedleVertex(int& index) const;
 

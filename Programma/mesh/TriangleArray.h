@@ -69,10 +69,10 @@ class CTriangleArray {
   // RemoveAll, then Append.
   void Assign(const CTriangleArray& source);
   void RemoveDegenerate();
-  // Removes the triangles with coincident corners or a zero normal. Where one has three corners
-  // apart on a line (a needle), every other triangle running its long edge is split at its middle
-  // corner, so that a surface closed with the needle stays closed without it. Answers how many
-  // triangles were removed.
+  // Removes the triangles with coincident corners or a zero normal, keeping a closed surface
+  // closed: coincident corners of a triangle become one throughout the list, and where a triangle
+  // has three corners apart on a line (a needle), every other triangle running its long edge is
+  // split at its middle corner. Answers how many triangles were removed.
   int RemoveDegenerateSplittingEdges();
   // Snaps every vertex to 10^-decimals; no cache is reset.
   void RoundCoordinates(int decimals);

@@ -301,11 +301,42 @@ bool CTriangleArray::FixNeedles() {
 }
 
 int CTriangleArray::RemoveDegenerateSplittingEdges() {
-  auto degenerate = [](const CTriangle3D& t) { return t.HasCoincidentVertices() || t.PeekNormal().IsZero(); };
   int first = 0;
-  while (first < GetSize() && !degenerate((*this)[first])) ++first;
+  while (first < GetSize() && !(*this)[first].IsDegenerate()) ++first;
   if (first == GetSize()) return 0;
   OwnTriangles();
+  // Corners of a triangle closer than the point tolerance become one throughout the list, the
+  // larger (in x, then y, then z) moved onto the smaller, so the triangles around them stay
+  // joined; the triangles between them are then left with equal corners.
+  auto less = [](const mesh::CExactKey& a, const mesh::CExactKey& b) {
+    return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.z < b.z);
+  };
+  std::unordered_map<mesh::CExactKey, CPoint3D, mesh::CExactHash> onto;
+  for (int i = first; i < m_size; ++i) {
+    const CTriangle3D& t = (*this)[i];
+    if (!t.HasCoincidentVertices()) continue;
+    for (int k = 0; k < 3; ++k) {
+      const CPointXYZ &p = t.vertex[k], &q = t.vertex[(k + 1) % 3];
+      const mesh::CExactKey kp = mesh::CExactKey::Of(p), kq = mesh::CExactKey::Of(q);
+      if (p.ManhattanDistance(q) >= 1e-7 || kp == kq) continue;
+      if (less(kp, kq))
+        onto.try_emplace(kq, p);
+      else
+        onto.try_emplace(kp, q);
+    }
+  }
+  if (!onto.empty()) {
+    for (int i = 0; i < m_size; ++i) {
+      CTriangle3D& t = (*this)[i];
+      for (CPointXYZ& v : t.vertex)
+        // Each move goes to a smaller corner, so the chain ends.
+        for (auto it = onto.find(mesh::CExactKey::Of(v)); it != onto.end();
+             it = onto.find(mesh::CExactKey::Of(v)))
+          v = it->second;
+      t.ResetCache();
+    }
+    first = 0;
+  }
   // The needles: the corners of the long edge and the one between them.
   struct CNeedle {
     CPoint3D p, q, m;
@@ -314,7 +345,7 @@ int CTriangleArray::RemoveDegenerateSplittingEdges() {
   int kept = first;
   for (int i = first; i < m_size; ++i) {
     CTriangle3D& t = (*this)[i];
-    if (!degenerate(t)) {
+    if (!t.IsDegenerate()) {
       if (kept != i) (*this)[kept] = std::move(t);
       ++kept;
       continue;
@@ -337,13 +368,18 @@ int CTriangleArray::RemoveDegenerateSplittingEdges() {
   };
   for (int i = 0; i < m_size; ++i)
     for (int k = 0; k < 3; ++k) note((*this)[i].vertex[k], (*this)[i].vertex[(k + 1) % 3], i);
-  for (bool split = true; split;) {
+  // A needle splits the triangle across its long edge, and a few more where needles lie along
+  // each other; the budget stops a cascade over nearly flat triangles, leaving the surface open
+  // there for the callers' checks to refuse.
+  size_t budget = 4 * needles.size() + 16;
+  for (bool split = true; split && budget > 0;) {
     split = false;
     for (const CNeedle& n : needles) {
       const CEdgeKey edge = CEdgeKey::Of(n.p, n.q);
       std::vector<int> indexes;
       indexes.swap(runs[edge]);
       for (int i : indexes) {
+        if (budget == 0) break;
         CTriangle3D& t = (*this)[i];
         int k = 0;
         while (k < 3 && !(CEdgeKey::Of(t.vertex[k], t.vertex[(k + 1) % 3]) == edge)) ++k;
@@ -360,6 +396,7 @@ int CTriangleArray::RemoveDegenerateSplittingEdges() {
         note(apex, n.m, i);
         note(n.m, apex, added);
         split = true;
+        --budget;
       }
     }
   }

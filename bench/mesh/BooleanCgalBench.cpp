@@ -25,7 +25,7 @@ using benchpeer::Volume;
 // Each row runs in a process of its own, so that its peak memory does not depend on the rows before it.
 using benchrow::RanInOwnProcess;
 
-// Runs of each side: the fastest of three (the first cold) for small rows, one for the large ones.
+// Runs of each side, whose median CPU time counts: three, but one for the other large rows.
 int RunsFor(int count) { return count >= 300000 ? 1 : 3; }
 
 void SphereOf(CTriangleArray& mesh, const CPoint3D& centre, double radius, int count) {
@@ -40,17 +40,17 @@ void BM_SpheresBesideCgal(benchmark::State& state) {
   CTriangleArray a, b;
   SphereOf(a, CPoint3D(0, 0, 0), 100.0, count);
   SphereOf(b, CPoint3D(50.3, 7.1, 3.3), 100.0, count);
-  // From 1M triangles on, peak memory too has its bar.
-  BesideCgal(state, a, b, EPeerOperation::subtract, RunsFor(count), false,
-             {"spheres " + std::to_string(count), 2.0, count >= 1000000 ? 1.3 : 0.0});
+  // From 500k triangles on, every size is run three times and peak memory too has its bar.
+  BesideCgal(state, a, b, EPeerOperation::subtract, 3, false,
+             {"spheres " + std::to_string(count), 2.0, count >= 500000 ? 1.3 : 0.0});
 }
-BENCHMARK(BM_SpheresBesideCgal)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// Up to 300k, then every 50k from 500k to 1M: the sizes where the welding once took several passes
+// lie between the round ones.
+void SphereSizes(benchmark::internal::Benchmark* b) {
+  for (int count : {10000, 100000, 300000}) b->Arg(count);
+  for (int count = 500000; count <= 1000000; count += 50000) b->Arg(count);
+}
+BENCHMARK(BM_SpheresBesideCgal)->Apply(SphereSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A torus of about `torus` triangles minus a sphere of about `sphere` triangles on its tube: the
 // coarser the torus, the more of the sphere's triangles cross each of its triangles.

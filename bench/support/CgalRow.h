@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/support/BenchRow.h"
 #include "bench/support/MeshPeer.h"
@@ -24,11 +25,12 @@ namespace benchpeer {
 
 enum class EPeerOperation { unite, subtract, intersect };
 
-// One side of a row: the fastest CPU time of its runs, the peak resident memory a run adds over
-// the resident set at its start, the result's triangles and volume, and whether every run
-// succeeded with closed 2-manifold solids.
+// One side of a row: the CPU times of its runs (the row counts their median), the peak resident
+// memory a run adds over the resident set at its start, the result's triangles and volume, and
+// whether every run succeeded with closed 2-manifold solids.
 struct CSideFigures {
-  double cpuSeconds = 1e300;
+  std::vector<double> cpuRuns;
+  double Cpu() const { return benchrow::Median(cpuRuns); }
   double peakMB = 0.0;
   double triangles = 0.0;
   double volume = 0.0;
@@ -42,7 +44,7 @@ void Measured(CSideFigures& side, Step step) {
   const double before = benchrow::StatusKB("VmRSS:") / 1024.0;
   const double seconds = benchrow::Seconds(step);
   side.peakMB = std::max(side.peakMB, peak.MB() - before);
-  side.cpuSeconds = std::min(side.cpuSeconds, seconds);
+  side.cpuRuns.push_back(seconds);
 }
 
 // Our boolean of a and b into result; weldPasses is how many times the run welded its pieces.
@@ -117,9 +119,9 @@ inline bool CrossesItself([[maybe_unused]] const CMeshSolidList& result) {
 inline double SideCounters(benchmark::State& state, const CSideFigures& ours, const CSideFigures& cgal,
                            bool crossing) {
   auto ratio = [&](double x, double y) { return cgal.ok && y > 0 ? x / y : 0.0; };
-  state.counters["ours_cpu_s"] = ours.cpuSeconds;
-  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.cpuSeconds : 0.0;
-  state.counters["cpu_ratio"] = ratio(ours.cpuSeconds, cgal.cpuSeconds);
+  state.counters["ours_cpu_s"] = ours.Cpu();
+  state.counters["cgal_cpu_s"] = cgal.ok ? cgal.Cpu() : 0.0;
+  state.counters["cpu_ratio"] = ratio(ours.Cpu(), cgal.Cpu());
   state.counters["ours_peak_MB"] = ours.peakMB;
   state.counters["cgal_peak_MB"] = cgal.peakMB;
   state.counters["peak_ratio"] = ratio(ours.peakMB, cgal.peakMB);
@@ -145,10 +147,10 @@ struct CBars {
   double volume = 1e-9;
 };
 
-// A row with both sides on the same operands, alternating, `runs` times each (the fastest counts,
-// so with several runs the first cold one is left out); counters for CPU times, each side's peak
-// memory, result triangles, the volume difference, the closure of both results and whether ours
-// crosses itself. repair runs
+// A row with both sides on the same operands, alternating, `runs` times each (the median CPU time
+// counts, so neither a cold first run nor one slowed by the machine's load decides); counters for
+// CPU times, each side's peak memory, result triangles, the volume difference, the closure of both
+// results, whether ours crosses itself and the most weld passes a run of ours took. repair runs
 // ours as the model pipeline does (repairOutput). A ratio past its bar, a volume differing from
 // CGAL's by more than its bar, or a result that is not closed, sets the counter "over_bar" and
 // names the row on stderr. The counters print small values with a unit prefix: a volume_rel_diff
@@ -156,7 +158,7 @@ struct CBars {
 inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const CTriangleArray& b,
                        EPeerOperation op, int runs, bool repair, const CBars& bars) {
   CSideFigures ours, cgal;
-  int weldPasses = 0;
+  int weldPasses = 0, mostWeldPasses = 0;
   CMeshSolidList result;
 #ifndef QM_BENCH_CGAL
   cgal.ok = false;
@@ -164,6 +166,7 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
       RunOurs(a, b, op, repair, ours, weldPasses, result);
+      mostWeldPasses = std::max(mostWeldPasses, weldPasses);
 #ifdef QM_BENCH_CGAL
       RunCgal(a, b, op, cgal);
 #endif
@@ -174,7 +177,7 @@ inline void BesideCgal(benchmark::State& state, const CTriangleArray& a, const C
   state.counters["operand_triangles"] = a.GetSize() + b.GetSize();
   const double volumeDiff = SideCounters(state, ours, cgal, crossing);
   state.counters["volume_bar"] = bars.volume;
-  state.counters["weld_passes"] = weldPasses;
+  state.counters["weld_passes"] = mostWeldPasses;
   const double cpuRatio = state.counters["cpu_ratio"].value;
   const double peakRatio = state.counters["peak_ratio"].value;
   const bool over = !ours.ok || cpuRatio > bars.cpu || (bars.peak > 0.0 && peakRatio > bars.peak) ||

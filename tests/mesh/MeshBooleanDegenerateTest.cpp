@@ -112,6 +112,26 @@ TEST(DegenerateOperands, ANeedleClosingAnEdgeGoesAndItsEdgeIsSplitInstead) {
   EXPECT_EQ(mesh.RemoveDegenerateSplittingEdges(), 0);
 }
 
+TEST(DegenerateOperands, CornersThatRunTogetherBecomeOne) {
+  // The cube's corner q appears as q' 3e-8 away in the front face; two thin triangles with both
+  // close the seams. Joining q' to q leaves the plain cube.
+  const CPoint3D q(10, 0, 0), moved(10 + 3e-8, 0, 0), p(0, 0, 0), e(10, 0, 10);
+  CTriangleArray mesh;
+  meshtest::AddBox(mesh, 0, 10, 0, 10, 0, 10);
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    CTriangle3D& t = mesh[i];
+    if (t.vertex[0].y == 0 && t.vertex[1].y == 0 && t.vertex[2].y == 0)
+      for (CPointXYZ& v : t.vertex)
+        if (v.x == q.x && v.y == q.y && v.z == q.z) v = moved;
+  }
+  mesh.Add(moved, p, q);
+  mesh.Add(e, moved, q);
+  EXPECT_EQ(mesh.RemoveDegenerateSplittingEdges(), 2);
+  EXPECT_EQ(mesh.GetSize(), 12);
+  ExpectClosedManifold(mesh, "corners_joined");
+  EXPECT_NEAR(meshtest::SignedVolume(mesh), 1000.0, 1e-12);
+}
+
 // The 10-unit cube and boxes over it, one of them with a zero-area triangle on the edge (in A, in
 // B or in both): each operation closed, without zero-area triangles, and of the volume the boxes
 // give without it (CGAL's too, where it is installed).
