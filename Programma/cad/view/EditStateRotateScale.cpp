@@ -40,8 +40,11 @@ void Rotate(CViewCad& view, double rotation) {
   if (view.RotateSelection(view.m_ptTransformBase, rotation, view.m_bTransformCopy != 0)) EndCommand(view);
 }
 
+// The factor becomes the prompt's next default only once the selection was scaled by it.
 void Scale(CViewCad& view, double factor) {
-  if (view.ScaleSelection(view.m_ptTransformBase, factor, view.m_bTransformCopy != 0)) EndCommand(view);
+  if (!view.ScaleSelection(view.m_ptTransformBase, factor, view.m_bTransformCopy != 0)) return;
+  view.m_dLastScale = factor;
+  EndCommand(view);
 }
 
 // The angle step's prompt, without Copy once copies are asked for.
@@ -168,7 +171,6 @@ void ClickScaleBase(CViewCad& view, CPoint2D click) {
 
 void ClickScaleFactor(CViewCad& view, CPoint2D) {
   if (view.m_dScaleFactor <= kMinScaleFactor) return;
-  view.m_dLastScale = view.m_dScaleFactor;
   Scale(view, view.m_dScaleFactor);
 }
 
@@ -196,8 +198,7 @@ void ClickScalePointsSecond(CViewCad& view, CPoint2D click) {
   const double length = Distance(view.m_ptFirst, click);
   if (length <= kPointDistinct) return;
   view.m_dNewLength = length;
-  view.m_dLastScale = length / view.m_dRefLength;
-  Scale(view, view.m_dLastScale);
+  Scale(view, length / view.m_dRefLength);
 }
 
 void PreviewScaleFactor(CViewCad& view) {
@@ -234,7 +235,6 @@ EAnswer AnswerScaleFactor(CViewCad& view, const std::string& word) {
     if (factor <= kMinScaleFactor) {
       AskScaleFactor(view);
     } else {
-      view.m_dLastScale = factor;
       Scale(view, factor);
     }
   }
@@ -261,8 +261,7 @@ EAnswer AnswerScaleNewLength(CViewCad& view, const std::string& word) {
   view.EvaluateValue(word, view.m_dNewLength, 1.0);
   view.m_dNewLength = std::fabs(view.m_dNewLength);
   if (view.m_dNewLength > kPointDistinct) {
-    view.m_dLastScale = view.m_dNewLength / view.m_dRefLength;
-    Scale(view, view.m_dLastScale);
+    Scale(view, view.m_dNewLength / view.m_dRefLength);
     return EAnswer::Used;
   }
   view.m_dNewLength = 1.0;
