@@ -5,6 +5,7 @@
 
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
+#include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewClickState.h"
 #include "drawing/model/RBKCurves.h"
@@ -242,6 +243,11 @@ EAnswer AnswerScaleFactor(CViewCad& view, const std::string& word) {
 }
 
 EAnswer AnswerScaleRefLength(CViewCad& view, const std::string& word) {
+  // A point gives the reference length's first end.
+  if (IsTypedPointWord(word)) {
+    view.m_dRefLength = 1.0;
+    return EAnswer::PassOn;
+  }
   view.EvaluateValue(word, view.m_dRefLength, 1.0);
   view.m_dRefLength = std::fabs(view.m_dRefLength);
   if (view.m_dRefLength > kPointDistinct) {

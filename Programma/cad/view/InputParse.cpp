@@ -133,6 +133,10 @@ STypedInput CViewCad::TypedInput() {
   return input;
 }
 
+bool IsTypedPointWord(const std::string& word) {
+  return word.find_first_of(",<>") != std::string::npos || TrimLeft(word).rfind('@', 0) == 0;
+}
+
 int ParseTypedLength(const STypedInput& input, const std::string& text, double& length) {
   length = 0.0;
   auto evaluate = [&](const std::string& part, double& value) {

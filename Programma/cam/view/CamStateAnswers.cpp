@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "cad/view/CommandInterpreter.h"
+#include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -308,6 +309,11 @@ bool AnswerScale(CViewCam& view, const std::string& token) {
       return ScaleAndEnd(view, std::fabs(factor));
     }
     case ST_SCALE_REFERENCE:
+      // A point gives the reference length's first end.
+      if (IsTypedPointWord(token)) {
+        view.m_dRefLength = 1.0;
+        return false;
+      }
       view.ReadTypedNumber(token, &view.m_dRefLength);
       view.m_dRefLength = std::fabs(view.m_dRefLength);
       if (view.m_dRefLength > kMinScaleLength)
