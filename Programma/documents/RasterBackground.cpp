@@ -225,10 +225,11 @@ void CRasterBackground::TintRaster(uint32_t colour) {
 }
 
 std::vector<CRasterTile> CRasterBackground::ComputeRasterTiles(int x0, int y0, int x1, int y1, int width,
-                                                               int height) {
+                                                               int height, int columns, int rows) {
   std::vector<CRasterTile> tiles;
   if (width <= 0 || height <= 0) return tiles;
-  const int columns = std::max((x1 - x0) / kTileSize, 1), rows = std::max((y1 - y0) / kTileSize, 1);
+  if (columns <= 0) columns = std::max((x1 - x0) / kTileSize, 1);
+  if (rows <= 0) rows = std::max((y1 - y0) / kTileSize, 1);
   const double tw = double(x1 - x0) / columns, th = double(y1 - y0) / rows;
   const double sw = double(width) / columns, sh = double(height) / rows;
   const double kx = double(x1 - x0) / width, ky = double(y1 - y0) / height;

@@ -77,8 +77,10 @@ class CRasterBackground {
   platform::EReadStatus ReadBlock(platform::CBinaryStream& file, const std::string& tempPath);
 
   // The tiles that draw a bitmap of width x height pixels onto (x0, y0)-(x1, y1): about 1000
-  // target pixels each, meeting without gaps.
-  static std::vector<CRasterTile> ComputeRasterTiles(int x0, int y0, int x1, int y1, int width, int height);
+  // target pixels each, meeting without gaps. The columns and rows, when given (above 0), replace
+  // the counts (x1 - x0) / 1000 and (y1 - y0) / 1000 (at least 1).
+  static std::vector<CRasterTile> ComputeRasterTiles(int x0, int y0, int x1, int y1, int width, int height,
+                                                     int columns = 0, int rows = 0);
 
   std::string m_strRasterFile;
   std::unique_ptr<platform::CImage> m_pRasterImage;

@@ -17,10 +17,15 @@ inline constexpr size_t kDevModeSize = 148;
 inline constexpr size_t kDevModeNameSize = 32;
 inline constexpr size_t kDevModeOrientationOffset = 44;
 inline constexpr size_t kDevModePaperSizeOffset = 46;
+inline constexpr size_t kDevModePaperLengthOffset = 48;
+inline constexpr size_t kDevModePaperWidthOffset = 50;
+inline constexpr size_t kDevModeScaleOffset = 52;
 inline constexpr size_t kDevModeCopiesOffset = 54;
+inline constexpr size_t kDevModeDefaultSourceOffset = 56;
 inline constexpr size_t kDevModeQualityOffset = 58;
 inline constexpr size_t kDevModeColorOffset = 60;
 inline constexpr size_t kDevModeDuplexOffset = 62;
+inline constexpr size_t kDevModeCollateOffset = 68;
 inline constexpr size_t kDevModeFormNameOffset = 70;
 inline constexpr size_t kDevModeFormNameSize = 32;
 // The page fields copied onto the application's printer when it already is the block's printer:

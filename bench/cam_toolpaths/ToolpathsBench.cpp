@@ -1,8 +1,8 @@
 // The four toolpath generators and the move lists over a drawing of 10,000 regions (4 to 64
-// vertices, a tenth with an island), with the process's peak memory; and the profiling offsets
-// beside GEOS buffers of the same rings in the same run.
+// vertices, a tenth with an island), each size in a process of its own with its own peak memory
+// (over 1 GB named on stderr); and the profiling offsets beside GEOS buffers of the same rings in
+// the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,8 +11,10 @@
 #include <ctime>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "bench/support/BenchRow.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityOffset.h"
@@ -103,7 +105,13 @@ std::unique_ptr<CToolpath> Job(int kind, int id, const std::vector<uint32_t>& id
   return t;
 }
 
+// The bar of a row's peak memory.
+constexpr double kPeakBarMB = 1024.0;
+
 void BM_GeneratorsAndMoves(benchmark::State& state) {
+  if (benchrow::RanInOwnProcess(state, "BM_GeneratorsAndMoves/" + std::to_string(state.range(0)))) return;
+  // The row's own peak: the high-water mark starts again from what is resident now.
+  const benchrow::PeakMemory peak;
   GkSetResolution(1e-6);
   GkSetToleranceFactor(10000.0);
   g_dDrawingTolerance = 0.02;
@@ -129,9 +137,12 @@ void BM_GeneratorsAndMoves(benchmark::State& state) {
     state.counters["moves"] = out.GetSize();
     if (state.range(0) == 10000) DumpMoves(out);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
+  const double peakMB = peak.MB();
+  state.counters["peak_MB"] = peakMB;
+  if (peakMB > kPeakBarMB)
+    std::fprintf(stderr, "OVER BAR: %d regions peak at %.0f MB (bar %.0f MB)\n",
+                 static_cast<int>(state.range(0)), peakMB, kPeakBarMB);
+  benchrow::HandBackCounters(state);
 }
 
 void BM_ProfilingOffsetsVsGeos(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cad/view/ViewCad.h"
@@ -28,6 +29,16 @@ inline std::vector<double> Coordinates(CRBKCurves& drawing) {
     values.insert(values.end(), {e.left, e.bottom, e.right, e.top});
   }
   return values;
+}
+
+// Typed numbers in exponent and hexadecimal forms: each stands in turn for "#" in the lines of a
+// typed session. Those beyond a double, or whose expression leaves text unread, are refused.
+inline const std::vector<std::string> kUnreadableNumberWords = {"1e309", "0x1p1024"};
+inline std::vector<std::string> WithTypedWord(std::vector<std::string> lines, const std::string& word) {
+  for (std::string& line : lines)
+    for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + word.size()))
+      line.replace(at, 1, word);
+  return lines;
 }
 
 // The pixels of the image whose RGB differs from rgb.

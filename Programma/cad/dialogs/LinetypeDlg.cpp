@@ -460,12 +460,12 @@ void CLinetypeDlg::UpdatePreview() {
                                               0.0, false);
   }
   m_pSymbolPreview->setPixmap(symbolPicture);
-  // The linetype along a straight sample at the scale of the edit; an unnamed one draws too.
+  // The linetype along the sample figure at the scale of the edit; an unnamed one draws too.
   CLinetypeDef sample = *m_pLinetype;
   if (sample.m_strName.empty()) sample.m_strName = "Pippo";
   sample.m_dScale = std::max(std::fabs(Value(IDC_SCALE)), 1e-4);
   QImage picture;
-  if (sample.DrawPreview(picture, m_pPreview->width() - 2, m_pPreview->height() - 2))
+  if (sample.DrawPreviewFigure(picture, m_pPreview->width() - 2, m_pPreview->height() - 2))
     m_pPreview->setPixmap(QPixmap::fromImage(picture));
 }
 

@@ -2,11 +2,11 @@
 #include "cad/dialogs/VCalcParser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "cad/dialogs/VCalcParserException.h"
+#include "platform/CLocale.h"
 #include "platform/TextEncoding.h"
 #include "platform/UserMessages.h"
 
@@ -26,15 +26,20 @@ std::string Report(const char* category, const CVCalcParserException& e) {
   return std::string(category) + " error " + std::to_string(e.GetErrorNumber()) + " : " + e.GetErrorText();
 }
 
-// Digits with at most one point, as the standard text-to-double conversion reads them: a lone "."
-// is 0, "5." is 5, too many digits before the point give infinity, too many zeros after it 0.
-double ScanNumber(std::string_view digits) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error == std::errc()) return value;
-  if (error != std::errc::result_out_of_range) return 0.0;
-  const size_t point = std::min(digits.find('.'), digits.size());
-  return digits.substr(0, point).find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0.0;
+// Digits with at most one point and an optional exponent, read by the standard text-to-double
+// conversion in the "C" locale: a lone "." is 0, "5." is 5, a number too large for a double is
+// infinity (which the callers refuse), one too small 0.
+double ScanNumber(std::string_view digits) { return platform::StrToDoubleC(std::string(digits).c_str()); }
+
+// The length of the exponent ("e" or "E", a sign, at least one digit) at the start of the text,
+// 0 when none stands there: "2E" and "2EX" stay the number 2 followed by a name.
+size_t ExponentLength(std::string_view text) {
+  if (text.empty() || (text[0] != 'e' && text[0] != 'E')) return 0;
+  size_t i = 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digits = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i > digits ? i : 0;
 }
 
 }  // namespace
@@ -60,6 +65,8 @@ void CVCalcParser::Reset(const std::string& text) {
   m_dNumber = 0.0;
   m_bEnd = false;
   m_nPosition = 0;
+  m_nTokenStart = 0;
+  m_bTextLeft = false;
   m_nNesting = 0;
 }
 
@@ -103,6 +110,14 @@ std::string CVCalcParser::FormatReport(const CVCalcParserException& ex) {
 double CVCalcParser::Compute(const std::string& text) {
   Reset(text);
   const double value = ParseExpression();
+  // Text that no rule took ("2)", "2PI", "0x10") is an error, not ignored: the value would be
+  // that of a part of what was typed.
+  if (m_nToken != kTokenEnd) {
+    m_bTextLeft = true;
+    const char c =
+        m_nTokenStart < static_cast<int>(m_strExpression.size()) ? m_strExpression[m_nTokenStart] : ' ';
+    throw CUnexpectedCharacterException(c, m_nTokenStart + 1);
+  }
   m_Answers.push_front({text, value});
   return value;
 }
@@ -129,6 +144,7 @@ void CVCalcParser::GetToken() {
     }
   };
   const int start = m_nPosition - 1;
+  m_nTokenStart = start;
   if (c == '\0' || c == ';') {
     m_nToken = kTokenEnd;
   } else if (IsDigit(c) || c == '.') {
@@ -141,6 +157,10 @@ void CVCalcParser::GetToken() {
       }
       return IsDigit(next);
     });
+    if (const size_t exponent = ExponentLength(std::string_view(m_strExpression).substr(m_nPosition))) {
+      m_nPosition += static_cast<int>(exponent);
+      if (m_nPosition >= length) m_bEnd = true;
+    }
     m_dNumber = ScanNumber(std::string_view(m_strExpression).substr(start, m_nPosition - start));
     m_nToken = kTokenNumber;
   } else if (IsLetter(c) || c == '_') {

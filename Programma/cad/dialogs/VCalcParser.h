@@ -23,8 +23,11 @@ class CVCalcParser {
   // text is refused without a box.
   bool Evaluate(const std::string& text, double* result);
   // The value of the Windows-1252 expression, recorded as the newest answer; throws one of the
-  // exceptions of VCalcParserException.h.
+  // exceptions of VCalcParserException.h, error 1001 at the first character of any text that the
+  // expression leaves unread. Numbers may carry an exponent ("2.5e3").
   double Compute(const std::string& text);
+  // Whether the last evaluation failed on text that its expression left unread.
+  bool LeftTextUnread() const { return m_bTextLeft; }
   // The report line of a caught parser error ("Syntax error %d : %s"...), in Windows-1252.
   static std::string FormatReport(const CVCalcParserException& e);
 
@@ -88,6 +91,9 @@ class CVCalcParser {
   double m_dNumber = 0.0;
   bool m_bEnd = false;
   int m_nPosition = 0;
+  // Index of the first character of the current token.
+  int m_nTokenStart = 0;
+  bool m_bTextLeft = false;
   int m_nNesting = 0;
   std::vector<std::string> m_FunctionNames;
   std::map<std::string, double> m_Variables;

@@ -5,6 +5,7 @@
 
 #include "cad/view/CommandInterpreter.h"
 #include "cad/view/EditStates.h"
+#include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewClickState.h"
 #include "drawing/model/RBKCurves.h"
@@ -40,8 +41,11 @@ void Rotate(CViewCad& view, double rotation) {
   if (view.RotateSelection(view.m_ptTransformBase, rotation, view.m_bTransformCopy != 0)) EndCommand(view);
 }
 
+// The factor becomes the prompt's next default only once the selection was scaled by it.
 void Scale(CViewCad& view, double factor) {
-  if (view.ScaleSelection(view.m_ptTransformBase, factor, view.m_bTransformCopy != 0)) EndCommand(view);
+  if (!view.ScaleSelection(view.m_ptTransformBase, factor, view.m_bTransformCopy != 0)) return;
+  view.m_dLastScale = factor;
+  EndCommand(view);
 }
 
 // The angle step's prompt, without Copy once copies are asked for.
@@ -168,7 +172,6 @@ void ClickScaleBase(CViewCad& view, CPoint2D click) {
 
 void ClickScaleFactor(CViewCad& view, CPoint2D) {
   if (view.m_dScaleFactor <= kMinScaleFactor) return;
-  view.m_dLastScale = view.m_dScaleFactor;
   Scale(view, view.m_dScaleFactor);
 }
 
@@ -196,8 +199,7 @@ void ClickScalePointsSecond(CViewCad& view, CPoint2D click) {
   const double length = Distance(view.m_ptFirst, click);
   if (length <= kPointDistinct) return;
   view.m_dNewLength = length;
-  view.m_dLastScale = length / view.m_dRefLength;
-  Scale(view, view.m_dLastScale);
+  Scale(view, length / view.m_dRefLength);
 }
 
 void PreviewScaleFactor(CViewCad& view) {
@@ -234,7 +236,6 @@ EAnswer AnswerScaleFactor(CViewCad& view, const std::string& word) {
     if (factor <= kMinScaleFactor) {
       AskScaleFactor(view);
     } else {
-      view.m_dLastScale = factor;
       Scale(view, factor);
     }
   }
@@ -242,6 +243,11 @@ EAnswer AnswerScaleFactor(CViewCad& view, const std::string& word) {
 }
 
 EAnswer AnswerScaleRefLength(CViewCad& view, const std::string& word) {
+  // A point gives the reference length's first end.
+  if (IsTypedPointWord(word)) {
+    view.m_dRefLength = 1.0;
+    return EAnswer::PassOn;
+  }
   view.EvaluateValue(word, view.m_dRefLength, 1.0);
   view.m_dRefLength = std::fabs(view.m_dRefLength);
   if (view.m_dRefLength > kPointDistinct) {
@@ -261,8 +267,7 @@ EAnswer AnswerScaleNewLength(CViewCad& view, const std::string& word) {
   view.EvaluateValue(word, view.m_dNewLength, 1.0);
   view.m_dNewLength = std::fabs(view.m_dNewLength);
   if (view.m_dNewLength > kPointDistinct) {
-    view.m_dLastScale = view.m_dNewLength / view.m_dRefLength;
-    Scale(view, view.m_dLastScale);
+    Scale(view, view.m_dNewLength / view.m_dRefLength);
     return EAnswer::Used;
   }
   view.m_dNewLength = 1.0;

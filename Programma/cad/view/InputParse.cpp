@@ -35,17 +35,26 @@ std::string WithoutTrailingQuotes(std::string text) {
 
 bool StartsPoint(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ',' || c == '@'; }
 
+[[noreturn]] void RefuseTypedValue() {
+  throw CTypedValueRefused(platform::LoadString("IDS_TYPED_VALUE_NOT_FINITE"));
+}
+
 // A typed value that is not finite never reaches the model: the word is refused.
 void RefuseNonFinite(double a, double b = 0.0) {
-  if (!std::isfinite(a) || !std::isfinite(b))
-    throw CTypedValueRefused(platform::LoadString("IDS_TYPED_VALUE_NOT_FINITE"));
+  if (!std::isfinite(a) || !std::isfinite(b)) RefuseTypedValue();
 }
 
 }  // namespace
 
 int CViewCad::EvaluateValue(const std::string& text, double& value, double factor) {
   double result = 0.0;
-  if (!m_Parser->Evaluate(text, &result)) return 0;
+  if (!m_Parser->Evaluate(text, &result)) {
+    // A word whose expression leaves text unread ("2.5x", "0x10") is refused as a whole: the
+    // value of its first part would be a wrong one. Other errors keep the value (the parser has
+    // shown why).
+    if (m_Parser->LeftTextUnread()) RefuseTypedValue();
+    return 0;
+  }
   RefuseNonFinite(result * factor);
   value = result * factor;
   return 1;
@@ -122,6 +131,10 @@ STypedInput CViewCad::TypedInput() {
     return EvaluateValue(text, value, 1.0) != 0;
   };
   return input;
+}
+
+bool IsTypedPointWord(const std::string& word) {
+  return word.find_first_of(",<>") != std::string::npos || TrimLeft(word).rfind('@', 0) == 0;
 }
 
 int ParseTypedLength(const STypedInput& input, const std::string& text, double& length) {

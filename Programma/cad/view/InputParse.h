@@ -18,6 +18,9 @@ struct STypedInput {
   std::function<bool(const std::string&, double&)> evaluate;
 };
 
+// Whether the word is written as a point (a comma, a polar "<" or ">", a leading "@"): a step that
+// takes a number or a point hands such a word to the point step instead of reading a number.
+bool IsTypedPointWord(const std::string& word);
 // The length in drawing units (0 first); 1 when every part that ran evaluated.
 int ParseTypedLength(const STypedInput& input, const std::string& text, double& length);
 // Degrees (0 first, the angle only on success); 1 when every part evaluated.

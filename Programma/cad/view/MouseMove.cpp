@@ -92,8 +92,7 @@ void UpdateParallelLine(CViewCad& v) {
                                  v.m_ptBase.y + kParallelLength * std::sin(a));
     v.m_ParallelLine.m_nKind = KIND_LINE;
     v.m_ParallelLine.SetSelected(true, 0);
-    if (!v.m_bOnParallel)
-      v.DrawEntityNow(v.m_ParallelLine, CViewCad::ContrastColor(v.m_crBackground), nullptr, -1);
+    // Every paint draws it (the one that ends this move too).
     return;
   }
 }

@@ -163,9 +163,11 @@ SRasterDrawn DrawRasterBackground(QPainter& painter, const CWorldToPixel& mappin
     else
       painter.drawImage(QRect(p.left, p.top, w, h), *raster.m_pBitmap, QRect(0, 0, iw, ih));
   } else {
+    // Tiles of at most about 1000 pixels: a part of a thousand makes a tile of its own.
+    const auto count = [](int pixels) { return std::max(1, static_cast<int>(pixels / 1000.0 + 0.99)); };
     std::set<int> columns;
-    for (const CRasterTile& t :
-         CRasterBackground::ComputeRasterTiles(p.left, p.top, p.right, p.bottom, iw, ih)) {
+    for (const CRasterTile& t : CRasterBackground::ComputeRasterTiles(p.left, p.top, p.right, p.bottom, iw,
+                                                                      ih, count(w), count(h))) {
       columns.insert(t.targetX);
       painter.drawImage(QRect(t.targetX, t.targetY, t.targetWidth, t.targetHeight), *raster.m_pBitmap,
                         QRect(t.sourceX, t.sourceY, t.sourceWidth, t.sourceHeight));

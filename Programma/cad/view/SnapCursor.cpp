@@ -312,7 +312,6 @@ int CViewCad::SnapParallel(CPoint2D base, CPoint2D& point) {
     if (!wasOn) OnPaint();
     return 1;
   }
-  if (m_ParallelLine.GetPath(0)) DrawEntityNow(m_ParallelLine, ContrastColor(m_crBackground), nullptr, -1);
   return 0;
 }
 

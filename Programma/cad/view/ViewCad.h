@@ -152,7 +152,9 @@ class CViewCad : public CEditView,
   int ParseAngle(const std::string& text, double& degrees);
   // The readers' inputs: the base point, the drawing's unit and the view's parser.
   STypedInput TypedInput();
-  // The expression times factor; degrees to radians. 1 with a value.
+  // The expression times factor; degrees to radians. 1 with a value, 0 for a text that does not
+  // evaluate; one whose expression leaves text unread, or whose value is not finite, is refused
+  // (CTypedValueRefused).
   int EvaluateValue(const std::string& text, double& value, double factor);
   int EvaluateAngle(const std::string& text, double& radians);
   static int ReadInteger(const std::string& text, int& value);

@@ -19,6 +19,9 @@ namespace {
 
 using viewpaint::ToQColor;
 
+// The bit of the snap kinds that magnifies the cursor with Ctrl (the aperture's too).
+constexpr int kSnapMagnifyBit = 0x100;
+
 int Width(const CPixelRect& r) { return r.right - r.left; }
 
 int Height(const CPixelRect& r) { return r.bottom - r.top; }
@@ -170,6 +173,9 @@ void CViewCad::DisegnaElementiDinamici(QPainter& painter) {
   painter.save();
   DrawSnapFeedback(painter);
   painter.restore();
+  // The parallel-snap guide line, on every paint, in the foreground colour.
+  if (!m_bOnParallel && m_ParallelLine.GetPath(0))
+    DrawEntityNow(m_ParallelLine, viewpaint::ForegroundOf(m_crBackground), &painter, -1);
   DrawTempGraphics(painter);
   // A label of a cursor far outside the window is not drawn: its box would leave the int range.
   constexpr int kFar = 1 << 20;
@@ -251,7 +257,8 @@ void CViewCad::DrawCursor(QPainter& painter) {
   const COptionsData& o = g_Options;
   int len = o.m_nCursorLinesLength;
   int h = m_bPointInput ? o.m_nApertureSizePixel : o.m_nPickBoxSizePixel;
-  if (m_Keys.ctrl && m_bPointInput) {
+  // The magnify bit of the snap kinds enlarges the cursor with Ctrl while a point is asked for.
+  if (m_Keys.ctrl && m_bPointInput && (m_Snaps.m_nObjectSnapType & kSnapMagnifyBit)) {
     len *= o.m_nMagnifyFactor;
     h *= o.m_nMagnifyFactor;
   }

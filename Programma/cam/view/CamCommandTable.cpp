@@ -93,7 +93,11 @@ int Start(CViewCam& view, int code, int state, unsigned promptId, int kind) {
   return kTaken;
 }
 
-int RunHelp(CViewCam&, const std::string&) { return kNotTaken; }
+// The main window's help at its default page; the keyword counts as not taken.
+int RunHelp(CViewCam& view, const std::string&) {
+  if (view.m_FrameHooks.m_fnShowHelp) view.m_FrameHooks.m_fnShowHelp(std::string());
+  return kNotTaken;
+}
 
 int RunSelection(CViewCam& view, const std::string& keyword) {
   CRBKCurves* drawing = view.GetDrawing();

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "cad/view/CommandInterpreter.h"
+#include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -282,15 +283,17 @@ bool AnswerRotate(CViewCam& view, const std::string& token) {
   return End(view, true, true, false, true);
 }
 
-bool ScaleAndEnd(CViewCam& view) {
-  if (!view.ScaleSelection(view.m_ptBase, view.m_dScaleFactor, view.m_bTransformCopy != 0)) return true;
+// The factor becomes the prompt's next default only once the selection was scaled by it.
+bool ScaleAndEnd(CViewCam& view, double factor) {
+  if (!view.ScaleSelection(view.m_ptBase, factor, view.m_bTransformCopy != 0)) return true;
+  view.m_dScaleFactor = factor;
   view.m_Viewport.m_bAtExtents = 0;
   return End(view, true, true, false, true);
 }
 
 bool AnswerScale(CViewCam& view, const std::string& token) {
   switch (view.m_nInputState) {
-    case ST_SCALE_FACTOR:
+    case ST_SCALE_FACTOR: {
       view.ResetTempEntities();
       if (token == "C") {
         view.m_bTransformCopy = 1;
@@ -301,10 +304,16 @@ bool AnswerScale(CViewCam& view, const std::string& token) {
         view.m_TempDrawing[2].RemoveAll();
         return Set(view, ST_SCALE_REFERENCE, Format(kIdsScaleReference, view.m_dRefLength));
       }
-      view.ReadTypedNumber(token, &view.m_dScaleFactor);
-      view.m_dScaleFactor = std::fabs(view.m_dScaleFactor);
-      return ScaleAndEnd(view);
+      double factor = view.m_dScaleFactor;
+      view.ReadTypedNumber(token, &factor);
+      return ScaleAndEnd(view, std::fabs(factor));
+    }
     case ST_SCALE_REFERENCE:
+      // A point gives the reference length's first end.
+      if (IsTypedPointWord(token)) {
+        view.m_dRefLength = 1.0;
+        return false;
+      }
       view.ReadTypedNumber(token, &view.m_dRefLength);
       view.m_dRefLength = std::fabs(view.m_dRefLength);
       if (view.m_dRefLength > kMinScaleLength)
@@ -315,10 +324,8 @@ bool AnswerScale(CViewCam& view, const std::string& token) {
       if (token == "P") return Set(view, ST_SCALE_POINTS_FIRST, platform::LoadString(kIdsFirstPoint));
       view.ReadTypedNumber(token, &view.m_dNewLength);
       view.m_dNewLength = std::fabs(view.m_dNewLength);
-      if (view.m_dNewLength > kMinScaleLength) {
-        view.m_dScaleFactor = view.m_dNewLength / view.m_dRefLength;
-        return ScaleAndEnd(view);
-      }
+      if (view.m_dNewLength > kMinScaleLength)
+        return ScaleAndEnd(view, view.m_dNewLength / view.m_dRefLength);
       view.m_dNewLength = 1.0;
       return false;
   }

@@ -477,8 +477,8 @@ class CViewCam : public CEditView,
   void FinishActionById(unsigned messageId, unsigned undoNameId, bool show);
   CUndoRecord* GetPendingUndo();
   int AskSelection(const std::string& keyword, const std::string& prompt);
-  // A typed number into value (0, value kept, for a word that does not evaluate); a number that
-  // is not finite is refused (CTypedValueRefused).
+  // A typed number into value (0, value kept, for a word that does not evaluate); a word whose
+  // expression leaves text unread or whose number is not finite is refused (CTypedValueRefused).
   int ReadTypedNumber(const std::string& text, double* value);
   int ReadTypedAngle(const std::string& text, double* value);
   int ReadTypedChoice(const std::string& text, const std::string& letters, int* value);

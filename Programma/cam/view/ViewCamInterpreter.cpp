@@ -99,9 +99,12 @@ int OsnapKindOf(const std::string& word) {
 
 }  // namespace
 
+void cam_command::RefuseTypedValue() {
+  throw CTypedValueRefused(platform::LoadString(kIdsTypedValueNotFinite));
+}
+
 void cam_command::RefuseNonFinite(double a, double b) {
-  if (!std::isfinite(a) || !std::isfinite(b))
-    throw CTypedValueRefused(platform::LoadString(kIdsTypedValueNotFinite));
+  if (!std::isfinite(a) || !std::isfinite(b)) RefuseTypedValue();
 }
 
 int CViewCam::EseguiRigaComando() {
@@ -210,7 +213,7 @@ STypedInput CViewCam::TypedInput() {
     return drawing ? mm / drawing->m_dMmPerUnit : mm;
   };
   input.evaluate = [this](const std::string& text, double& value) {
-    return m_Parser->Evaluate(text, &value);
+    return ReadTypedNumber(text, &value) != 0;
   };
   return input;
 }

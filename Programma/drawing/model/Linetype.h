@@ -68,6 +68,9 @@ class CLinetypeDef {
   // drawn with this linetype, one pixel per unit, in black. False when the picture cannot be
   // made.
   bool DrawPreview(QImage& bitmap, int width, int height) const;
+  // The same on a sample figure in three columns, so that dashes and symbols along curves show:
+  // an arc, a path of straight and arc pieces, and a straight line.
+  bool DrawPreviewFigure(QImage& bitmap, int width, int height) const;
 
   std::string m_strName = "Unnamed";
   std::string m_strDescription;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,18 +48,19 @@ CWorldToPixel PixelMapping(int originRow) {
 
 }  // namespace
 
-bool CLinetypeDef::DrawPreview(QImage& bitmap, int width, int height) const {
+namespace {
+
+// The entities that build adds drawn with the linetype (alone in the sample's own table, at index 0
+// whatever its name) in black, one pixel per unit, on the window colour.
+template <class Build>
+bool DrawWithLinetype(const CLinetypeDef& linetype, QImage& bitmap, int width, int height, Build build) {
   if (!NewPicture(bitmap, width, height, kWindowColor)) return false;
   CRBKCurves drawing;
   CLinetypeTable& linetypes = *drawing.GetLinetypeTable();
-  CLinetypeDef copy = *this;
-  // The sample's own table holds this linetype at index 0 whatever its name.
+  CLinetypeDef copy = linetype;
   copy.m_strName.clear();
   linetypes.Add(copy);
-  CCadEntity* line = drawing.AddNew(nullptr);
-  line->SetLinePath(0, height / 2, width, height / 2);
-  line->m_nKind = KIND_LINE;
-  line->m_nLinetype = 0;
+  build(drawing);
   QPainter painter(&bitmap);
   CWorldToPixel map = PixelMapping(height);
   CRenderContext ctx;
@@ -69,10 +71,51 @@ bool CLinetypeDef::DrawPreview(QImage& bitmap, int width, int height) const {
   ctx.m_crForced = 0x000000;
   if (ctx.BeginDraw()) {
     ctx.m_pLayers = drawing.GetLayerTable();
-    line->Draw(ctx);
+    for (int i = 0; i < drawing.GetSize(); ++i) {
+      CCadEntity& e = *drawing.GetAt(i);
+      e.m_nLinetype = 0;
+      e.Draw(ctx);
+    }
   }
   ctx.EndDraw();
   return true;
+}
+
+}  // namespace
+
+bool CLinetypeDef::DrawPreview(QImage& bitmap, int width, int height) const {
+  return DrawWithLinetype(*this, bitmap, width, height, [&](CRBKCurves& drawing) {
+    CCadEntity* line = drawing.AddNew(nullptr);
+    line->SetLinePath(0, height / 2, width, height / 2);
+    line->m_nKind = KIND_LINE;
+  });
+}
+
+bool CLinetypeDef::DrawPreviewFigure(QImage& bitmap, int width, int height) const {
+  return DrawWithLinetype(*this, bitmap, width, height, [&](CRBKCurves& drawing) {
+    // Three columns of a third of the width each, inside a margin.
+    const double m = 6.0, third = width / 3.0, top = height - m, bottom = m;
+    // An arc: the upper half of a circle standing on the bottom margin.
+    const double r = std::max(1.0, std::min(third / 2 - m, top - bottom));
+    CCadEntity* arc = drawing.AddNew(nullptr);
+    arc->SetArcFromAngles(third / 2, bottom, r, 0.0, std::numbers::pi);
+    arc->m_nKind = KIND_ARC;
+    // A path of straight and arc pieces: up, over a half circle, down, and along the bottom.
+    const double left = third + m, right = 2 * third - m, half = (right - left) / 2;
+    const double rise = std::max(bottom, top - half);
+    CCadEntity* path = drawing.AddNew(nullptr);
+    path->SetPath(nullptr, false, KIND_POLYLINE);
+    path->AddPoint(left, bottom);
+    path->AddPoint(left, rise);
+    path->AddArc(left + half, rise, half, std::numbers::pi, -std::numbers::pi, false);
+    path->AddPoint(right, bottom);
+    path->AddPoint(left + half, bottom);
+    path->m_nKind = KIND_POLYLINE;
+    // A straight line across the last column.
+    CCadEntity* line = drawing.AddNew(nullptr);
+    line->SetLinePath(2 * third + m, height / 2.0, width - m, height / 2.0);
+    line->m_nKind = KIND_LINE;
+  });
 }
 
 std::string CLinetypeTable::GetDisplayName(int index) const {

@@ -23,18 +23,55 @@ constexpr SPaperCode kPaperCodes[] = {
     {9, QPageSize::A4},     {11, QPageSize::A5},     {12, QPageSize::B4},   {13, QPageSize::B5},
 };
 
-// The block's page fields onto the printer: orientation, paper, copies, quality, colour, duplex.
-void ApplyPageFields(QPrinter& printer, const DevModeBlock& block) {
+// The paper bins of the settings block (DMBIN_UPPER 1 ... DMBIN_FORMSOURCE 15) as Qt's sources.
+QPrinter::PaperSource PaperSourceOf(int16_t bin, bool* known) {
+  *known = true;
+  if (bin >= 1 && bin <= 11) return static_cast<QPrinter::PaperSource>(bin - 1);
+  if (bin == 14) return QPrinter::Cassette;
+  if (bin == 15) return QPrinter::FormSource;
+  *known = false;
+  return QPrinter::Auto;
+}
+
+// The page size whose name is the form name, without regard to case.
+bool PageSizeOfForm(const std::string& form, QPageSize* size) {
+  if (form.empty()) return false;
+  const QString name = QString::fromStdString(form);
+  for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+    const QPageSize candidate(static_cast<QPageSize::PageSizeId>(id));
+    if (candidate.isValid() && (candidate.name().compare(name, Qt::CaseInsensitive) == 0 ||
+                                candidate.key().compare(name, Qt::CaseInsensitive) == 0)) {
+      *size = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ApplyDevModePageFields(QPrinter& printer, const DevModeBlock& block) {
   const int16_t orientation = GetDevModeOrientation(block);
   if (orientation == kOrientationLandscape)
     printer.setPageOrientation(QPageLayout::Landscape);
   else if (orientation == kOrientationPortrait)
     printer.setPageOrientation(QPageLayout::Portrait);
+  // The form first; a known paper code, then an explicit length and width, replace it.
+  QPageSize form;
+  if (PageSizeOfForm(GetDevModeFormName(block), &form)) printer.setPageSize(form);
   const int16_t paper = GetDevModeShort(block, kDevModePaperSizeOffset);
   for (const SPaperCode& p : kPaperCodes)
     if (p.code == paper) printer.setPageSize(QPageSize(p.id));
+  const int16_t length = GetDevModeShort(block, kDevModePaperLengthOffset);
+  const int16_t width = GetDevModeShort(block, kDevModePaperWidthOffset);
+  if (length > 0 && width > 0)
+    printer.setPageSize(QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter));
   const int16_t copies = GetDevModeShort(block, kDevModeCopiesOffset);
   if (copies >= 1) printer.setCopyCount(copies);
+  bool knownSource = false;
+  const QPrinter::PaperSource source =
+      PaperSourceOf(GetDevModeShort(block, kDevModeDefaultSourceOffset), &knownSource);
+  if (knownSource) printer.setPaperSource(source);
   const int16_t quality = GetDevModeShort(block, kDevModeQualityOffset);
   if (quality > 0) printer.setResolution(quality);
   const int16_t colour = GetDevModeShort(block, kDevModeColorOffset);
@@ -45,9 +82,9 @@ void ApplyPageFields(QPrinter& printer, const DevModeBlock& block) {
     printer.setDuplex(duplex == 1   ? QPrinter::DuplexNone
                       : duplex == 2 ? QPrinter::DuplexLongSide
                                     : QPrinter::DuplexShortSide);
+  const int16_t collate = GetDevModeShort(block, kDevModeCollateOffset);
+  if (collate == 0 || collate == 1) printer.setCollateCopies(collate == 1);
 }
-
-}  // namespace
 
 std::span<const SPaperCode> GetPaperCodes() { return kPaperCodes; }
 
@@ -68,6 +105,7 @@ void QtPrinterService::ReadDevMode(const QPrinter& printer, DevModeBlock& block)
   SetDevModeShort(block, kDevModeColorOffset,
                   printer.colorMode() == QPrinter::GrayScale ? kColorMonochrome : kColorColor);
   SetDevModeFormName(block, layout.pageSize().name().toStdString());
+  SetDevModeShort(block, kDevModeCollateOffset, printer.collateCopies() ? 1 : 0);
 }
 
 bool QtPrinterService::GetDefaultDevMode(DevModeBlock& block) {
@@ -80,8 +118,10 @@ bool QtPrinterService::GetDefaultDevMode(DevModeBlock& block) {
 
 bool QtPrinterService::SelectPrinter(const DevModeBlock& block, bool report) {
   const std::string name = GetDevModeName(block);
-  if (m_pPrinter && m_pPrinter->printerName().toStdString() == name) {
-    ApplyPageFields(*m_pPrinter, block);
+  // The printer in use already: its name compared without regard to case.
+  if (m_pPrinter &&
+      m_pPrinter->printerName().compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
+    ApplyDevModePageFields(*m_pPrinter, block);
     return true;
   }
   const CPrinterList printers;
@@ -97,7 +137,7 @@ bool QtPrinterService::SelectPrinter(const DevModeBlock& block, bool report) {
       MessageBox(FormatC(LoadString(kIdsCannotSelectPrinter).c_str(), name.c_str()), MsgIcon::Exclamation);
     return false;
   }
-  ApplyPageFields(*printer, block);
+  ApplyDevModePageFields(*printer, block);
   m_pPrinter = std::move(printer);
   return true;
 }

@@ -20,6 +20,11 @@ struct SPaperCode {
 };
 // The paper codes the program maps to page sizes.
 std::span<const SPaperCode> GetPaperCodes();
+// The block's page fields that Qt expresses, onto the printer: orientation, the form by its name,
+// paper code, paper length and width (tenths of a millimetre, both above 0: a page of that size),
+// copies, default source (paper bin), quality, colour, duplex and collate. The scale has no
+// counterpart in Qt's printer and is left to the page mapping.
+void ApplyDevModePageFields(QPrinter& printer, const DevModeBlock& block);
 
 class QtPrinterService : public IPrinterService {
  public:
@@ -32,7 +37,8 @@ class QtPrinterService : public IPrinterService {
 
   // The application's printer; null until one is selected or measured.
   QPrinter* GetPrinter() const;
-  // The settings block of a printer: its name, orientation, paper, copies, quality, colour and form.
+  // The settings block of a printer: its name, orientation, paper, copies, quality, colour, form
+  // and collate.
   static void ReadDevMode(const QPrinter& printer, DevModeBlock& block);
 
  private:

@@ -71,17 +71,21 @@ TEST(VCalcParser, Values) {
       {"EXP(0)", 1},
       {"ASIN(1)", 90},
       {"ACOS(1)", 0},
-      {"1e5", 1},
+      // Numbers with an exponent; too large for a double gives infinity, too small 0.
+      {"1e5", 1e5},
+      {"2.5e3", 2500},
+      {"1E+2", 100},
+      {".5e-1", 0.05},
+      {"1e300", 1e300},
+      {"1e309", kInf},
+      {"1e-400", 0},
       {"2;5", 2},
-      {"2)", 2},
       {"2 3", 2},
       {"2 3!", 2},
-      {"2PI", 2},
       {".", 0},
       {"5.", 5},
       {".5*4", 2},
       {"  7  ", 7},
-      {"2.5e", 2.5},
       {"PI", 3.141592653589793},
       {"E", 2.718281828459045},
   };
@@ -111,6 +115,14 @@ TEST(VCalcParser, Errors) {
       {"1.2.3", 1002},
       {"2 $ 3", 1001},
       {"2 # 3", 1001},
+      // Text that the expression leaves unread.
+      {"2)", 1001},
+      {"2PI", 1001},
+      {"2.5e", 1001},
+      {"2E", 1001},
+      {"0x1p1024", 1001},
+      {"1e5x", 1001},
+      {"3,4", 1001},
       {"*2", 1004},
       {"2*)", 1004},
       {"1/0", 2001},
@@ -153,6 +165,16 @@ TEST(VCalcParser, Errors) {
     EXPECT_EQ(ErrorOf(parser, c.text), c.number) << c.text;
     EXPECT_EQ(parser.GetAnswerCount(), 0) << c.text << ": a failure records no answer";
   }
+  // Text left unread is told apart from the other errors, and forgotten by the next evaluation.
+  CVCalcParser parser;
+  EXPECT_EQ(ErrorOf(parser, "2PI"), 1001);
+  EXPECT_TRUE(parser.LeftTextUnread());
+  EXPECT_EQ(ErrorOf(parser, "2 $ 3"), 1001);
+  EXPECT_FALSE(parser.LeftTextUnread());
+  EXPECT_EQ(ErrorOf(parser, "2)"), 1001);
+  EXPECT_TRUE(parser.LeftTextUnread());
+  EXPECT_EQ(parser.Compute("2"), 2);
+  EXPECT_FALSE(parser.LeftTextUnread());
 }
 
 TEST(VCalcParser, VariablesAndAnswersLastAsLongAsTheParser) {

@@ -406,11 +406,17 @@ TEST(StateAnswers, ZoomFactorCentreAndHeight) {
   // P goes back through the zoom history.
   f.Type("ZOOM P");
   EXPECT_GT(v.GetVisibleWorldRect().Width(), width * 0.9);
-  // A coordinate pair is read as a factor expression, never as a window corner.
+  // A coordinate pair leaves text unread as a factor: refused, never a window corner nor a zoom
+  // by its first number.
   f.Type("ZOOM");
+  const double before = v.GetVisibleWorldRect().Width();
   f.Type("10,20");
-  EXPECT_EQ(v.m_nCommand, 0);
+  EXPECT_EQ(v.m_nCommand, CViewCad::CMD_ZOOM);
   EXPECT_FALSE(v.m_bPressArmed);
+  EXPECT_EQ(v.GetVisibleWorldRect().Width(), before);
+  // The step stays: a plain factor then zooms.
+  f.Type("10");
+  EXPECT_EQ(v.m_nCommand, 0);
   f.Type("ZOOM C");
   EXPECT_EQ(v.m_nInputState, CViewCad::STATE_ZOOM_CENTER);
   EXPECT_EQ(f.LastLine(), "Specify central point of zoom: ");

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "CommandLineSupport.h"
+#include "cad/view/CommandInterpreter.h"
 
 TEST(InputParse, PointsFromTheBaseAndTheCursor) {
   CommandLineFixture f;
@@ -47,6 +48,22 @@ TEST(InputParse, APointWithAFaultyExpressionIsTakenButFlagged) {
   EXPECT_TRUE(failed);
   EXPECT_DOUBLE_EQ(x, 100);
   EXPECT_DOUBLE_EQ(y, 100);
+}
+
+// A part whose expression leaves text unread is refused as a whole, the point untouched: its value
+// would be that of a part of what was typed.
+TEST(InputParse, APointWithTextLeftUnreadIsRefused) {
+  CommandLineFixture f;
+  f.view->m_ptBase = CPoint2D(100, 100);
+  for (const char* text : {"2PI,3", "0x10,3", "1,3)", "@5<9x", "1e309x,0"}) {
+    SCOPED_TRACE(text);
+    double x = 150, y = 100;
+    EXPECT_THROW(f.view->ParseCoordinate(text, x, y), CTypedValueRefused);
+    EXPECT_DOUBLE_EQ(x, 150);
+    EXPECT_DOUBLE_EQ(y, 100);
+  }
+  double length = 0;
+  EXPECT_THROW(f.view->ParseLength("2.5e", length), CTypedValueRefused);
 }
 
 TEST(InputParse, LengthsInFeetAndInches) {

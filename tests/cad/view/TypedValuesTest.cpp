@@ -26,11 +26,12 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<std::string> lines;
     // The string id of the message of the last line.
     const char* message;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"rotation angle", {"ROTATE", "100,100", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"scale factor", {"SCALE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"scale overflows", {"SCALE", "0,0", "10^307"}, "IDS_TRANSFORM_NOT_FINITE"},
@@ -50,7 +51,31 @@ TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
       {"grid X spacing", {"SNAP", "A", "0.00000001"}, "IDS_GRID_SPACING_RANGE"},
       {"grid Y spacing", {"SNAP", "A", "", kNines}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"grid angle", {"SNAP", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid spacing 1e300", {"SNAP", "1e300"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid spacing 1e-400", {"SNAP", "1e-400"}, "IDS_GRID_SPACING_RANGE"},
   };
+  // Every transform, zoom and snap answer refuses a number beyond a double and a word whose
+  // expression leaves text unread.
+  const std::vector<Case> templates = {
+      {"rotation angle", {"ROTATE", "100,100", "#"}, nullptr},
+      {"rotation reference", {"ROTATE", "100,100", "R", "#"}, nullptr},
+      {"scale factor", {"SCALE", "0,0", "#"}, nullptr},
+      {"scale reference", {"SCALE", "0,0", "R", "#"}, nullptr},
+      {"displacement", {"MOVE", "0,0", "#,0"}, nullptr},
+      {"base point", {"MOVE", "0,#"}, nullptr},
+      {"copy", {"COPY", "0,0", "#,0"}, nullptr},
+      {"mirror", {"MIRROR", "0,0", "0,#"}, nullptr},
+      {"polar angle", {"MOVE", "0,0", "@5<#"}, nullptr},
+      {"zoom factor", {"ZOOM", "#"}, nullptr},
+      {"zoom centre", {"ZOOM", "C", "#,20"}, nullptr},
+      {"zoom height", {"ZOOM", "C", "50,20", "#"}, nullptr},
+      {"grid spacing", {"SNAP", "#"}, nullptr},
+      {"grid X spacing", {"SNAP", "A", "#"}, nullptr},
+      {"grid angle", {"SNAP", "R", "#"}, nullptr},
+  };
+  for (const std::string& word : kUnreadableNumberWords)
+    for (const Case& t : templates)
+      cases.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::ScopedValue options(g_Options);
@@ -106,4 +131,74 @@ TEST(TypedValues, ARefusedWordEndsTheLine) {
   f.Type("MOVE 0,0 10^400,0 5,0");
   EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_MOVE);
   EXPECT_EQ(Coordinates(f.Drawing()), (std::vector<double>{0, 0, 10, 10, 0, 0, 100, 0, 0, 0, 0, 50}));
+}
+
+// Numbers in exponent form are read whole by every answer: 2.5e3 is 2500, never 2.5.
+TEST(TypedValues, NumbersWithAnExponentAreReadWhole) {
+  constexpr double kRadiansPerDegree = 0.017453292519943295;
+  struct Case {
+    const char* line;
+    void (*check)(CommandLineFixture& f);
+  } cases[] = {
+      {"MOVE 0,0 2.5e3,0",
+       [](CommandLineFixture& f) {
+         const std::vector<double> c = Coordinates(f.Drawing());
+         EXPECT_EQ(std::vector<double>(c.end() - 8, c.end()),
+                   (std::vector<double>{2500, 0, 2600, 0, 2500, 0, 2500, 50}));
+       }},
+      {"MOVE 0,0 1e300,0",
+       [](CommandLineFixture& f) {
+         const std::vector<double> c = Coordinates(f.Drawing());
+         EXPECT_EQ(std::vector<double>(c.end() - 4, c.end()), (std::vector<double>{1e300, 0, 1e300, 50}));
+       }},
+      {"MOVE 0,0 1e-400,5",
+       [](CommandLineFixture& f) {
+         const std::vector<double> c = Coordinates(f.Drawing());
+         EXPECT_EQ(std::vector<double>(c.end() - 4, c.end()), (std::vector<double>{0, 5, 0, 55}));
+       }},
+      {"ROTATE 0,0 1e300",
+       [](CommandLineFixture& f) { EXPECT_EQ(f.view->m_dRotateAngle, 1e300 * kRadiansPerDegree); }},
+      {"SCALE 0,0 2.5e3", [](CommandLineFixture& f) { EXPECT_EQ(f.view->m_dLastScale, 2500); }},
+      {"MIRROR 1e3,0 1e3,1 N",
+       [](CommandLineFixture& f) {
+         const std::vector<double> c = Coordinates(f.Drawing());
+         EXPECT_EQ(std::vector<double>(c.end() - 4, c.end()), (std::vector<double>{2000, 0, 2000, 50}));
+       }},
+      {"ZOOM C 2e1,2.5e1 2.5e1",
+       [](CommandLineFixture& f) {
+         const CExtents2D shown = f.view->GetVisibleWorldRect();
+         // Read as 2,2.5 and 2.5 the view would show 2.5 units about (2, 2.5).
+         EXPECT_NEAR((shown.left + shown.right) / 2, 20, 2);
+         EXPECT_NEAR((shown.bottom + shown.top) / 2, 25, 2);
+         EXPECT_NEAR(shown.Height(), 25, 2);
+       }},
+      {"SNAP 2.5e3", [](CommandLineFixture&) { EXPECT_EQ(g_Options.m_dGridSizeX, 2500); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testsupport::ScopedValue options(g_Options);
+    CommandLineFixture f;
+    f.Drawing().SelectAll(true, 0);
+    f.Type(c.line);
+    EXPECT_EQ(f.view->m_nCommand, 0);
+    EXPECT_TRUE(f.recorder.messages.empty());
+    c.check(f);
+  }
+}
+
+// A refused factor is not kept: the next prompt offers the last factor that was used.
+TEST(TypedValues, ARefusedFactorIsNotOfferedAgain) {
+  CommandLineFixture f;
+  f.Drawing().SelectAll(true, 0);
+  f.Type("SCALE 0,0 2");
+  f.Type("SCALE 0,0");
+  const std::string prompt = f.view->m_strPrompt;
+  f.Type("10^307");
+  EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_SCALE);
+  EXPECT_EQ(f.view->m_dLastScale, 2);
+  f.Type("ESC");
+  f.Drawing().SelectAll(true, 0);
+  f.Type("SCALE 0,0");
+  EXPECT_EQ(f.view->m_strPrompt, prompt);
+  EXPECT_EQ(prompt.find("1000000"), std::string::npos) << prompt;
 }

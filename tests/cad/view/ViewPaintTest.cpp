@@ -130,6 +130,70 @@ TEST(ViewPaint, CursorFromTheSecondPaintInTheContrastColour) {
   }
 }
 
+// The parallel-snap guide line from the base point along the candidate's direction: drawn by the
+// paint that ends a mouse move, in the foreground colour (black on white, white on black).
+TEST(ViewPaint, ParallelGuideLineAfterAMouseMove) {
+  for (const auto& [background, foreground] : {std::pair{0xFFFFFF, 0x000000u}, {0x000000, 0xFFFFFFu}}) {
+    SCOPED_TRACE(background);
+    PaintFixture f(background);
+    CViewCad& v = *f.view;
+    v.OnPaint();
+    v.m_ptBase = v.ClientToWorld(100, 200);
+    // A parallel candidate whose guide runs along the x axis.
+    const CPoint2D at = v.ClientToWorld(300, 100), from = v.ClientToWorld(250, 100);
+    CSnapGuides guides;
+    guides.guide2X = from.x;
+    guides.guide2Y = from.y;
+    CSnapPointList& list = f.doc.GetData()->GetDrawing().GetSnapList();
+    ASSERT_GE(list.AddCandidate(at.x, at.y, at.x, at.y, SNAP_PARALLEL, 1, guides), 0);
+    list.SetChanged(true);
+    v.OnMouseMove(200, 150);
+    const int y = v.m_Mapping.ToPixelY(v.m_ptBase.y) - v.GetScrollY();
+    const int x = v.m_Mapping.ToPixelX(v.m_ptBase.x) - v.GetScrollX();
+    // The guide is 100 units long.
+    const int length = v.m_Mapping.ToPixelX(v.m_ptBase.x + 100) - v.GetScrollX() - x;
+    ASSERT_GT(length, 20);
+    // Drawn as a selected entity (dotted): a good part of the row along it, in the foreground colour.
+    const auto onRow = [&](int from, int to) {
+      int n = 0;
+      for (int px = from; px < to; ++px) n += f.At(px, y) == foreground;
+      return n;
+    };
+    EXPECT_GT(onRow(x, x + length / 2), length / 8);
+    EXPECT_GT(onRow(x + length / 2, x + length), length / 8);
+    // Nothing on the other side of the base point, nor off the line.
+    EXPECT_EQ(f.At(x - 10, y), QRgb(background));
+    EXPECT_EQ(f.At(x + length / 2, y - 10), QRgb(background));
+    if (background == 0xFFFFFF) ExpectMatchesGolden(v.GetWindowImage(), "cad_view_parallel_guide");
+    // A later paint keeps it.
+    const int before = onRow(x, x + length);
+    v.OnPaint();
+    EXPECT_EQ(onRow(x, x + length), before);
+  }
+}
+
+// With Ctrl held while a point is asked for, the cursor's box grows by "MagnifyFactor" only when
+// the snap kinds carry the magnify bit 0x100.
+TEST(ViewPaint, CtrlMagnifiesTheCursorOnlyWithTheMagnifyBit) {
+  for (const bool magnify : {false, true}) {
+    SCOPED_TRACE(magnify);
+    PaintFixture f;
+    g_Options.m_nMagnifyFactor = 3;
+    CViewCad& v = *f.view;
+    v.m_bActive = 1;
+    v.m_bPointInput = 1;
+    v.m_Snaps.m_nObjectSnapType = magnify ? 0x100 : SNAP_END_POINT;
+    v.m_Keys.ctrl = true;
+    v.OnMouseMove(200, 150);
+    v.OnMouseMove(200, 150);
+    const int cx = v.m_Mapping.ToPixelX(v.m_ptCursor.x) - v.GetScrollX();
+    const int cy = v.m_Mapping.ToPixelY(v.m_ptCursor.y) - v.GetScrollY();
+    const int h = g_Options.m_nApertureSizePixel;
+    EXPECT_EQ(f.At(cx + (magnify ? 3 * h : h), cy + 5), 0x000000u);
+    EXPECT_EQ(f.At(cx + (magnify ? h : 3 * h), cy + 5), 0xFFFFFFu);
+  }
+}
+
 TEST(ViewPaint, GripAndBaseMarkers) {
   PaintFixture f;
   CViewCad& v = *f.view;
@@ -439,17 +503,20 @@ TEST(ViewPaint, RasterWiderThan32000PixelsIsDrawnInTiles) {
   data.m_Raster.RenderRasterBitmap(false);
   f.view->m_bShowRaster = 1;
   f.view->OnPaint();
-  // Widen the raster's world rectangle until it measures exactly 40000 pixels on screen.
+  // Widen the raster's world rectangle until it measures exactly so many pixels on screen: a part
+  // of a thousand pixels beyond 0.01 makes a column of its own.
   const CWorldToPixel& m = f.view->m_Mapping;
   const double scale = std::fabs(m.scaleX);
   CExtents2D& r = data.m_Raster.m_rcRaster;
   r.left = m.ToWorldX(f.view->GetScrollX() + 10);
-  r.right = r.left + 40000 / scale;
-  for (int i = 0; i < 8 && m.ToPixelX(r.right) - m.ToPixelX(r.left) != 40000; ++i)
-    r.right += (40000 - (m.ToPixelX(r.right) - m.ToPixelX(r.left))) / scale;
-  ASSERT_EQ(m.ToPixelX(r.right) - m.ToPixelX(r.left), 40000);
-  f.view->Redraw();
-  EXPECT_EQ(f.view->m_nRasterTileColumns, 40);
+  for (const auto& [pixels, columns] : {std::pair{40000, 40}, {40009, 40}, {40500, 41}}) {
+    r.right = r.left + pixels / scale;
+    for (int i = 0; i < 8 && m.ToPixelX(r.right) - m.ToPixelX(r.left) != pixels; ++i)
+      r.right += (pixels - (m.ToPixelX(r.right) - m.ToPixelX(r.left))) / scale;
+    ASSERT_EQ(m.ToPixelX(r.right) - m.ToPixelX(r.left), pixels);
+    f.view->Redraw();
+    EXPECT_EQ(f.view->m_nRasterTileColumns, columns) << pixels;
+  }
   // Below 32000 pixels the bitmap is drawn whole.
   r.right = r.left + 3000 / scale;
   f.view->Redraw();

@@ -168,8 +168,12 @@ TEST(CamCommandTable, HelpAndSmartPolarAreNotRepeatedByEnter) {
   f.Type("5,5");
   EXPECT_EQ(f.view->m_strLastCommand, "ID");
   EXPECT_TRUE(f.Shows("X = 5.000    Y = 5.000"));
+  std::vector<std::string> pages;
+  f.view->m_FrameHooks.m_fnShowHelp = [&pages](const std::string& page) { pages.push_back(page); };
   f.Type("HELP");
   EXPECT_EQ(f.view->m_strLastCommand, "ID");
+  // The main window's help shows, at its default page.
+  EXPECT_EQ(pages, std::vector<std::string>{""});
   f.Type("SMART_POLAR");
   EXPECT_EQ(f.view->m_nInputState, ST_ON_OFF_ANSWER);
   f.Type("ON");
@@ -311,10 +315,11 @@ TEST(CamStateAnswers, MultipleCopyStaysInTheSecondPointState) {
 TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
   const std::string nines(400, '9');
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<std::string> lines;
     const char* message;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"rotation angle", {"ROTATE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"rotation reference", {"ROTATE", "0,0", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"rotation overflows", {"ROTATE", "10^308,10^308", "180"}, "IDS_TRANSFORM_NOT_FINITE"},
@@ -342,7 +347,32 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
       {"grid angle", {"SNAP", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"bridge length", {"ADD_BRIDGE", "L", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"bridge height", {"ADD_BRIDGE", "H", nines}, "IDS_TYPED_VALUE_NOT_FINITE"},
+      {"grid spacing 1e300", {"SNAP", "1e300"}, "IDS_GRID_SPACING_RANGE"},
+      {"grid spacing 1e-400", {"SNAP", "1e-400"}, "IDS_GRID_SPACING_RANGE"},
   };
+  // Every transform, zoom and snap answer refuses a number beyond a double and a word whose
+  // expression leaves text unread.
+  const std::vector<Case> templates = {
+      {"rotation angle", {"ROTATE", "0,0", "#"}, nullptr},
+      {"rotation reference", {"ROTATE", "0,0", "R", "#"}, nullptr},
+      {"scale factor", {"SCALE", "0,0", "#"}, nullptr},
+      {"scale reference", {"SCALE", "0,0", "R", "#"}, nullptr},
+      {"scale new length", {"SCALE", "0,0", "R", "10", "#"}, nullptr},
+      {"move second point", {"MOVE", "0,0", "#,0"}, nullptr},
+      {"base point", {"MOVE", "0,#"}, nullptr},
+      {"copy", {"COPY", "0,0", "#,0"}, nullptr},
+      {"mirror", {"MIRROR", "0,0", "0,#"}, nullptr},
+      {"polar angle", {"MOVE", "0,0", "@5<#"}, nullptr},
+      {"zoom factor", {"ZOOM", "#"}, nullptr},
+      {"zoom centre", {"ZOOM", "C", "#,20"}, nullptr},
+      {"zoom height", {"ZOOM", "C", "50,20", "#"}, nullptr},
+      {"grid spacing", {"SNAP", "#"}, nullptr},
+      {"grid X spacing", {"SNAP", "A", "#"}, nullptr},
+      {"grid angle", {"SNAP", "R", "#"}, nullptr},
+  };
+  for (const std::string& word : kUnreadableNumberWords)
+    for (const Case& t : templates)
+      cases.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CamFixture f;
@@ -432,6 +462,56 @@ TEST(CamTypedValues, ARefusedWordEndsTheLine) {
   f.Type("MOVE 0,0 10^400,0 5,0");
   EXPECT_EQ(f.view->m_nInputState, ST_MOVE_SECOND_POINT);
   ExpectPoint(f.Start(0), 10, 0);
+}
+
+// Numbers in exponent form are read whole by every answer: 2.5e3 is 2500, never 2.5.
+TEST(CamTypedValues, NumbersWithAnExponentAreReadWhole) {
+  constexpr double kRadiansPerDegree = 0.017453292519943295;
+  struct Case {
+    const char* line;
+    void (*check)(CamFixture& f);
+  } cases[] = {
+      {"MOVE 0,0 2.5e3,0", [](CamFixture& f) { ExpectPoint(f.Start(0), 2510, 0); }},
+      {"MOVE 0,0 1e300,0", [](CamFixture& f) { EXPECT_EQ(f.Start(0).x, 1e300); }},
+      {"MOVE 0,0 1e-400,5", [](CamFixture& f) { ExpectPoint(f.Start(0), 10, 5); }},
+      {"ROTATE 0,0 1e300",
+       [](CamFixture& f) { EXPECT_EQ(f.view->m_dRotateAngle, 1e300 * kRadiansPerDegree); }},
+      {"SCALE 0,0 2.5e3", [](CamFixture& f) { ExpectPoint(f.Start(1), 25000, 25000); }},
+      {"ZOOM C 2e1,2.5e1 2.5e1",
+       [](CamFixture& f) {
+         const CExtents2D shown = f.view->GetVisibleWorldRect();
+         // Read as 2,2.5 and 2.5 the view would show 2.5 units about (2, 2.5).
+         EXPECT_NEAR((shown.left + shown.right) / 2, 20, 2);
+         EXPECT_NEAR((shown.bottom + shown.top) / 2, 25, 2);
+         EXPECT_NEAR(shown.Height(), 25, 2);
+       }},
+      {"SNAP 2.5e3", [](CamFixture&) { EXPECT_EQ(g_Options.m_dGridSizeX, 2500); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CamFixture f;
+    f.SelectLines();
+    f.Type(c.line);
+    EXPECT_EQ(f.view->m_nInputState, 0);
+    EXPECT_TRUE(f.recorder.messages.empty());
+    c.check(f);
+  }
+}
+
+// A refused factor is not kept: the next prompt offers the last factor that was used.
+TEST(CamTypedValues, ARefusedFactorIsNotOfferedAgain) {
+  CamFixture f;
+  f.SelectLines();
+  f.Type("SCALE 0,0 2");
+  f.Type("SCALE 0,0");
+  const std::string prompt = f.view->m_strPrompt;
+  f.Type("10^307");
+  EXPECT_EQ(f.view->m_dScaleFactor, 2);
+  f.Type("ESC");
+  f.SelectLines();
+  f.Type("SCALE 0,0");
+  EXPECT_EQ(f.view->m_strPrompt, prompt);
+  EXPECT_EQ(prompt.find("1000000"), std::string::npos) << prompt;
 }
 
 // ---- Clicks and transforms

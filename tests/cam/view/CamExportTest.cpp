@@ -83,11 +83,11 @@ TEST(CamExport, MachiningCodeRunsDialog535ThenWritesTheFile) {
   };
   f.view->ExportToolpathToGCode();
   EXPECT_EQ(title, "Save Toolpaths");
-  ASSERT_TRUE(testsupport::Exists(out));
-  // No toolpath taken: the program holds only the END block.
-  EXPECT_NE(testsupport::ReadText(out).find("M30"), std::string::npos);
+  // No toolpath taken: no file holding only the END block, and a warning.
+  EXPECT_FALSE(testsupport::Exists(out));
   ASSERT_EQ(f.messages.messages.size(), 1u);
-  EXPECT_EQ(f.messages.messages[0].text, "File '" + out + "' created succesfully");
+  EXPECT_EQ(f.messages.messages[0].text,
+            "No part of the chosen toolpaths can be cut: the file '" + out + "' was not created.");
 }
 
 TEST(CamExport, CancelExportsNothing) {

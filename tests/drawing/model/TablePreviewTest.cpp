@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <utility>
 
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
@@ -24,6 +26,14 @@ int DarkPixels(const QImage& image, int x0, int x1) {
   return n;
 }
 
+// Whether a dark pixel stands within one pixel of (x, y).
+bool DarkNear(const QImage& image, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (image.valid(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 128) return true;
+  return false;
+}
+
 TEST_F(Previews, LinetypeSampleIsALineThroughTheMiddle) {
   QImage image;
   CLinetypeDef solid("Solid");
@@ -43,6 +53,45 @@ TEST_F(Previews, LinetypeSampleIsALineThroughTheMiddle) {
   for (int x : {1, 4, 10, 13, 19}) EXPECT_EQ(Rgb(image, x, 5), 0x000000u) << x;
   for (int x : {7, 16, 25}) EXPECT_EQ(Rgb(image, x, 5), 0xFFFFFFu) << x;
   EXPECT_FALSE(dashed.DrawPreview(image, 0, 10));
+}
+
+// The dialog's figure: an arc in the first third, a path of straight and arc pieces in the second,
+// a straight line in the last; a dashed linetype runs along the curves too.
+TEST_F(Previews, LinetypeFigureHasAnArcAPathAndALine) {
+  QImage image;
+  CLinetypeDef solid("Solid");
+  ASSERT_TRUE(solid.DrawPreviewFigure(image, 300, 90));
+  ASSERT_EQ(image.size(), QSize(300, 90));
+  const int bottom = 90 - 6;
+  // The arc: its top over the middle of the first third, its side at 45 degrees, nothing inside.
+  const int r = 44;
+  EXPECT_TRUE(DarkNear(image, 50, bottom - r));
+  EXPECT_TRUE(DarkNear(image, 50 + 31, bottom - 31));
+  EXPECT_FALSE(DarkNear(image, 50, bottom - r / 2));
+  // The path: its upright sides, the top of its half circle, and its bottom back to the middle.
+  const int left = 106, right = 194, middle = 150;
+  EXPECT_TRUE(DarkNear(image, left, 60));
+  EXPECT_TRUE(DarkNear(image, right, 60));
+  EXPECT_TRUE(DarkNear(image, middle, 6));
+  EXPECT_FALSE(DarkNear(image, middle, 45));
+  EXPECT_TRUE(DarkNear(image, 172, bottom));
+  // The line across the last third.
+  for (int x : {206, 250, 293}) EXPECT_TRUE(DarkNear(image, x, 45)) << x;
+  EXPECT_EQ(DarkPixels(image, 296, 300), 0);
+
+  CLinetypeDef dashed("Dashed");
+  dashed.m_bSolid = 0;
+  dashed.m_Dashes.AddXY(6, 0, 1);
+  dashed.m_Dashes.AddXY(3, 0, 0);
+  dashed.ComputePatternLength();
+  QImage dashes;
+  ASSERT_TRUE(dashed.DrawPreviewFigure(dashes, 300, 90));
+  // Gaps in every column: fewer dark pixels than the solid figure's in each.
+  for (const auto& [x0, x1] : {std::pair{0, 100}, {100, 200}, {200, 300}}) {
+    EXPECT_GT(DarkPixels(dashes, x0, x1), DarkPixels(image, x0, x1) / 2) << x0;
+    EXPECT_LT(DarkPixels(dashes, x0, x1), DarkPixels(image, x0, x1) * 9 / 10) << x0;
+  }
+  EXPECT_FALSE(dashed.DrawPreviewFigure(dashes, 0, 90));
 }
 
 TEST_F(Previews, LinetypeDisplayNames) {

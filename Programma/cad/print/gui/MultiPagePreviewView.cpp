@@ -1,12 +1,14 @@
 // The multi-page print preview.
 #include "cad/print/gui/MultiPagePreviewView.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -100,7 +102,15 @@ CMultiPagePreviewView::CMultiPagePreviewView(CViewPrint& print, int numPages, QW
   m_pCanvas->setMinimumSize(200, 150);
   m_pCanvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_pCanvas->installEventFilter(this);
-  layout->addWidget(m_pCanvas, 1);
+  m_pVScroll = new QScrollBar(Qt::Vertical, this);
+  m_pHScroll = new QScrollBar(Qt::Horizontal, this);
+  auto* area = new QGridLayout;
+  area->addWidget(m_pCanvas, 0, 0);
+  area->addWidget(m_pVScroll, 0, 1);
+  area->addWidget(m_pHScroll, 1, 0);
+  layout->addLayout(area, 1);
+  connect(m_pVScroll, &QScrollBar::valueChanged, this, &CMultiPagePreviewView::OnVScroll);
+  connect(m_pHScroll, &QScrollBar::valueChanged, this, &CMultiPagePreviewView::OnHScroll);
   connect(m_pButtons[0], &QAbstractButton::clicked, this, [this] {
     accept();
     m_Print.OnFilePrint();
@@ -198,7 +208,58 @@ void CMultiPagePreviewView::Layout() {
   const int shown = m_nZoomState == 0 ? m_nPagesShown : 1;
   for (int i = 0; i < shown; ++i) PositionPage(i);
   UpdateButtons();
+  UpdateScrollBars();
+  ShowCanvas();
+}
+
+void CMultiPagePreviewView::ShowCanvas() {
   if (m_pCanvas && isVisible()) m_pCanvas->setPixmap(QPixmap::fromImage(RenderCanvas()));
+}
+
+void CMultiPagePreviewView::UpdateScrollBars() {
+  if (!m_pVScroll) return;
+  const QSignalBlocker blockV(m_pVScroll), blockH(m_pHScroll);
+  if (m_nZoomState == 0) {
+    // Pages: the first page shown runs from the first to the last that still fills the grid.
+    m_pHScroll->hide();
+    const bool pages = m_nLastPage < 32768 && m_nLastPage > 1;
+    m_pVScroll->setVisible(pages);
+    m_pVScroll->setRange(1, std::max(1, m_nLastPage - m_nPagesShown + 1));
+    m_pVScroll->setSingleStep(1);
+    m_pVScroll->setPageStep(std::max(1, (m_nLastPage - 1 + 9) / 10));
+    m_pVScroll->setValue(m_nCurrentPage);
+    return;
+  }
+  // A zoomed page: the part of it beyond the canvas.
+  const int maxX = std::max(0, m_ScrollSize.width() - m_Canvas.width());
+  const int maxY = std::max(0, m_ScrollSize.height() - m_Canvas.height());
+  m_pHScroll->setVisible(maxX > 0);
+  m_pVScroll->setVisible(maxY > 0);
+  m_pHScroll->setRange(0, maxX);
+  m_pVScroll->setRange(0, maxY);
+  for (QScrollBar* bar : {m_pHScroll, m_pVScroll}) bar->setSingleStep(16);
+  m_pHScroll->setPageStep(std::max(1, m_Canvas.width()));
+  m_pVScroll->setPageStep(std::max(1, m_Canvas.height()));
+  m_ptScroll = QPoint(std::clamp(m_ptScroll.x(), 0, maxX), std::clamp(m_ptScroll.y(), 0, maxY));
+  m_pHScroll->setValue(m_ptScroll.x());
+  m_pVScroll->setValue(m_ptScroll.y());
+}
+
+void CMultiPagePreviewView::OnVScroll(int value) {
+  if (m_nZoomState == 0) {
+    if (value == m_nCurrentPage) return;
+    m_nCurrentPage = std::clamp(value, 1, std::max(1, m_nLastPage - m_nPagesShown + 1));
+    Layout();
+    return;
+  }
+  m_ptScroll.setY(value);
+  ShowCanvas();
+}
+
+void CMultiPagePreviewView::OnHScroll(int value) {
+  if (m_nZoomState == 0) return;
+  m_ptScroll.setX(value);
+  ShowCanvas();
 }
 
 QAbstractButton* CMultiPagePreviewView::GetButton(int id) const {
@@ -258,6 +319,8 @@ void CMultiPagePreviewView::SetZoomState(int state, int clickedIndex, QPoint cli
   const int maxY = std::max(0, m_ScrollSize.height() - m_Canvas.height());
   m_ptScroll = QPoint(std::clamp(target.x() - m_Canvas.width() / 2, 0, maxX),
                       std::clamp(target.y() - m_Canvas.height() / 2, 0, maxY));
+  UpdateScrollBars();
+  ShowCanvas();
 }
 
 void CMultiPagePreviewView::OnZoomIn() {

@@ -13,6 +13,7 @@ class CViewPrint;
 class QAbstractButton;
 class QLabel;
 class QPainter;
+class QScrollBar;
 
 class CMultiPagePreviewView : public QDialog {
   Q_OBJECT
@@ -79,6 +80,10 @@ class CMultiPagePreviewView : public QDialog {
   QAbstractButton* GetButton(int id) const;
   // One page drawn at its rectangle's size.
   QImage RenderPage(int page, QSize size);
+  // The scroll bars beside the canvas: in state 0 the vertical one runs over the first page shown
+  // (the horizontal one hidden); zoomed, both scroll the page across the canvas.
+  QScrollBar* GetVerticalScrollBar() const { return m_pVScroll; }
+  QScrollBar* GetHorizontalScrollBar() const { return m_pHScroll; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +96,11 @@ class CMultiPagePreviewView : public QDialog {
   SRatio ZoomRatio(const SRatio& fit) const;
   void SetZoomState(int state, int clickedIndex, QPoint clicked);
   void UpdateButtons();
+  void UpdateScrollBars();
+  // A scroll bar moved: in state 0 the vertical one shows its page, zoomed they scroll the page.
+  void OnVScroll(int value);
+  void OnHScroll(int value);
+  void ShowCanvas();
   // Page (1-based) drawn onto the painter's target rectangle, clipped to it.
   void DrawPage(QPainter& painter, int page, const QRect& target);
 
@@ -112,5 +122,7 @@ class CMultiPagePreviewView : public QDialog {
   QPoint m_ptScroll;
   QSize m_ScrollSize;
   QLabel* m_pCanvas = nullptr;
+  QScrollBar* m_pVScroll = nullptr;
+  QScrollBar* m_pHScroll = nullptr;
   QAbstractButton* m_pButtons[10] = {};
 };

@@ -2,7 +2,6 @@
 #include "cad/print/gui/ViewCadPrint.h"
 
 #include "cad/print/gui/StampaSheet.h"
-#include "cad/view/EditPanel.h"
 #include "cad/view/ViewCad.h"
 #include "documents/DocCadData.h"
 #include "shell/Globals.h"
@@ -40,15 +39,16 @@ void CViewCadPrint::OnPreparePrintingView() {
 
 void CViewCadPrint::Redraw() { m_View.Redraw(); }
 
-void CViewCadPrint::RunKeyword(const std::string& keyword) {
-  if (CViewCad_EditPanel* panel = m_View.GetEditPanel()) panel->SetPanelText(panel->GetPanelText() + keyword);
-}
+// As if typed and entered: the keyword runs.
+void CViewCadPrint::RunKeyword(const std::string& keyword) { m_View.RunMenuCommand(keyword); }
 
 std::shared_ptr<CViewCadPrint> BindCadPrinting(CViewCad& view, QWidget* parent) {
   auto print = std::make_shared<CViewCadPrint>(view);
   view.m_fnFilePrint = [print] { print->OnFilePrint(); };
   view.m_fnFilePrintPreview = [print, parent] { print->OnFilePrintPreview(parent); };
   view.m_fnPrintSetup = [print, parent] { print->OnFilePrintSetup(parent); };
+  // "LAYOUT" after a printer that cannot be activated runs on the view's command line.
+  print->m_fnRunKeyword = [&view](const std::string& keyword) { view.RunMenuCommand(keyword); };
   view.m_fnPrintLayoutDialog = [&view, parent](CCadEntity& sheet) {
     CDocCadData* data = view.GetDocData();
     if (!data || !data->m_pDrawing) return false;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
 #include <set>
 
 #include "cad/print/gui/MappedBitmapButton.h"
@@ -38,6 +41,78 @@ TEST(MultiPagePreview, FourTilesInASixPageLayoutShowFour) {
   EXPECT_EQ(preview.GetCurrentPage(), 4);
   preview.OnFirstPage();
   EXPECT_EQ(preview.GetCurrentPage(), 1);
+}
+
+namespace {
+
+// The share of the pixels of a that stand in b moved by (dx, dy), over a's part that b covers.
+double ShiftedMatch(const QImage& a, const QImage& b, int dx, int dy) {
+  int same = 0, all = 0;
+  for (int y = std::max(0, -dy); y < a.height() && y + dy < b.height(); y += 3)
+    for (int x = std::max(0, -dx); x < a.width() && x + dx < b.width(); x += 3) {
+      ++all;
+      same += a.pixel(x, y) == b.pixel(x + dx, y + dy);
+    }
+  return all ? double(same) / all : 0.0;
+}
+
+}  // namespace
+
+// State 0: the vertical scroll bar turns the pages shown; zoomed: both scroll the page across the
+// canvas, and the canvas painted moves with them.
+TEST(MultiPagePreview, ScrollBarsTurnPagesAndScrollAZoomedPage) {
+  PrintViewFixture f(370.0, 544.0);
+  AddLine(f.Drawing(), -185, -272, 185, 272);
+  ASSERT_TRUE(f.print->OnPreparePrinting(true));
+  ASSERT_EQ(f.view->m_nNumPages, 4);
+  CMultiPagePreviewView preview(*f.print, f.view->m_nNumPages, nullptr);
+  preview.SetCanvasSize(QSize(900, 600));
+  QScrollBar& v = *preview.GetVerticalScrollBar();
+  QScrollBar& h = *preview.GetHorizontalScrollBar();
+  EXPECT_TRUE(h.isHidden());
+  EXPECT_FALSE(v.isHidden());
+  EXPECT_EQ(v.minimum(), 1);
+  EXPECT_EQ(v.maximum(), 4);
+  const QImage first = preview.RenderCanvas();
+  v.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(preview.GetCurrentPage(), 2);
+  EXPECT_NE(preview.RenderCanvas(), first);
+  v.triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(preview.GetCurrentPage(), 4);
+  EXPECT_FALSE(preview.GetButton(CMultiPagePreviewView::ID_PREVIEW_NEXT)->isEnabled());
+  v.triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(preview.GetCurrentPage(), 3);
+  v.triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(preview.GetCurrentPage(), 1);
+  EXPECT_EQ(preview.RenderCanvas(), first);
+  // Two pages at once: the bar runs to the last page that still fills the grid.
+  preview.OnPagesLayout(32772);
+  EXPECT_EQ(v.maximum(), 3);
+  preview.OnPagesLayout(32771);
+
+  // Zoomed to 15 : 10 the page is larger than the canvas both ways.
+  for (int i = 0; i < 3; ++i) preview.OnZoomIn();
+  ASSERT_EQ(preview.GetZoomState(), 3);
+  EXPECT_FALSE(h.isHidden());
+  EXPECT_FALSE(v.isHidden());
+  EXPECT_EQ(h.minimum(), 0);
+  EXPECT_EQ(h.maximum(), preview.GetPage(0).rect.width() + 16 - 900);
+  EXPECT_EQ(v.maximum(), preview.GetPage(0).rect.height() + 16 - 600);
+  h.setValue(0);
+  v.setValue(0);
+  const QImage before = preview.RenderCanvas();
+  h.setValue(40);
+  v.setValue(30);
+  EXPECT_EQ(preview.GetScroll(), QPoint(40, 30));
+  const QImage after = preview.RenderCanvas();
+  EXPECT_NE(after, before);
+  // What stood at (x, y) now stands at (x - 40, y - 30).
+  EXPECT_GT(ShiftedMatch(after, before, 40, 30), 0.99);
+  // Back to the whole pages: the horizontal bar goes, the vertical one turns pages again.
+  preview.OnOneToOne();
+  EXPECT_TRUE(h.isHidden());
+  EXPECT_EQ(v.minimum(), 1);
+  EXPECT_EQ(v.value(), preview.GetCurrentPage());
 }
 
 TEST(MultiPagePreview, EightClicksReach32To1AndTheNinthReturns) {
