@@ -133,6 +133,9 @@ class DxfImportedDocCad : public ::testing::Test {
     std::filesystem::copy_file(testsupport::DataPath("dxf/drawing.dxf"), dir.File("A.dxf"));
     std::string buffer = dir.File("A.dxf");
     ASSERT_EQ(doc.OnOpenDocument(buffer), 1);
+    // The import's own report of the attribute it does not take is not what these tests look at.
+    ASSERT_EQ(rec.messages.size(), 1u);
+    rec.messages.clear();
   }
 
   ScratchFolder dir;
