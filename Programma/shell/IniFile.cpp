@@ -37,6 +37,8 @@ struct IniText {
   mutable std::unordered_map<std::string, size_t> keys;
   // Distinct keys under each header line.
   mutable std::unordered_map<size_t, int> keyCounts;
+  // Section names whose first header holds at least one key.
+  mutable size_t filledSections = 0;
 
   // Drops the lookup after the lines changed.
   void Unindex() {
@@ -44,6 +46,7 @@ struct IniText {
     sections.clear();
     keys.clear();
     keyCounts.clear();
+    filledSections = 0;
   }
 };
 
@@ -239,6 +242,11 @@ void BuildIndex(const IniText& text) {
         if (text.keys.emplace(KeySlot(header, Fold(*key)), i).second) ++text.keyCounts[header];
     }
   }
+  text.filledSections = 0;
+  for (const auto& [name, first] : text.sections) {
+    auto count = text.keyCounts.find(first);
+    if (count != text.keyCounts.end() && count->second > 0) ++text.filledSections;
+  }
   text.indexed = true;
 }
 
@@ -427,12 +435,7 @@ int CIniFile::CountSectionsWithKeys() const {
   std::lock_guard<std::mutex> lock(g_iniMutex);
   auto text = LoadLocked(m_strFileName);
   BuildIndex(*text);
-  size_t filled = 0;
-  for (const auto& [name, header] : text->sections) {
-    auto count = text->keyCounts.find(header);
-    if (count != text->keyCounts.end() && count->second > 0) ++filled;
-  }
-  return static_cast<int>(std::min<size_t>(filled, INT_MAX));
+  return static_cast<int>(std::min<size_t>(text->filledSections, INT_MAX));
 }
 
 int CIniFile::CountKeys(std::string_view section) const {
