@@ -431,11 +431,15 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool thin
   return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c), thin);
 }
 
+// What the sliver remover takes for a sliver: besides the degenerate triangles, those floats
+// would fold, and those thinner than the weld tolerance too; or the degenerate ones alone.
+enum class ESlivers { zeroArea, floats, thin };
+
 // The surface as vertex numbers, with the triangles around each vertex.
 class CSliverRemover {
  public:
-  // With thin, triangles thinner than the weld tolerance are slivers too.
-  CSliverRemover(const CTriangleArray& triangles, bool thin) : m_thin(thin) {
+  CSliverRemover(const CTriangleArray& triangles, ESlivers kind)
+      : m_thin(kind == ESlivers::thin), m_zeroArea(kind == ESlivers::zeroArea) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
@@ -494,9 +498,10 @@ class CSliverRemover {
         const bool near = (crowded[static_cast<size_t>(a)] || crowded[static_cast<size_t>(b)]) &&
                           At(a).ManhattanDistance(At(b)) < RoundingReach(At(a));
         const double length = At(a).Distance(At(b));
-        const bool meet = near || Float(a).ManhattanDistance(Float(b)) < 1e-7;
+        const bool meet = m_zeroArea ? At(a).ManhattanDistance(At(b)) < 1e-7
+                                     : near || Float(a).ManhattanDistance(Float(b)) < 1e-7;
         if (meet || (m_thin && length < kWeldTolerance))
-          edges.emplace_back(length, std::min(a, b), std::max(a, b), !meet);
+          edges.emplace_back(length, std::min(a, b), std::max(a, b), !meet || m_zeroArea);
       }
     }
     std::sort(edges.begin(), edges.end());
@@ -507,7 +512,7 @@ class CSliverRemover {
     // Corners that still meet as floats without an edge between them, opposite each other across
     // an edge: the two triangles would read back folded onto each other.
     std::vector<std::pair<int, int>> images;
-    for (size_t v = 0; v < m_points.size(); ++v)
+    for (size_t v = 0; v < m_points.size() && !m_zeroArea; ++v)
       if (crowded[v] && !m_around[v].empty()) images.emplace_back(m_image[v], static_cast<int>(v));
     std::sort(images.begin(), images.end());
     for (size_t i = 0; i < images.size(); ++i)
@@ -550,6 +555,7 @@ class CSliverRemover {
   const CPoint3D& At(int v) const { return m_points[static_cast<size_t>(v)]; }
   const CPoint3D& Float(int v) const { return m_floats[static_cast<size_t>(v)]; }
   bool IsSliverAt(int a, int b, int c) const {
+    if (m_zeroArea) return IsDegenerateTriangle(At(a), At(b), At(c), AreaVector(At(a), At(b), At(c)));
     return IsSliver(At(a), At(b), At(c), Float(a), Float(b), Float(c), m_thin);
   }
   CPoint3D AreaOf(int t) { return AreaVector(At(Corner(t, 0)), At(Corner(t, 1)), At(Corner(t, 2))); }
@@ -764,18 +770,18 @@ class CSliverRemover {
     int across = -1, count = 0;
     for (int u : Around(a))
       if (u != t && Has(u, b)) across = u, ++count;
-    if (count != 1) return m_thin && CollapseShortest(t);
+    if (count != 1) return KeepsShape() && CollapseShortest(t);
     int w = -1;
     for (int j = 0; j < 3; ++j)
       if (Corner(across, j) == b && Corner(across, j + 1) == a) w = Corner(across, j + 2);
-    if (w < 0 || w == v) return m_thin && CollapseShortest(t);
+    if (w < 0 || w == v) return KeepsShape() && CollapseShortest(t);
     for (int u : Around(v))
-      if (Has(u, w)) return m_thin && CollapseShortest(t);
+      if (Has(u, w)) return KeepsShape() && CollapseShortest(t);
     const CPoint3D before = AreaOf(t) + AreaOf(across);
     if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v) ||
-        (m_thin && (Dot3D(before, AreaVector(At(v), At(a), At(w))) <= 0.0 ||
-                    Dot3D(before, AreaVector(At(w), At(b), At(v))) <= 0.0)))
-      return m_thin && CollapseShortest(t);
+        (KeepsShape() && (Dot3D(before, AreaVector(At(v), At(a), At(w))) <= 0.0 ||
+                          Dot3D(before, AreaVector(At(w), At(b), At(v))) <= 0.0)))
+      return KeepsShape() && CollapseShortest(t);
     m_corners[static_cast<size_t>(t)] = {v, a, w};
     m_corners[static_cast<size_t>(across)] = {w, b, v};
     m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
@@ -786,7 +792,12 @@ class CSliverRemover {
     return true;
   }
 
+  // The slivers go without changing the surface's shape beyond the weld tolerance: flips keep the
+  // triangles' facing, and a sliver that cannot be flipped has its shortest edge collapsed.
+  bool KeepsShape() const { return m_thin || m_zeroArea; }
+
   bool m_thin;
+  bool m_zeroArea;
   // How far moving b onto a moves b's other triangles off their planes, at most.
   double Shift(int a, int b) {
     double shift = 0.0;
@@ -803,13 +814,20 @@ class CSliverRemover {
     if (Shift(q, p) < Shift(p, q)) std::swap(p, q);
     return Collapse(p, q, true) || Collapse(q, p, true);
   }
-  // Where the sliver t cannot be flipped: its shortest edge collapsed.
+  // Where the sliver t cannot be flipped: its shortest edge collapsed. A degenerate triangle whose
+  // corners are all apart (a tiny one in a corner of a thin feature) may have to give up another
+  // edge, one along which its corner slides without leaving its triangles' planes: its edges are
+  // tried from the shortest up.
   bool CollapseShortest(int t) {
-    int k = 0;
-    for (int j = 1; j < 3; ++j)
-      if (At(Corner(t, j)).Distance(At(Corner(t, j + 1))) < At(Corner(t, k)).Distance(At(Corner(t, k + 1))))
-        k = j;
-    return CollapseEither(Corner(t, k), Corner(t, k + 1));
+    std::array<std::pair<double, int>, 3> edges;
+    for (int j = 0; j < 3; ++j)
+      edges[static_cast<size_t>(j)] = {At(Corner(t, j)).Distance(At(Corner(t, j + 1))), j};
+    std::sort(edges.begin(), edges.end());
+    for (size_t e = 0; e < (m_zeroArea ? edges.size() : 1); ++e) {
+      const int k = edges[e].second;
+      if (CollapseEither(Corner(t, k), Corner(t, k + 1))) return true;
+    }
+    return false;
   }
 
   std::vector<CPoint3D> m_points;
@@ -883,17 +901,28 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
   // The thin slivers go from a closed 2-manifold only, and only where that keeps the volume;
   // otherwise just those floats would fold.
   const bool closed = IsClosedSurface(triangles, false);
-  for (const bool thin : {true, false}) {
-    if (thin && !closed) continue;
-    CSliverRemover remover(triangles, thin);
+  auto remove = [&](ESlivers kind) {
+    CSliverRemover remover(triangles, kind);
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }
-    if (std::fabs(remover.Volume() - before) > volumeShare * std::fabs(before)) continue;
+    if (std::fabs(remover.Volume() - before) > volumeShare * std::fabs(before)) return false;
     remover.Write(triangles);
     return true;
+  };
+  const bool removed = (closed && remove(ESlivers::thin)) || remove(ESlivers::floats);
+  // Degenerate triangles those sweeps leave (tiny ones in the corners of thin features, which
+  // neither a flip nor their shortest edge can take away), or all of them where the sweeps moved
+  // the volume too far: they bound nothing, and flipping or collapsing them keeps the shape.
+  for (int i = 0; i < triangles.GetSize(); ++i) {
+    const CTriangle3D& t = triangles[i];
+    const CPoint3D n = AreaVector(t.vertex[0], t.vertex[1], t.vertex[2]);
+    if (IsDegenerateTriangle(t.vertex[0], t.vertex[1], t.vertex[2], n)) {
+      remove(ESlivers::zeroArea);
+      break;
+    }
   }
-  return false;
+  return removed;
 }
 
 }  // namespace mesh

@@ -99,7 +99,9 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // new sliver.
 // Where the changes would move the enclosed volume by more than volumeShare of it, only the
 // slivers floats would fold are removed; where even that moves it too far (thin features that
-// floats cannot hold), the surface is left as it was and false is answered.
+// floats cannot hold), false is answered and only the degenerate triangles go, by flips and
+// collapses that keep the shape as the thin ones do (or nothing changes, where that too would move
+// the volume too far).
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare);
 
 }  // namespace mesh

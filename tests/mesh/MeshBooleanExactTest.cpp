@@ -106,7 +106,7 @@ struct CContactCase {
   bool turned = false;
   // Solids of the union with one solid per shell (touching along an edge or a corner gives two).
   size_t unionShells = 1;
-  // Faces 1e-6 or 1e-5 apart: the exact result has triangles below the zero-normal area.
+  // Faces 1e-6 or 1e-5 apart: the exact result has triangles thinner than the weld tolerance.
   bool slivers = false;
   // The boxes whose volumes decide, when they differ from a and b (faces one plane apart).
   bool decided = false;
@@ -561,7 +561,7 @@ TEST_P(ContactTable, ResultsAreClosedWithTheVolumesOfInclusionExclusion) {
       for (size_t k = 0; k < result.size(); ++k) {
         const std::string solid = name + "#" + std::to_string(k);
         if (c.slivers) {
-          EXPECT_TRUE(meshtest::IsClosedOriented(*result[k], solid));
+          ExpectClosedOriented(*result[k], solid);
         } else {
           ExpectClosedManifold(*result[k], solid);
         }

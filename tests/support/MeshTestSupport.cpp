@@ -82,16 +82,21 @@ SThinCount CountThinTriangles(const CTriangleArray& mesh, double height) {
   return count;
 }
 
+int CountZeroArea(const CTriangleArray& mesh) {
+  int count = 0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const CTriangle3D copy(mesh[i].vertex[0], mesh[i].vertex[1], mesh[i].vertex[2]);
+    count += copy.IsDegenerate();
+  }
+  return count;
+}
+
 ::testing::AssertionResult IsClosedManifold(CTriangleArray& mesh, const std::string& name) {
   CVertexWeldMap map;
   map.Build(mesh, false);
   int open = 0, same = 0, further = 0;
   map.IsClosedManifold(open, same, further);
-  int degenerate = 0;
-  for (int i = 0; i < mesh.GetSize(); ++i) {
-    CTriangle3D copy(mesh[i].vertex[0], mesh[i].vertex[1], mesh[i].vertex[2]);
-    if (copy.IsDegenerate()) ++degenerate;
-  }
+  const int degenerate = CountZeroArea(mesh);
   const double volume = SignedVolume(mesh);
   if (open == 0 && same == 0 && further == 0 && degenerate == 0 && volume > 0) {
     return ::testing::AssertionSuccess();
@@ -109,9 +114,11 @@ SThinCount CountThinTriangles(const CTriangleArray& mesh, double height) {
 
 ::testing::AssertionResult IsClosedOriented(const CTriangleArray& mesh, const std::string& name) {
   const double volume = SignedVolume(mesh);
-  if (mesh::IsClosedManifold(mesh) && volume > 0) return ::testing::AssertionSuccess();
+  const int zeroArea = CountZeroArea(mesh);
+  if (mesh::IsClosedManifold(mesh) && zeroArea == 0 && volume > 0) return ::testing::AssertionSuccess();
   std::ostringstream why;
-  why << name << ": " << mesh.GetSize() << " triangles not a closed, oriented 2-manifold, volume " << volume;
+  why << name << ": " << mesh.GetSize() << " triangles, closed oriented 2-manifold "
+      << mesh::IsClosedManifold(mesh) << ", zero-area " << zeroArea << ", volume " << volume;
   return ::testing::AssertionFailure() << why.str();
 }
 

@@ -26,14 +26,23 @@ namespace meshtest {
     EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name));                 \
     EXPECT_EQ(::cgaloracle::SelfIntersections(mesh).size(), 0u) << (name); \
   } while (false)
+#define ExpectClosedOriented(mesh, name)                                   \
+  do {                                                                     \
+    EXPECT_TRUE(::meshtest::IsClosedOriented(mesh, name));                 \
+    EXPECT_EQ(::cgaloracle::SelfIntersections(mesh).size(), 0u) << (name); \
+  } while (false)
 #else
 #define ExpectClosedManifold(mesh, name) EXPECT_TRUE(::meshtest::IsClosedManifold(mesh, name))
+#define ExpectClosedOriented(mesh, name) EXPECT_TRUE(::meshtest::IsClosedOriented(mesh, name))
 #endif
 
 // A closed, consistently oriented 2-manifold with corners compared exactly (every edge run once
-// each way, one fan of triangles around each corner), corners apart and a positive volume; admits
-// triangles thinner than the zero-normal area, which exact results of booleans may hold.
+// each way, one fan of triangles around each corner), no zero-area triangle and a positive volume;
+// admits triangles thinner than the weld tolerance, which exact results of booleans may hold. The
+// macro ExpectClosedOriented also expects no crossing triangles where CGAL is installed.
 ::testing::AssertionResult IsClosedOriented(const CTriangleArray& mesh, const std::string& name);
+// Triangles with corners closer than the point tolerance or without a normal (CTriangle3D::IsDegenerate).
+int CountZeroArea(const CTriangleArray& mesh);
 
 // Signed volume enclosed by the triangles (positive for outward-facing ones).
 double SignedVolume(const CTriangleArray& mesh);
