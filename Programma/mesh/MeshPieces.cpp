@@ -25,6 +25,8 @@ constexpr double kPointTolerance = mesh::kWeldTolerance;
 constexpr int kWidestWeld = 4;
 // Coordinates of B this close to a coordinate of A on the same axis are moved onto it.
 constexpr double kSnapTolerance = 5e-7;
+// A face lies square to an axis, or along it, when its normal leans off by at most this slope.
+constexpr double kSquareSlope = 1e-6;
 
 struct CCutPlane {
   CPoint3D n;  // unit normal
@@ -526,32 +528,55 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     if (it != v.begin() && c - *(it - 1) < gap) best = *(it - 1);
     c = best;
   };
-  auto move = [&](CPointXYZ& p) {
+  // Axis k is one a corner may move along by itself when every triangle at it lies square to that
+  // axis or along it: a coordinate moved by the snap then moves such a face whole or slides the
+  // corner within it. Moving a corner of a slanted face along an axis would tilt the face, and
+  // change results whose volumes are as small as the snap (near-coincident curved surfaces).
+  auto move = [&](CPointXYZ& p, unsigned axes) {
     snapCorner(p);
-    snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
+    if (axes & 1u) snap(p.x, values[0]);
+    if (axes & 2u) snap(p.y, values[1]);
+    if (axes & 4u) snap(p.z, values[2]);
   };
-  // A corner of several triangles is moved once, where it first comes; a corner equal to it but
-  // for the sign of a zero is moved on its own.
+  auto squareAxes = [](const CTriangle3D& t) {
+    const CPoint3D n = NormalOf(t);
+    const double length = Length3D(n);
+    const double c[3] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+    unsigned axes = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double across = std::hypot(c[(k + 1) % 3], c[(k + 2) % 3]);
+      if (c[k] <= kSquareSlope * length || across <= kSquareSlope * length) axes |= 1u << k;
+    }
+    return axes;
+  };
+  // A corner of several triangles is moved once, after all its triangles have told along which
+  // axes it may move; a corner equal to it but for the sign of a zero is moved on its own.
   struct CMove {
     CPointXYZ from, to;
+    unsigned axes = 7u;
   };
   std::vector<CMove> moves;
   moves.reserve(static_cast<size_t>(b.GetSize()) / 2 + 1);
   mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> moved(static_cast<size_t>(b.GetSize()) / 2 + 1);
   for (int i = 0; i < b.GetSize(); ++i) {
-    CTriangle3D& t = b[i];
-    for (CPointXYZ& p : t.vertex) {
+    const CTriangle3D& t = b[i];
+    const unsigned axes = squareAxes(t);
+    for (const CPointXYZ& p : t.vertex) {
       bool added = false;
       const int k = moved.Insert(mesh::CExactKey::Of(p), static_cast<int>(moves.size()), added);
-      if (added) {
-        moves.push_back({p, p});
-        move(moves.back().to);
-      }
-      const CMove& m = moves[static_cast<size_t>(k)];
+      if (added) moves.push_back({p, p});
+      moves[static_cast<size_t>(k)].axes &= axes;
+    }
+  }
+  for (CMove& m : moves) move(m.to, m.axes);
+  for (int i = 0; i < b.GetSize(); ++i) {
+    CTriangle3D& t = b[i];
+    for (CPointXYZ& p : t.vertex) {
+      const CMove& m = moves[static_cast<size_t>(*moved.Find(mesh::CExactKey::Of(p)))];
       if (std::memcmp(&m.from, &p, sizeof p) == 0)
         p = m.to;
       else
-        move(p);
+        move(p, m.axes);
     }
     t.ResetCache();
   }

@@ -288,6 +288,23 @@ TEST(Snapping, CoordinatesOfBTakeTheNearestValueOfAOnTheirAxis) {
     }
 }
 
+TEST(Snapping, CornersOfSlantedFacesKeepTheirCoordinates) {
+  // A's coordinate 1 on x; B's corners 3e-7 beside it on x, far from A's corners. A triangle square
+  // to x moves onto it; a slanted one would tilt and stays, and so do the corners a square one
+  // shares with it.
+  CMeshBoolean boolean;
+  boolean.operandA.Add(CPoint3D(1, 0, 0), CPoint3D(1, 1, 0), CPoint3D(1, 0, 1));
+  const double x = 1 + 3e-7;
+  boolean.operandB.Add(CPoint3D(x, 50, 60), CPoint3D(x, 51, 60), CPoint3D(x, 50, 61));
+  boolean.operandB.Add(CPoint3D(x, 70, 60), CPoint3D(x + 1, 71, 60), CPoint3D(x, 70, 61));
+  boolean.operandB.Add(CPoint3D(x, 80, 60), CPoint3D(x, 81, 60), CPoint3D(x, 80, 61));
+  boolean.operandB.Add(CPoint3D(x, 80, 60), CPoint3D(x, 80, 61), CPoint3D(x - 1, 81, 60));
+  boolean.SnapOperands();
+  const double expected[4][3] = {{1, 1, 1}, {x, x + 1, x}, {x, 1, x}, {x, x, x - 1}};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(boolean.operandB[i].vertex[k].x, expected[i][k]) << i << " " << k;
+}
+
 TEST(Stitch, MarkedTrianglesPassAsTheyStandInPolygonOrder) {
   const double tolerance = 4e-7;
   mesh::CStitchPolygons polygons;

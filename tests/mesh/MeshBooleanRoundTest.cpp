@@ -1,6 +1,8 @@
-// Mesh booleans on curved solids: offset spheres and a lofted tube cut by a slot box.
+// Mesh booleans on curved solids: offset spheres, a sphere against its copy turned about its axis,
+// and a lofted tube cut by a slot box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +10,9 @@
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
 #include "support/MeshTestSupport.h"
+#ifdef QM_TEST_CGAL
+#include "support/CgalOracle.h"
+#endif
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -48,6 +53,47 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
   EXPECT_NEAR(vu + vi, va + vb, 1e-6 * va);
   EXPECT_NEAR(vd + vi, va, 1e-6 * va);
   EXPECT_GT(vi, 0.1 * va);
+}
+
+// A sphere against its copy turned about its axis (as a fairing placed flush with a curved skin):
+// the results are thin slivers along the meridians, whose volumes are as small as the coordinate
+// snap of the operands could move them.
+TEST(MeshBooleanRound, SphereAndItsTurnedCopyGiveTheVolumesOfCgal) {
+  CTriangleArray a;
+  meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
+  for (double angle : {1e-4, 3e-3}) {
+    CTriangleArray b;
+    for (int i = 0; i < a.GetSize(); ++i) {
+      CPoint3D p[3];
+      for (int k = 0; k < 3; ++k) {
+        const CPointXYZ& v = a[i].vertex[k];
+        p[k] = CPoint3D(v.x * std::cos(angle) - v.y * std::sin(angle),
+                        v.x * std::sin(angle) + v.y * std::cos(angle), v.z);
+      }
+      b.Add(p[0], p[1], p[2]);
+    }
+    for (int op = 0; op < 3; ++op) {
+      const std::string name = "turned_" + std::to_string(angle) + "_op" + std::to_string(op);
+      CMeshBoolean boolean;
+      boolean.showErrors = 0;
+      boolean.repairOutput = 1;
+      CMeshSolidList result;
+      ASSERT_TRUE(meshtest::RunOperation(boolean, op, a, b, result))
+          << name << " status " << static_cast<int>(boolean.GetLastStatus());
+      ASSERT_EQ(result.size(), 1u) << name;
+      ExpectClosedManifold(*result[0], name);
+      const double volume = meshtest::SignedVolume(*result[0]);
+      // A - B is a tenth of a cubic millimetre or less.
+      EXPECT_EQ(op == 1, volume < 1.0) << name;
+#ifdef QM_TEST_CGAL
+      const cgaloracle::EOperation ops[3] = {cgaloracle::EOperation::unite, cgaloracle::EOperation::subtract,
+                                             cgaloracle::EOperation::intersect};
+      const auto cgal = cgaloracle::ChainVolume(a, {{ops[op], &b}});
+      ASSERT_TRUE(cgal.has_value()) << name;
+      EXPECT_NEAR(volume, *cgal, 1e-6 * std::max(1.0, *cgal)) << name;
+#endif
+    }
+  }
 }
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
