@@ -632,7 +632,11 @@ bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
 
 bool CMeshBoolean::AllClosed() const {
   // Exact corners: a result is closed only when its own corners meet, not merely their keys. An
-  // edge of more than two triangles or a corner of more than one fan is not a 2-manifold.
+  // edge of more than two triangles or a corner of more than one fan is not a 2-manifold. A
+  // triangle without area that the sliver removal could not take away fails the result too.
+  for (const auto& solid : solids)
+    for (int i = 0; i < solid->GetSize(); ++i)
+      if ((*solid)[i].IsDegenerate()) return false;
   if (m_checkedManifold) return true;
   for (const auto& solid : solids)
     if (!mesh::IsClosedManifold(*solid)) return false;

@@ -37,7 +37,8 @@ enum class EMeshStatus {
   outOfMemory,
   // A step failed with any other exception.
   internalFailure,
-  // The operands were closed, yet the result is not a closed, consistently oriented 2-manifold.
+  // The operands were closed, yet the result is not a closed, consistently oriented 2-manifold
+  // free of zero-area triangles.
   openResult,
 };
 
@@ -181,7 +182,8 @@ class CMeshBoolean : public CEntity3D {
   void AssembleShells();
   void FinishSolids();
   static void RemoveCollapsed(CTriangleArray& solid);
-  // Every result solid is a closed, consistently oriented 2-manifold, its corners compared exactly.
+  // Every result solid is a closed, consistently oriented 2-manifold, its corners compared exactly,
+  // without a degenerate triangle.
   bool AllClosed() const;
   // The edge map of a whole working list, midpoint keys.
   static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);

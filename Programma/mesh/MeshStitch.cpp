@@ -431,6 +431,9 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool thin
   return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c), thin);
 }
 
+// How far the removal of degenerate triangles may move a triangle off its plane.
+constexpr double kDegenerateShift = 1e-9;
+
 // What the sliver remover takes for a sliver: besides the degenerate triangles, those floats
 // would fold, and those thinner than the weld tolerance too; or the degenerate ones alone.
 enum class ESlivers { zeroArea, floats, thin };
@@ -461,6 +464,7 @@ class CSliverRemover {
     for (size_t t = 0; t < m_corners.size(); ++t)
       for (int v : m_corners[t]) m_around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
     m_alive.assign(m_corners.size(), 1);
+    if (m_zeroArea) m_original = m_corners;
     // The corners as a binary STL stores them, numbered by where they land.
     m_floats.reserve(m_points.size());
     m_image.reserve(m_points.size());
@@ -537,6 +541,24 @@ class CSliverRemover {
     return volume;
   }
 
+  // The area of the triangles the sweeps have changed or removed, the larger of before and after:
+  // with their shape kept within a tolerance, the volume moves by at most that tolerance times
+  // it. Counted for degenerate triangles alone.
+  double ChangedArea() const {
+    double area = 0.0;
+    for (size_t t = 0; t < m_original.size(); ++t) {
+      const auto& before = m_original[t];
+      if (m_alive[t] && before == m_corners[t]) continue;
+      double a = Length3D(AreaVector(At(before[0]), At(before[1]), At(before[2])));
+      if (m_alive[t]) {
+        const auto& c = m_corners[t];
+        a = std::max(a, Length3D(AreaVector(At(c[0]), At(c[1]), At(c[2]))));
+      }
+      area += 0.5 * a;
+    }
+    return area;
+  }
+
   // Over the triangles the remover was made from, in place: the live ones are no more, and a new
   // array would fault in as much fresh memory again.
   void Write(CTriangleArray& triangles) const {
@@ -611,7 +633,7 @@ class CSliverRemover {
     const std::vector<int> na = Neighbours(a), nb = Neighbours(b);
     std::vector<int> common;
     std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
-    if (keepShape && Shift(a, b) > kWeldTolerance) return false;
+    if (keepShape && Shift(a, b) > ShapeTolerance()) return false;
     std::vector<std::pair<int, CPoint3D>> moved;
     for (int t : Around(b))
       if (!Has(t, a)) moved.emplace_back(t, AreaOf(t));
@@ -795,6 +817,9 @@ class CSliverRemover {
   // The slivers go without changing the surface's shape beyond the weld tolerance: flips keep the
   // triangles' facing, and a sliver that cannot be flipped has its shortest edge collapsed.
   bool KeepsShape() const { return m_thin || m_zeroArea; }
+  // How far a collapse may move a triangle off its plane. A degenerate triangle's corner slides
+  // along the line where its triangles' planes meet: it leaves them only by rounding.
+  double ShapeTolerance() const { return m_zeroArea ? kDegenerateShift : kWeldTolerance; }
 
   bool m_thin;
   bool m_zeroArea;
@@ -838,6 +863,8 @@ class CSliverRemover {
   std::vector<int> m_image;
   size_t m_images = 0;
   std::vector<char> m_alive;
+  // The corners of every triangle as the remover was made, for degenerate triangles alone.
+  std::vector<std::array<int, 3>> m_original;
   // Per triangle: a sliver when last looked at, or changed since.
   std::vector<char> m_maybe;
 };
@@ -906,14 +933,20 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }
-    if (std::fabs(remover.Volume() - before) > volumeShare * std::fabs(before)) return false;
+    // Volume() is six times the volume.
+    const double change = std::fabs(remover.Volume() - before);
+    if (change > volumeShare * std::fabs(before) &&
+        (kind != ESlivers::zeroArea || change > 6 * kDegenerateShift * remover.ChangedArea()))
+      return false;
     remover.Write(triangles);
     return true;
   };
   const bool removed = (closed && remove(ESlivers::thin)) || remove(ESlivers::floats);
   // Degenerate triangles those sweeps leave (tiny ones in the corners of thin features, which
   // neither a flip nor their shortest edge can take away), or all of them where the sweeps moved
-  // the volume too far: they bound nothing, and flipping or collapsing them keeps the shape.
+  // the volume too far: they bound nothing, and flipping or collapsing them keeps the shape, so
+  // their removal may move the volume as far as their shift over the triangles it changes (a
+  // thin result's own volume would allow less than the rounding of its corners).
   for (int i = 0; i < triangles.GetSize(); ++i) {
     const CTriangle3D& t = triangles[i];
     const CPoint3D n = AreaVector(t.vertex[0], t.vertex[1], t.vertex[2]);

@@ -99,9 +99,10 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // new sliver.
 // Where the changes would move the enclosed volume by more than volumeShare of it, only the
 // slivers floats would fold are removed; where even that moves it too far (thin features that
-// floats cannot hold), false is answered and only the degenerate triangles go, by flips and
-// collapses that keep the shape as the thin ones do (or nothing changes, where that too would move
-// the volume too far).
+// floats cannot hold), the surface is left as it was and false is answered. Either way the
+// degenerate triangles left then go, by flips and collapses that keep the shape as for the thin
+// ones but move no triangle off its plane by more than 1e-9, unless that moves the volume by more
+// than volumeShare of it and by more than 1e-9 times the area of the triangles it changes.
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare);
 
 }  // namespace mesh

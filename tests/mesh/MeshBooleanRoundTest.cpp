@@ -55,25 +55,27 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
   EXPECT_GT(vi, 0.1 * va);
 }
 
-// A sphere against its copy turned about its axis (as a fairing placed flush with a curved skin):
-// the results are thin slivers along the meridians, whose volumes are as small as the coordinate
-// snap of the operands could move them.
-TEST(MeshBooleanRound, SphereAndItsTurnedCopyGiveTheVolumesOfCgal) {
+// A sphere against its copy turned about its axis or shifted along it (as a fairing placed flush
+// with a curved skin): the subtraction leaves thin slivers whose volumes are as small as the snap
+// of the operands' coordinates could move them, with corners a few micrometres apart.
+TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
   CTriangleArray a;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
-  for (double angle : {1e-4, 3e-3}) {
+  const struct { double angle, shift; } cases[] = {{1e-4, 0}, {3e-3, 0}, {0, 1e-5}};
+  for (const auto& c : cases) {
     CTriangleArray b;
     for (int i = 0; i < a.GetSize(); ++i) {
       CPoint3D p[3];
       for (int k = 0; k < 3; ++k) {
         const CPointXYZ& v = a[i].vertex[k];
-        p[k] = CPoint3D(v.x * std::cos(angle) - v.y * std::sin(angle),
-                        v.x * std::sin(angle) + v.y * std::cos(angle), v.z);
+        p[k] = CPoint3D(v.x * std::cos(c.angle) - v.y * std::sin(c.angle),
+                        v.x * std::sin(c.angle) + v.y * std::cos(c.angle), v.z + c.shift);
       }
       b.Add(p[0], p[1], p[2]);
     }
     for (int op = 0; op < 3; ++op) {
-      const std::string name = "turned_" + std::to_string(angle) + "_op" + std::to_string(op);
+      const std::string name = "turned_" + std::to_string(c.angle) + "_shifted_" + std::to_string(c.shift) +
+                               "_op" + std::to_string(op);
       CMeshBoolean boolean;
       boolean.showErrors = 0;
       boolean.repairOutput = 1;
