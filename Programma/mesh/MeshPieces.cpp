@@ -531,25 +531,25 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     snap(p.x, values[0]), snap(p.y, values[1]), snap(p.z, values[2]);
   };
   // A corner of several triangles is moved once, where it first comes; a corner equal to it but
-  // for the sign of a zero is moved on its own.
-  struct CMove {
-    CPointXYZ from, to;
-  };
-  std::vector<CMove> moves;
-  moves.reserve(static_cast<size_t>(b.GetSize()) / 2 + 1);
-  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> moved(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  // for the sign of a zero is moved on its own. The corners are numbered as they come, each
+  // number's target kept beside it. The lists of b's coordinates freed above do not stay
+  // resident under them.
+  mesh::ReleaseFreeHeapPages();
+  mesh::CCornerNumbers from(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  mesh::CSurfaceList<CPointXYZ> to;
+  to.reserve(from.points.capacity());
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
     for (CPointXYZ& p : t.vertex) {
       bool added = false;
-      const int k = moved.Insert(mesh::CExactKey::Of(p), static_cast<int>(moves.size()), added);
+      const size_t k = static_cast<size_t>(from.Number(p, added));
       if (added) {
-        moves.push_back({p, p});
-        move(moves.back().to);
+        to.push_back(p);
+        move(to.back());
       }
-      const CMove& m = moves[static_cast<size_t>(k)];
-      if (std::memcmp(&m.from, &p, sizeof p) == 0)
-        p = m.to;
+      const CPointXYZ& first = from.points[k];
+      if (std::memcmp(&first, &p, sizeof p) == 0)
+        p = to[k];
       else
         move(p);
     }
@@ -682,6 +682,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
     }
   }
   for (int side = 0; side < 2; ++side) {
+    // What the pass before freed does not stay resident under this one.
+    mesh::ReleaseFreeHeapPages();
     // With crossings the operands go before the weld, and once A's triangles are cut, only B's
     // near ones are read: B keeps only those, where nearB shows them in the same order.
     if (side == 1 && crossingPairs != 0) operandB.KeepShownBy(nearB);
@@ -803,5 +805,6 @@ EMeshStatus CMeshBoolean::StitchPieces(int weldScale, bool passFar) {
   else
     m_across = mesh::AcrossEdges(output);
   m_stitched = true;
+  mesh::ReleaseFreeHeapPages();
   return EMeshStatus::ok;
 }
