@@ -156,7 +156,10 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
     const double hi[3] = {m_bounds.xMax, m_bounds.yMax, m_bounds.zMax};
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
     const double su = std::max(hi[a] - lo[a], 1e-9), sv = std::max(hi[b] - lo[b], 1e-9);
-    const double cell = std::sqrt(su * sv / std::max(1.0, n / 2.0));
+    // A cell for every eight triangles: a triangle then spans about two cells rather than five,
+    // which halves the index that is held while the pieces are located, for a few more triangles
+    // tested by each ray.
+    const double cell = std::sqrt(su * sv / std::max(1.0, n / 8.0));
     g.nu = std::clamp(static_cast<int>(su / cell) + 1, 1, 1024);
     g.nv = std::clamp(static_cast<int>(sv / cell) + 1, 1, 1024);
     g.u0 = lo[a], g.v0 = lo[b];
