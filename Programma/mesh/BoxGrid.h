@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mesh/Box3D.h"
+#include "mesh/LargeBlock.h"
 #include "mesh/TessItem.h"
 
 class CBoxGrid {
@@ -96,8 +97,10 @@ class CBoxGrid {
     visit([&](size_t c, int) { ++m_start[c + 1]; });
     for (size_t c = 0; c < cells; ++c) m_start[c + 1] += m_start[c];
     m_items.resize(m_start[cells]);
-    std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
-    visit([&](size_t c, int i) { m_items[fill[c]++] = i; });
+    // Each cell filled from its start, which then stands at the next cell's start.
+    visit([&](size_t c, int i) { m_items[m_start[c]++] = i; });
+    for (size_t c = cells; c > 0; --c) m_start[c] = m_start[c - 1];
+    m_start[0] = 0;
     m_stamp.assign(static_cast<size_t>(n), -1);
   }
   void Range(const CBox3D& b, int lo[3], int hi[3]) const {
@@ -125,9 +128,9 @@ class CBoxGrid {
   int m_count[3] = {1, 1, 1};
   double m_cell[3] = {1.0, 1.0, 1.0};
   // Cell c holds m_items[m_start[c]] up to m_items[m_start[c + 1]].
-  std::vector<size_t> m_start;
-  std::vector<int> m_items;
-  std::vector<int> m_stamp;
+  mesh::CSurfaceList<size_t> m_start;
+  mesh::CSurfaceList<int> m_items;
+  mesh::CSurfaceList<int> m_stamp;
   std::vector<int> m_found;
   int m_query = 0;
 };

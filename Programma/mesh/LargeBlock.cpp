@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -67,6 +71,12 @@ void ReleaseLargeBlockPages([[maybe_unused]] void* begin, [[maybe_unused]] size_
   const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kSmallPage - 1) & ~(kSmallPage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kSmallPage - 1);
   if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#endif
+}
+
+void ReleaseFreeHeapPages() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
 #endif
 }
 

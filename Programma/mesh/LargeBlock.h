@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace mesh {
 
@@ -26,6 +27,10 @@ void PopulateLargeBlock(void* begin, size_t bytes);
 void ReleaseLargeBlockPages(void* begin, size_t bytes);
 // The block that AllocateLargeBlock(bytes) answered with p, told apart by its size.
 CLargeBlock DescribeLargeBlock(void* p, size_t bytes);
+// Gives the heap's free pages back to the system. Freed vectors of a few MiB stay on the heap
+// once the allocator has raised its mapping threshold; a phase that frees many calls this so
+// that the next phase does not count them on top of its own.
+void ReleaseFreeHeapPages();
 
 // The allocator of the welders' large vectors: each allocation is a large block.
 template <class T>
@@ -46,5 +51,11 @@ struct CLargeAllocator {
     return true;
   }
 };
+
+// The lists that grow with a surface: from 2 MiB on each is a mapping of its own, given back
+// whole when freed, so that the lists one stage frees leave no holes that the next stage's
+// cannot fill.
+template <class T>
+using CSurfaceList = std::vector<T, CLargeAllocator<T>>;
 
 }  // namespace mesh

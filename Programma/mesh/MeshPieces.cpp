@@ -550,33 +550,39 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return axes;
   };
   // A corner of several triangles is moved once, after all its triangles have told along which
-  // axes it may move; a corner equal to it but for the sign of a zero is moved on its own.
-  struct CMove {
-    CPointXYZ from, to;
-    unsigned axes = 7u;
-  };
-  std::vector<CMove> moves;
-  moves.reserve(static_cast<size_t>(b.GetSize()) / 2 + 1);
-  mesh::CFlatMap<mesh::CExactKey, int, mesh::CExactHash> moved(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  // axes it may move; a corner equal to it but for the sign of a zero is moved on its own. The
+  // corners are numbered as they come, each number's axes and target kept beside it. The lists
+  // of b's coordinates freed above do not stay resident under them.
+  mesh::ReleaseFreeHeapPages();
+  mesh::CCornerNumbers from(static_cast<size_t>(b.GetSize()) / 2 + 1);
+  mesh::CSurfaceList<unsigned char> axesOf;
+  axesOf.reserve(from.points.capacity());
   for (int i = 0; i < b.GetSize(); ++i) {
     const CTriangle3D& t = b[i];
     const unsigned axes = squareAxes(t);
     for (const CPointXYZ& p : t.vertex) {
       bool added = false;
-      const int k = moved.Insert(mesh::CExactKey::Of(p), static_cast<int>(moves.size()), added);
-      if (added) moves.push_back({p, p});
-      moves[static_cast<size_t>(k)].axes &= axes;
+      const size_t k = static_cast<size_t>(from.Number(p, added));
+      if (added) axesOf.push_back(7u);
+      axesOf[k] = static_cast<unsigned char>(axesOf[k] & axes);
     }
   }
-  for (CMove& m : moves) move(m.to, m.axes);
+  mesh::CSurfaceList<CPointXYZ> to;
+  to.reserve(from.points.size());
+  for (size_t k = 0; k < from.points.size(); ++k) {
+    to.push_back(from.points[k]);
+    move(to.back(), axesOf[k]);
+  }
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
     for (CPointXYZ& p : t.vertex) {
-      const CMove& m = moves[static_cast<size_t>(*moved.Find(mesh::CExactKey::Of(p)))];
-      if (std::memcmp(&m.from, &p, sizeof p) == 0)
-        p = m.to;
+      bool added = false;
+      const size_t k = static_cast<size_t>(from.Number(p, added));
+      const CPointXYZ& first = from.points[k];
+      if (std::memcmp(&first, &p, sizeof p) == 0)
+        p = to[k];
       else
-        move(p, m.axes);
+        move(p, axesOf[k]);
     }
     t.ResetCache();
   }
@@ -707,6 +713,8 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
     }
   }
   for (int side = 0; side < 2; ++side) {
+    // What the pass before freed does not stay resident under this one.
+    mesh::ReleaseFreeHeapPages();
     // With crossings the operands go before the weld, and once A's triangles are cut, only B's
     // near ones are read: B keeps only those, where nearB shows them in the same order.
     if (side == 1 && crossingPairs != 0) operandB.KeepShownBy(nearB);
@@ -828,5 +836,6 @@ EMeshStatus CMeshBoolean::StitchPieces(int weldScale, bool passFar) {
   else
     m_across = mesh::AcrossEdges(output);
   m_stitched = true;
+  mesh::ReleaseFreeHeapPages();
   return EMeshStatus::ok;
 }

@@ -33,7 +33,7 @@ class CSheetTopology {
   // every corner has one fan.
   bool NumberFans();
 
-  std::vector<CPoint3D> points;
+  CSurfaceList<CPoint3D> points;
   std::vector<int> corner;  // the vertex each half-edge leaves
   std::vector<int> twin;
   std::vector<int> fan;        // per half-edge, the fan of its corner: 0 for the first
@@ -492,7 +492,8 @@ double EnclosedVolume(const CTriangleArray& triangles) {
 
 std::vector<int> AcrossEdges(const CTriangleArray& triangles) {
   const size_t count = static_cast<size_t>(triangles.GetSize());
-  std::vector<int> corner(3 * count);
+  CSurfaceList<int> corner(3 * count);
+  size_t corners = 0;
   {
     CCornerNumbers numbers(count / 2 + 1);
     for (size_t t = 0; t < count; ++t)
@@ -501,26 +502,18 @@ std::vector<int> AcrossEdges(const CTriangleArray& triangles) {
         corner[3 * t + static_cast<size_t>(k)] =
             numbers.Number(triangles[static_cast<int>(t)].vertex[k], added);
       }
+    corners = numbers.points.size();
   }
-  constexpr int kMany = -2;
   std::vector<int> across(corner.size(), -1);
-  // The first run of each edge; kMany once a third comes.
-  CFlatMap<uint64_t, int, CEdgeHash> firstOf(corner.size() / 2 + 1);
-  for (size_t h = 0; h < corner.size(); ++h) {
-    const int a = corner[h], b = corner[static_cast<size_t>(NextOf(static_cast<int>(h)))];
-    bool added = false;
-    int& first = firstOf.Insert(PairKey(std::min(a, b), std::max(a, b)), static_cast<int>(h), added);
-    if (added || first == kMany) continue;
-    const size_t f = static_cast<size_t>(first);
-    if (across[f] < 0) {
-      across[f] = static_cast<int>(h);
-      across[h] = first;
-    } else {
-      across[static_cast<size_t>(across[f])] = -1;
-      across[f] = -1;
-      first = kMany;
-    }
-  }
+  VisitEdges(
+      corner, corners, [](size_t) { return true; },
+      [&](std::span<const int> runs) {
+        if (runs.size() == 2) {
+          across[static_cast<size_t>(runs[0])] = runs[1];
+          across[static_cast<size_t>(runs[1])] = runs[0];
+        }
+        return true;
+      });
   return across;
 }
 

@@ -855,7 +855,7 @@ class CSliverRemover {
     return false;
   }
 
-  std::vector<CPoint3D> m_points;
+  CSurfaceList<CPoint3D> m_points;
   std::vector<std::array<int, 3>> m_corners;
   std::vector<std::vector<int>> m_around;
   std::vector<CPoint3D> m_floats;
@@ -875,40 +875,35 @@ namespace {
 // with only, just the edges with an end in that set are looked at.
 bool EdgesRunBothWays(const CTriangleArray& triangles, bool touching, bool asFloat, bool corners,
                       const CCornerSet* only) {
-  // A closed surface has about half as many vertices as triangles and 1.5 times as many edges.
+  // A closed surface has about half as many vertices as triangles.
   const size_t count = static_cast<size_t>(triangles.GetSize());
-  CCornerNumbers ids(count / 2 + 1);
-  auto idOf = [&](CPoint3D p) {
-    if (asFloat) p = AsFloat(p);
-    bool added = false;
-    return ids.Number(p, added);
-  };
-  // Per undirected edge: the runs from the lower vertex number and from the higher.
-  CFlatMap<uint64_t, std::pair<int, int>, CEdgeHash> edges(count + count / 2);
-  for (int i = 0; i < triangles.GetSize(); ++i) {
-    const CTriangle3D& t = triangles[i];
-    if (corners && t.HasCoincidentVertices()) return false;
-    if (corners && asFloat &&
-        CTriangle3D(AsFloat(t.vertex[0]), AsFloat(t.vertex[1]), AsFloat(t.vertex[2])).HasCoincidentVertices())
-      return false;
-    int v[3];
-    bool in[3] = {true, true, true};
-    for (int k = 0; k < 3; ++k) {
-      v[k] = idOf(t.vertex[k]);
-      if (only) in[k] = only->Find(CExactKey::Of(t.vertex[k])) != nullptr;
+  CSurfaceList<int> corner(3 * count);
+  // Whether each corner lies in only.
+  CSurfaceList<char> in(only ? 3 * count : 0);
+  size_t numbered = 0;
+  {
+    CCornerNumbers ids(count / 2 + 1);
+    for (size_t i = 0; i < count; ++i) {
+      const CTriangle3D& t = triangles[static_cast<int>(i)];
+      if (corners && t.HasCoincidentVertices()) return false;
+      if (corners && asFloat &&
+          CTriangle3D(AsFloat(t.vertex[0]), AsFloat(t.vertex[1]), AsFloat(t.vertex[2]))
+              .HasCoincidentVertices())
+        return false;
+      for (size_t k = 0; k < 3; ++k) {
+        bool added = false;
+        corner[3 * i + k] = ids.Number(asFloat ? AsFloat(t.vertex[k]) : CPoint3D(t.vertex[k]), added);
+        if (only) in[3 * i + k] = only->Find(CExactKey::Of(t.vertex[k])) != nullptr;
+      }
     }
-    for (int k = 0; k < 3; ++k) {
-      if (!in[k] && !in[(k + 1) % 3]) continue;
-      const int a = v[k], b = v[(k + 1) % 3];
-      const uint64_t key =
-          (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
-      bool added = false;
-      auto& runs = edges.Insert(key, {0, 0}, added);
-      (a < b ? runs.first : runs.second) += 1;
-    }
+    numbered = ids.points.size();
   }
-  return edges.AllOf([&](const std::pair<int, int>& runs) {
-    return runs.first == runs.second && (touching || runs.first == 1);
+  auto keep = [&](size_t h) { return !only || in[h] || in[NextHalfEdge(h)]; };
+  // Each edge runs from its lower corner as often as back.
+  return VisitEdges(corner, numbered, keep, [&](std::span<const int> runs) {
+    size_t up = 0;
+    for (int h : runs) up += corner[static_cast<size_t>(h)] < corner[NextHalfEdge(static_cast<size_t>(h))];
+    return 2 * up == runs.size() && (touching || runs.size() == 2);
   });
 }
 }  // namespace

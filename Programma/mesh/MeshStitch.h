@@ -18,12 +18,6 @@ namespace mesh {
 // triangle whose height over its longest edge is below it is a sliver.
 inline constexpr double kWeldTolerance = 4e-7;
 
-// The lists of a stitch that grow with the surface: from 2 MiB on each is a mapping of its own,
-// given back whole when freed, so that the lists one stage frees leave no holes that the next
-// stage's cannot fill.
-template <class T>
-using CSurfaceList = std::vector<T, CLargeAllocator<T>>;
-
 // A polygon's corners in order, counter-clockwise seen from the side it faces.
 using CStitchPolygon = std::vector<CPoint3D>;
 

@@ -3,7 +3,6 @@
 #include "mesh/SolidLocator.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "mesh/Predicates.h"
@@ -157,45 +156,42 @@ const CExactSolidLocator::CAxisGrid& CExactSolidLocator::Grid(int axis) const {
     const double hi[3] = {m_bounds.xMax, m_bounds.yMax, m_bounds.zMax};
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
     const double su = std::max(hi[a] - lo[a], 1e-9), sv = std::max(hi[b] - lo[b], 1e-9);
-    const double cell = std::sqrt(su * sv / std::max(1.0, n / 2.0));
+    // A cell for every eight triangles: a triangle then spans about two cells rather than five,
+    // which halves the index that is held while the pieces are located, for a few more triangles
+    // tested by each ray.
+    const double cell = std::sqrt(su * sv / std::max(1.0, n / 8.0));
     g.nu = std::clamp(static_cast<int>(su / cell) + 1, 1, 1024);
     g.nv = std::clamp(static_cast<int>(sv / cell) + 1, 1, 1024);
     g.u0 = lo[a], g.v0 = lo[b];
     g.cellU = su / g.nu, g.cellV = sv / g.nv;
-    // Each triangle's cell range once (at most 1024 cells a side), counted, then filled. The cells
-    // are those of Parity's
-    // division; the coordinates lie at or above the bounds' lower corner, where truncation is the
-    // floor.
+    // Each triangle's cell range (at most 1024 cells a side), counted, then filled; the range is
+    // found again for the filling rather than held. The cells are those of Parity's division; the
+    // coordinates lie at or above the bounds' lower corner, where truncation is the floor.
     const double maxU = g.nu - 1.0, maxV = g.nv - 1.0;
-    std::vector<std::array<uint16_t, 4>> ranges(static_cast<size_t>(n));
-    std::vector<int32_t> counts(static_cast<size_t>(g.nu) * g.nv + 1, 0);
-    for (int i = 0; i < n; ++i) {
-      const CTriangle3D& t = solid[i];
+    auto cells = [&](int i, auto each) {
       double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
-      for (const CPointXYZ& p : t.vertex) {
+      for (const CPointXYZ& p : solid[i].vertex) {
         double u, v;
         Across(p, axis, u, v);
         umin = std::min(umin, u), umax = std::max(umax, u), vmin = std::min(vmin, v),
         vmax = std::max(vmax, v);
       }
       auto cellOf = [](double x, double cellSize, double last) {
-        return static_cast<uint16_t>(std::clamp(x / cellSize, 0.0, last));
+        return static_cast<int>(std::clamp(x / cellSize, 0.0, last));
       };
-      std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
-      r = {cellOf(umin - g.u0, g.cellU, maxU), cellOf(umax - g.u0, g.cellU, maxU),
-           cellOf(vmin - g.v0, g.cellV, maxV), cellOf(vmax - g.v0, g.cellV, maxV)};
-      for (int iv = r[2]; iv <= r[3]; ++iv)
-        for (int iu = r[0]; iu <= r[1]; ++iu) ++counts[static_cast<size_t>(iv) * g.nu + iu + 1];
-    }
-    for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
-    g.start = counts;
-    g.items.assign(static_cast<size_t>(counts.back()), 0);
-    for (int i = 0; i < n; ++i) {
-      const std::array<uint16_t, 4>& r = ranges[static_cast<size_t>(i)];
-      for (int iv = r[2]; iv <= r[3]; ++iv)
-        for (int iu = r[0]; iu <= r[1]; ++iu)
-          g.items[static_cast<size_t>(counts[static_cast<size_t>(iv) * g.nu + iu]++)] = i;
-    }
+      const int u0 = cellOf(umin - g.u0, g.cellU, maxU), u1 = cellOf(umax - g.u0, g.cellU, maxU);
+      const int v0 = cellOf(vmin - g.v0, g.cellV, maxV), v1 = cellOf(vmax - g.v0, g.cellV, maxV);
+      for (int iv = v0; iv <= v1; ++iv)
+        for (int iu = u0; iu <= u1; ++iu) each(static_cast<size_t>(iv) * g.nu + iu);
+    };
+    g.start.assign(static_cast<size_t>(g.nu) * g.nv + 1, 0);
+    for (int i = 0; i < n; ++i) cells(i, [&](size_t c) { ++g.start[c + 1]; });
+    for (size_t k = 1; k < g.start.size(); ++k) g.start[k] += g.start[k - 1];
+    g.items.assign(static_cast<size_t>(g.start.back()), 0);
+    // Each cell filled from its start, which then stands at the next cell's start.
+    for (int i = 0; i < n; ++i) cells(i, [&](size_t c) { g.items[static_cast<size_t>(g.start[c]++)] = i; });
+    for (size_t k = g.start.size() - 1; k > 0; --k) g.start[k] = g.start[k - 1];
+    g.start[0] = 0;
   }
   return g;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh/Box3D.h"
+#include "mesh/LargeBlock.h"
 #include "mesh/Point3D.h"
 
 class CTriangleArray;
@@ -54,8 +55,8 @@ class CExactSolidLocator {
     double u0 = 0.0, v0 = 0.0, cellU = 1.0, cellV = 1.0;
     int nu = 1, nv = 1;
     bool built = false;
-    std::vector<int32_t> start;
-    std::vector<int32_t> items;
+    mesh::CSurfaceList<int32_t> start;
+    mesh::CSurfaceList<int32_t> items;
   };
   const CAxisGrid& Grid(int axis) const;
   // 0 no crossing, 1 crossing, -1 the ray meets the triangle in a degenerate way, 2 p lies on it.

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
+#include "mesh/LargeBlock.h"
 #include "mesh/Point3D.h"
 
 namespace mesh {
@@ -127,7 +129,7 @@ class CFlatMap {
 class CCornerNumbers {
  public:
   explicit CCornerNumbers(size_t expected) : m_slots(SlotsFor(expected), -1), m_mask(m_slots.size() - 1) {
-    points.reserve(expected);
+    Reserve();
   }
   // The number of p, a new one when it is new (added tells).
   int Number(const CPoint3D& p, bool& added) {
@@ -151,12 +153,17 @@ class CCornerNumbers {
     return number;
   }
   // The corners by number, each as it first came.
-  std::vector<CPoint3D> points;
+  CSurfaceList<CPoint3D> points;
 
  private:
+  // Room for the corners the table takes before it grows: a closed surface of n triangles has
+  // n / 2 + 2 corners and more, so that a list sized to the expected count would be copied
+  // whole for the last few. Pages past the corners added are never touched.
+  void Reserve() { points.reserve(m_slots.size() / 2 + 1); }
   void Grow() {
     m_slots.assign(2 * m_slots.size(), -1);
     m_mask = m_slots.size() - 1;
+    Reserve();
     for (size_t n = 0; n < points.size(); ++n) {
       size_t i = MixedSlot(CExactHash{}(CExactKey::Of(points[n])), m_mask);
       while (m_slots[i] >= 0) i = (i + 1) & m_mask;
@@ -164,9 +171,48 @@ class CCornerNumbers {
     }
   }
 
-  std::vector<int> m_slots;
+  CSurfaceList<int> m_slots;
   size_t m_mask;
 };
+
+// Visits the edges of a triangle surface whose half-edge h runs from corner[h] to the corner after
+// it in its triangle (3 t + k for corner k of triangle t), corners numbered below `corners`: for
+// each edge with a half-edge that keep(h) takes, visit gets the taken half-edges running it either
+// way, in half-edge order, and stops the walk by answering false. The half-edges are grouped by
+// their lower corner, a few around each, rather than hashed: two lists of one number each.
+// The half-edge after h in its triangle.
+inline size_t NextHalfEdge(size_t h) { return h % 3 == 2 ? h - 2 : h + 1; }
+
+template <class Keep, class Visit>
+bool VisitEdges(const CSurfaceList<int>& corner, size_t corners, Keep keep, Visit visit) {
+  auto next = NextHalfEdge;
+  auto lower = [&](size_t h) { return static_cast<size_t>(std::min(corner[h], corner[next(h)])); };
+  auto upper = [&](int h) {
+    return std::max(corner[static_cast<size_t>(h)], corner[next(static_cast<size_t>(h))]);
+  };
+  CSurfaceList<int> first(corners + 1, 0);
+  for (size_t h = 0; h < corner.size(); ++h)
+    if (keep(h)) ++first[lower(h) + 1];
+  for (size_t v = 0; v < corners; ++v) first[v + 1] += first[v];
+  CSurfaceList<int> halves(static_cast<size_t>(first[corners]));
+  // Each group filled from its start, which then stands at the next group's start.
+  for (size_t h = 0; h < corner.size(); ++h)
+    if (keep(h)) halves[static_cast<size_t>(first[lower(h)]++)] = static_cast<int>(h);
+  for (size_t v = corners; v > 0; --v) first[v] = first[v - 1];
+  first[0] = 0;
+  for (size_t v = 0; v < corners; ++v) {
+    int* begin = halves.data() + first[v];
+    int* const end = halves.data() + first[v + 1];
+    std::sort(begin, end, [&](int a, int b) { return upper(a) != upper(b) ? upper(a) < upper(b) : a < b; });
+    while (begin != end) {
+      int* run = begin + 1;
+      while (run != end && upper(*run) == upper(*begin)) ++run;
+      if (!visit(std::span<const int>(begin, run))) return false;
+      begin = run;
+    }
+  }
+  return true;
+}
 
 // The coordinate as a binary STL stores it. Through a volatile float: at -O3 the compiler was seen
 // to fold the round trip away for some coordinates of a point.

@@ -85,6 +85,68 @@ void BoxWithSplitEdge(CTriangleArray& box, double offEdge, int& split) {
 // The second weld closes the split edge with the wider reach, the triangles away from it staying as
 // they were, in their order; with the stitch's own reach it cannot, and every triangle stays as it
 // was.
+// The pairing of half-edges and the closure check against a count of every edge over all the
+// others: soups of tetrahedra over six shared corners (either way round, so that edges are run by
+// two, four or six triangles), sometimes with a loose triangle or one turned, and a corner given
+// as -0 where another gives 0.
+TEST(MeshEdgeMaps, AcrossEdgesAndClosureMatchAFullCountOfEachEdge) {
+  const CPoint3D points[6] = {CPoint3D(0, 0, 0), CPoint3D(4, 0, 0), CPoint3D(0, 3, 0),
+                              CPoint3D(0, 0, 5), CPoint3D(3, 3, 3), CPoint3D(-2, 1, 4)};
+  meshtest::CSeededRandom random(20261216);
+  int closed = 0, touching = 0;
+  for (int round = 0; round < 300; ++round) {
+    CTriangleArray soup;
+    std::vector<std::array<int, 3>> ids;
+    auto add = [&](int a, int b, int c) {
+      CPoint3D p[3] = {points[a], points[b], points[c]};
+      for (CPoint3D& q : p)
+        if (q.x == 0 && random.Below(2) == 0) q.x = -0.0;
+      soup.Add(p[0], p[1], p[2]);
+      ids.push_back({a, b, c});
+    };
+    for (int piece = 1 + random.Below(3); piece > 0; --piece) {
+      int v[4] = {0, 1, 2, 3};
+      for (int k = 0; k < 4; ++k) v[k] = (v[k] + random.Below(6)) % 6;
+      if (v[0] == v[1] || v[0] == v[2] || v[0] == v[3] || v[1] == v[2] || v[1] == v[3] || v[2] == v[3])
+        continue;
+      const bool turned = random.Below(2) == 0;
+      const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+      for (const auto& f : faces) turned ? add(v[f[2]], v[f[1]], v[f[0]]) : add(v[f[0]], v[f[1]], v[f[2]]);
+    }
+    if (random.Below(4) == 0) add(random.Below(2), 2 + random.Below(2), 4 + random.Below(2));
+    if (soup.GetSize() > 0 && random.Below(4) == 0) {
+      std::swap(soup[0].vertex[0], soup[0].vertex[1]);
+      std::swap(ids[0][0], ids[0][1]);
+    }
+    const size_t halves = 3 * ids.size();
+    auto from = [&](size_t h) { return ids[h / 3][h % 3]; };
+    auto to = [&](size_t h) { return ids[h / 3][(h + 1) % 3]; };
+    std::vector<int> expected(halves, -1);
+    bool runsBothWays = true, twoEach = true;
+    for (size_t h = 0; h < halves; ++h) {
+      std::vector<size_t> same;
+      int up = 0;
+      for (size_t g = 0; g < halves; ++g)
+        if (std::min(from(g), to(g)) == std::min(from(h), to(h)) &&
+            std::max(from(g), to(g)) == std::max(from(h), to(h))) {
+          same.push_back(g);
+          up += from(g) < to(g);
+        }
+      if (same.size() == 2) expected[h] = static_cast<int>(same[0] == h ? same[1] : same[0]);
+      runsBothWays = runsBothWays && 2 * up == static_cast<int>(same.size());
+      twoEach = twoEach && same.size() == 2;
+    }
+    EXPECT_EQ(mesh::AcrossEdges(soup), expected) << "round " << round;
+    EXPECT_EQ(mesh::IsClosedSurface(soup, true), runsBothWays) << "round " << round;
+    EXPECT_EQ(mesh::IsClosedSurface(soup, false), runsBothWays && twoEach) << "round " << round;
+    closed += runsBothWays && twoEach;
+    touching += runsBothWays && !twoEach;
+  }
+  // Both answers of both checks came up.
+  EXPECT_GT(closed, 20);
+  EXPECT_GT(touching, 5);
+}
+
 TEST(MeshRestitch, WeldsAgainOnlyAroundOpenEdges) {
   struct CCase {
     const char* name;
