@@ -26,7 +26,7 @@ GkPolyRec* GkPolyRecFromPoints(const GkPoint* points, int n) {
 }
 
 GkPolyRec* GkPolyRecCopy(const GkPolyRec* rec) {
-  GkPolyRec* r = GkPolyRecNew(rec->part.capacity, rec->part.count);
+  GkPolyRec* r = GkPolyRecNew(GkPolyPartCopyCapacity(&rec->part), rec->part.count);
   if (!r) return nullptr;
   GkPolyPartCopyInto(&rec->part, &r->part);
   if (rec->chained) {

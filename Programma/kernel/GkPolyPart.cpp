@@ -120,8 +120,12 @@ bool GkPolyPartSet(GkPolyPart* part, int capacity, int count) {
   return capacity < 1 || part->vertices;
 }
 
+int GkPolyPartCopyCapacity(const GkPolyPart* src) {
+  return src->count > 0 ? std::min(src->count, src->capacity) : src->capacity;
+}
+
 GkPolyPart* GkPolyPartCopy(const GkPolyPart* src) {
-  GkPolyPart* p = GkPolyPartInit(nullptr, src->capacity);
+  GkPolyPart* p = GkPolyPartInit(nullptr, GkPolyPartCopyCapacity(src));
   if (p) GkPolyPartCopyInto(src, p);
   return p;
 }

@@ -23,6 +23,9 @@ struct GkPolyPart {
 GkPolyPart* GkPolyPartInit(GkPolyPart* part, int capacity);
 // A new vertex array for capacity (none for capacity < 1) and the count; false when the heap refuses.
 bool GkPolyPartSet(GkPolyPart* part, int capacity, int count);
+// The capacity of a copy: just the source's points, so that the room a polyline kept for growing is not
+// repeated in each of its copies (a move list holds one per pass); the source's capacity when it is empty.
+int GkPolyPartCopyCapacity(const GkPolyPart* src);
 GkPolyPart* GkPolyPartCopy(const GkPolyPart* src);
 // dst must have room for src's count.
 void GkPolyPartCopyInto(const GkPolyPart* src, GkPolyPart* dst);

@@ -115,6 +115,7 @@ void BM_GeneratorsAndMoves(benchmark::State& state) {
   GkSetResolution(1e-6);
   GkSetToleranceFactor(10000.0);
   g_dDrawingTolerance = 0.02;
+  double peakMB = 0;
   for (auto _ : state) {
     CRBKCurves drawing, out;
     std::vector<uint32_t> ids;
@@ -135,9 +136,10 @@ void BM_GeneratorsAndMoves(benchmark::State& state) {
     state.counters["seconds"] = total;
     state.counters["cpu_seconds"] = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     state.counters["moves"] = out.GetSize();
+    // Taken before the dump, which reads every move and so makes the vertical moves' points.
+    peakMB = peak.MB();
     if (state.range(0) == 10000) DumpMoves(out);
   }
-  const double peakMB = peak.MB();
   state.counters["peak_MB"] = peakMB;
   if (peakMB > kPeakBarMB)
     std::fprintf(stderr, "OVER BAR: %d regions peak at %.0f MB (bar %.0f MB)\n",

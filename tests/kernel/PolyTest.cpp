@@ -64,6 +64,41 @@ TEST_F(Polylines, PartGrowsByTenSpareVertices) {
   EXPECT_EQ(one->count, 0);
 }
 
+TEST_F(Polylines, CopyHoldsJustItsPointsAndGrowsAgain) {
+  // Records grown point by point keep spare room; their copies hold the same vertices and no more.
+  for (const int n : {1, 2, 3, 14, 100, 1000}) {
+    const GkPoint start = {0, 0};
+    GkEdgeOwner grown(GkPolyBegin(&start));
+    for (int i = 1; i < n; ++i) {
+      const GkPoint q = {static_cast<double>(i), (i % 3) * 0.5};
+      ASSERT_NE(GkPolyAddPoint(grown.get(), &q), nullptr);
+    }
+    const GkPolyRec* src = GkEdgePolyRec(grown.get());
+    GkEdgeOwner copy(GkEdgeCopy(grown.get()));
+    ASSERT_NE(copy, nullptr);
+    GkPolyRec* rec = GkEdgePolyRec(copy.get());
+    ASSERT_EQ(rec->part.count, src->part.count) << n;
+    EXPECT_EQ(rec->part.capacity, src->part.count) << n;
+    EXPECT_TRUE(
+        std::equal(src->part.vertices, src->part.vertices + 3 * src->part.count - 1, rec->part.vertices))
+        << n;
+    const GkPoint more = {n + 1.0, 7};
+    ASSERT_NE(GkPolyAddPoint(copy.get(), &more), nullptr);
+    EXPECT_EQ(rec->part.count, src->part.count + 1);
+    EXPECT_PT_NEAR(V(&rec->part, rec->part.count - 1), n + 1.0, 7, 0);
+    EXPECT_PT_NEAR(V(&rec->part, rec->part.count - 2), V(&src->part, src->part.count - 1).x,
+                   V(&src->part, src->part.count - 1).y, 0);
+  }
+  // An empty part keeps the room it had.
+  m_parts.reserve(1);
+  GkPolyPart* empty = Part({}, 5);
+  GkPolyPart* copied = GkPolyPartCopy(empty);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->count, 0);
+  EXPECT_EQ(copied->capacity, 5);
+  GkPolyPartFree(copied);
+}
+
 TEST_F(Polylines, LookupEvaluationLengthAndNearPoint) {
   m_parts.reserve(4);
   GkPolyPart* p = Part({{0, 0}, {1, 0}, {2, 0}, {3, 0}});

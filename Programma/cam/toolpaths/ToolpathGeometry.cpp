@@ -250,13 +250,11 @@ class CToolpathMotion {
  private:
   CCadEntity& NewMove() { return *m_out.AddNew(nullptr); }
 
-  // A vertical move's point entity. Its point path is made here, on the thread that computes the
-  // moves: left pending, the first const read of the move (GetPath) would make it, and two
-  // threads reading one move would both write it.
+  // A vertical move's point entity. Its path and point data are made on first use (one reader
+  // makes them, others wait), not with the move list, which may hold a million of them.
   CCadEntity& NewPointMove(CPoint2D at) {
     CCadEntity& point = NewMove();
     point.SetMovePoint(at.x, at.y);
-    point.GetPath(1);
     return point;
   }
 

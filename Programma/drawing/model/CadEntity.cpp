@@ -45,7 +45,7 @@ void CCadEntity::ResetStyle() {
 }
 
 void CCadEntity::FreeGeometry() {
-  if (m_pMoveData) m_pMoveData->m_bPointPending = 0;
+  if (m_pMoveData) m_pMoveData->m_PointPending.Set(false);
   m_pPath.reset();
   m_pFlatPath.reset();
   FreeDashCaches();
@@ -73,7 +73,10 @@ GkEdgePtr CopyEdge(const GkEdgePtr& edge) { return GkEdgePtr(edge ? GkEdgeCopy(e
 void CCadEntity::CopyFrom(const CCadEntity& source, bool camData) {
   if (&source == this) return;
   Reset(false, false);
-  m_pPath = CopyEdge(source.m_pPath);
+  // A move point that still waits has no path or point data to copy, and another reader may be
+  // making them now: the copy waits as well.
+  const bool pending = source.m_pMoveData && source.m_pMoveData->m_PointPending.IsPending();
+  if (!pending) m_pPath = CopyEdge(source.m_pPath);
   m_pFlatPath = CopyEdge(source.m_pFlatPath);
   m_nKind = source.m_nKind;
   m_nLayer = source.m_nLayer;
@@ -94,9 +97,12 @@ void CCadEntity::CopyFrom(const CCadEntity& source, bool camData) {
   if (source.m_pDef) m_pDef = std::make_unique<CurveDefinition>(*source.m_pDef);
   // The record's own copy: a smart shape keeps its corner types and custom splines, which a
   // default curve would replace on the next rebuild.
-  if (source.m_pData) m_pData = source.m_pData->Clone();
+  if (source.m_pData && !pending) m_pData = source.m_pData->Clone();
   if (camData && source.m_pCamData) GetCamData(true)->CopyFrom(*source.m_pCamData);
-  if (source.m_pMoveData) m_pMoveData = std::make_unique<CMoveData>(*source.m_pMoveData);
+  if (source.m_pMoveData) {
+    m_pMoveData = std::make_unique<CMoveData>(*source.m_pMoveData);
+    m_pMoveData->m_PointPending.Set(pending);
+  }
 }
 
 void CCadEntity::SetDefinition(double cx, double cy, double v1, double v2, double v3) {

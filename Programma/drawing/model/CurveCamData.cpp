@@ -80,6 +80,15 @@ bool HasTagged(const CRBKCurves* drawing, int toolpathId) {
 
 }  // namespace
 
+uint8_t CPendingPoint::Settle() const {
+  uint8_t seen = m_state.load(std::memory_order_acquire);
+  while (seen == kMaking) {
+    m_state.wait(kMaking, std::memory_order_acquire);
+    seen = m_state.load(std::memory_order_acquire);
+  }
+  return seen;
+}
+
 CCurveCamData::GeneratedPaths& CCurveCamData::Generated() const {
   if (!m_pGenerated) m_pGenerated = std::make_unique<GeneratedPaths>();
   return *m_pGenerated;

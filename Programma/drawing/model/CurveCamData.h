@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,40 @@ double MmToInchIf(double value, bool inch);
 // value x 25.4 when inch is set, else the value.
 double InchToMmIf(double value, bool inch);
 
+// Whether a vertical move's point (SetMovePoint) still waits for its path and point data. Readers on
+// several threads may come to make it at once: one makes it, the others wait until it is made. A
+// copy takes the state it finds.
+class CPendingPoint {
+ public:
+  CPendingPoint() = default;
+  CPendingPoint(const CPendingPoint& other) : m_state(other.Settle()) {}
+  CPendingPoint& operator=(const CPendingPoint& other) {
+    Set(other.IsPending());
+    return *this;
+  }
+  // Only where the entity is not read elsewhere (its setters).
+  void Set(bool pending) { m_state.store(pending ? kWaiting : kNone, std::memory_order_release); }
+  // True when the point still waits; a point another reader is making is waited for first.
+  bool IsPending() const { return Settle() == kWaiting; }
+  // True when the caller is to make the point now, then call EndMaking; false when nothing waits (a
+  // point another reader was making is made on return).
+  bool BeginMaking() {
+    for (uint8_t seen = Settle(); seen == kWaiting; seen = Settle())
+      if (m_state.compare_exchange_weak(seen, kMaking, std::memory_order_acquire)) return true;
+    return false;
+  }
+  void EndMaking() {
+    m_state.store(kNone, std::memory_order_release);
+    m_state.notify_all();
+  }
+
+ private:
+  static constexpr uint8_t kNone = 0, kWaiting = 1, kMaking = 2;
+  // The state once no reader is making the point.
+  uint8_t Settle() const;
+  std::atomic<uint8_t> m_state{kNone};
+};
+
 // The depths and switches of one move of a computed move list. A move entity keeps it in a record
 // of its own, so that a move list of millions of entities carries no full CAM data; its stream
 // form is the tail of the CAM block.
@@ -33,9 +68,9 @@ struct CMoveData {
   uint8_t m_bRapid = 0;
   // 1 when the move data was set; the stored byte is kept as read.
   uint8_t m_bMoveDataSet = 0;
-  // 1 while a vertical move's point (SetMovePoint) waits for its path and point data, made on the
+  // Set while a vertical move's point (SetMovePoint) waits for its path and point data, made on the
   // first use from this position. Not part of the stream form.
-  uint8_t m_bPointPending = 0;
+  CPendingPoint m_PointPending;
   double m_dPointX = 0.0, m_dPointY = 0.0;
 
   // All fields zero: the tail a CAM block without move data writes.

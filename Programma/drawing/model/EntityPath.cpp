@@ -451,25 +451,28 @@ void CCadEntity::SetMovePoint(double x, double y) {
   m_pData.reset();
   m_nKind = KIND_POINT;
   if (!m_pMoveData) m_pMoveData = std::make_unique<CMoveData>();
-  m_pMoveData->m_bPointPending = 1;
+  m_pMoveData->m_PointPending.Set(true);
   m_pMoveData->m_dPointX = x;
   m_pMoveData->m_dPointY = y;
   AfterSetter(*this);
 }
 
 void CCadEntity::MakePendingPoint() const {
-  if (!m_pMoveData || !m_pMoveData->m_bPointPending) return;
-  m_pMoveData->m_bPointPending = 0;
-  if (m_nKind != KIND_POINT || m_pPath) return;
-  // The data is part of the entity's value: made here as SetPoint makes it.
-  CPointData* data = const_cast<CCadEntity*>(this)->EnsureData<CPointData>();
-  data->m_nKind = 0;
-  data->m_nSubKind = 0;
-  data->m_dValue = kMovePointValue;
-  data->m_strLabel.clear();
-  data->m_dAngle = 0.0;
-  const GkPoint c = {m_pMoveData->m_dPointX, m_pMoveData->m_dPointY};
-  m_pPath.reset(GkCircleNew(&c, 0.0));
+  // Two readers of one move (the view and the backup writer) may both get here: one makes the
+  // point, the other waits for it.
+  if (!m_pMoveData || !m_pMoveData->m_PointPending.BeginMaking()) return;
+  if (m_nKind == KIND_POINT && !m_pPath) {
+    // The data is part of the entity's value: made here as SetPoint makes it.
+    CPointData* data = const_cast<CCadEntity*>(this)->EnsureData<CPointData>();
+    data->m_nKind = 0;
+    data->m_nSubKind = 0;
+    data->m_dValue = kMovePointValue;
+    data->m_strLabel.clear();
+    data->m_dAngle = 0.0;
+    const GkPoint c = {m_pMoveData->m_dPointX, m_pMoveData->m_dPointY};
+    m_pPath.reset(GkCircleNew(&c, 0.0));
+  }
+  m_pMoveData->m_PointPending.EndMaking();
 }
 
 // ---- Splines

@@ -386,7 +386,8 @@ int CCadEntity::RemoveRegionVertex(int index, bool validate) {
   for (int k = local; k + 1 < part->count; ++k) {
     v[3 * k] = v[3 * (k + 1)];
     v[3 * k + 1] = v[3 * (k + 1) + 1];
-    v[3 * k + 2] = v[3 * (k + 1) + 2];
+    // The last vertex has no bulge slot: a full part ends at its y.
+    if (k + 2 < part->count) v[3 * k + 2] = v[3 * (k + 1) + 2];
   }
   --part->count;
   path->end.param -= 1.0;

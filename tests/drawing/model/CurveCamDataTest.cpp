@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drawing/model/CadEntity.h"
@@ -533,6 +534,58 @@ TEST_F(CamData, MovePointIsTheSamePointMadeOnFirstUse) {
     EXPECT_EQ(p.x, 5.0);
     EXPECT_EQ(b->GetPointData(), nullptr);
   }
+}
+
+TEST_F(CamData, MovePointsReadFirstOnSeveralThreadsAreMadeOnce) {
+  // Readers on several threads (the view, the backup writer) meet move points that still wait:
+  // each point is made once, every reader gets that one path and data, and a copy taken meanwhile
+  // is the same point.
+  constexpr int kPoints = 2000, kReaders = 4;
+  std::vector<std::unique_ptr<CCadEntity>> moves;
+  for (int i = 0; i < kPoints; ++i) {
+    moves.push_back(std::make_unique<CCadEntity>(i + 1));
+    moves.back()->SetMovePoint(0.5 * i, -0.25 * i);
+    moves.back()->SetMoveData(1, 2, 1, 0);
+  }
+  std::vector<std::vector<const GkEdge*>> seen(kReaders, std::vector<const GkEdge*>(kPoints));
+  std::vector<std::vector<double>> values(kReaders, std::vector<double>(kPoints));
+  std::vector<std::unique_ptr<CCadEntity>> copies;
+  for (int i = 0; i < kPoints; ++i) copies.push_back(std::make_unique<CCadEntity>(i + 1));
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r)
+    readers.emplace_back([&, r] {
+      for (int k = 0; k < kPoints; ++k) {
+        // Half the readers walk backwards, so that they meet the others on the way.
+        const int i = r % 2 ? kPoints - 1 - k : k;
+        const CCadEntity& e = *moves[i];
+        seen[r][i] = e.GetPath(1);
+        const CPointData* data = e.GetPointData();
+        values[r][i] = data ? data->m_dValue : -1;
+      }
+    });
+  std::thread copier([&] {
+    for (int i = 0; i < kPoints; ++i) copies[i]->CopyFrom(*moves[i]);
+  });
+  for (std::thread& t : readers) t.join();
+  copier.join();
+  platform::CMemoryFile copied, original;
+  for (int i = 0; i < kPoints; ++i) {
+    ASSERT_NE(moves[i]->m_pPath, nullptr) << i;
+    for (int r = 0; r < kReaders; ++r) {
+      EXPECT_EQ(seen[r][i], moves[i]->m_pPath.get()) << i;
+      EXPECT_EQ(values[r][i], CCadEntity::kMovePointValue) << i;
+    }
+    CPoint2D p;
+    ASSERT_TRUE(copies[i]->GetEndPointPt(0, &p, copies[i]->GetPath(1))) << i;
+    EXPECT_EQ(p.x, 0.5 * i);
+    EXPECT_EQ(p.y, -0.25 * i);
+    // A move's record carries its CAM block, whose empty drawings write whole tables: a sample.
+    if (i % 100 == 0) {
+      copies[i]->Write(copied);
+      moves[i]->Write(original);
+    }
+  }
+  EXPECT_EQ(copied.GetData(), original.GetData());
 }
 
 TEST_F(CamData, ToolpathEndPointsPreferTheBridgePaths) {
