@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <chrono>
 #include <filesystem>
 
 #include "SweptItemTestSupport.h"
@@ -584,8 +585,12 @@ TEST_F(ProjectWizard, AWalkWithoutEditsThroughTheWizardKeepsTheSettingsAndTheMol
     ASSERT_EQ(opened.SaveSettings(), 1);
     original = testsupport::ReadText(settingsPath);
   }
+  // Each walk must write both files again: the mold goes, the settings file is dated back.
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24);
   const auto walk = [&] {
     WizardWalk w;
+    fs::remove(mold);
+    fs::last_write_time(settingsPath, stamp);
     DrivenProjectsDlg dlg;
     dlg.show();
     dlg.GetList()->setCurrentItem(dlg.GetList()->topLevelItem(0));
@@ -603,6 +608,7 @@ TEST_F(ProjectWizard, AWalkWithoutEditsThroughTheWizardKeepsTheSettingsAndTheMol
     };
     dlg.Button(CProjectsDlg::IDC_MODIFY)->click();
     EXPECT_EQ(dlg.wizardRuns, 1);
+    EXPECT_GT(fs::last_write_time(settingsPath), stamp) << "Finish did not save the settings";
     w.settings = testsupport::ReadText(settingsPath);
     w.mold = testsupport::ReadText(mold);
     return w;
