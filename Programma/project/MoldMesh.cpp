@@ -102,7 +102,7 @@ int COrdinataArray::ThinLengthwise(double tol) {
       good = j;
     }
     if (good > a + 1) {
-      m_formers.erase(m_formers.begin() + a + 1, m_formers.begin() + good);
+      Erase(a + 1, good);
       removed += good - a - 1;
     }
     ++a;

@@ -60,6 +60,22 @@ void CopyEntity(CCadEntity& to, const CCadEntity& from) {
 
 }  // namespace
 
+CFormerId& CFormerId::operator=(int32_t value) {
+  if (m_pWatch) {
+    if (value > m_pWatch->maxId)
+      m_pWatch->maxId = value;
+    else if (value < m_value && m_value == m_pWatch->maxId)
+      m_pWatch->known = false;  // the largest may have been this one
+  }
+  m_value = value;
+  return *this;
+}
+
+void CFormerId::SetWatch(CFormerIdWatch* watch) {
+  m_pWatch = watch;
+  if (watch && m_value > watch->maxId) watch->maxId = m_value;
+}
+
 COrdinata::COrdinata() { m_UpperSpline.m_nTag = 1; }
 
 COrdinata::~COrdinata() = default;

@@ -77,6 +77,31 @@ struct CIntPoint {
   int32_t y = 0;
 };
 
+// What a formers list knows of the largest Id of its formers (0 at least): kept as their Ids are
+// set, unknown once the largest may have gone, until the list looks again.
+struct CFormerIdWatch {
+  int32_t maxId = 0;
+  bool known = true;
+};
+
+// A former's Id: an int32_t whose every change reaches the watch of the list holding the former, so
+// that the list hands out the next Id without looking at every former.
+class CFormerId {
+ public:
+  CFormerId() = default;
+  // A copy carries the value only and watches nothing.
+  CFormerId(const CFormerId& other) : m_value(other.m_value) {}
+  CFormerId& operator=(const CFormerId& other) { return *this = other.m_value; }
+  CFormerId& operator=(int32_t value);
+  operator int32_t() const { return m_value; }
+  // The list that takes the former in; null for none.
+  void SetWatch(CFormerIdWatch* watch);
+
+ private:
+  int32_t m_value = -1;
+  CFormerIdWatch* m_pWatch = nullptr;
+};
+
 class COrdinata {
  public:
   COrdinata();
@@ -285,7 +310,7 @@ class COrdinata {
   int32_t m_bIntermedia = 0;
   std::string m_strMessages;
   int32_t m_bError = 0;
-  int32_t Id = -1;
+  CFormerId Id;
 
  private:
   void StartHalfRing();

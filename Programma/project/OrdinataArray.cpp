@@ -25,11 +25,11 @@ void COrdinataArray::Copy(const COrdinataArray& source) {
   if (this == &source) return;
   RemoveAll();
   m_pProgetto = source.m_pProgetto;
-  // Each copy takes its source's Id, so no new number is sought per former.
   m_formers.reserve(source.m_formers.size());
   for (const auto& f : source.m_formers) {
-    m_formers.push_back(std::make_unique<COrdinata>());
-    m_formers.back()->CopyFrom(*f);
+    auto copy = std::make_unique<COrdinata>();
+    copy->CopyFrom(*f);
+    Adopt(GetSize(), std::move(copy));
   }
 }
 
@@ -38,18 +38,13 @@ void COrdinataArray::Read(const CIniFile& ini) {
   // The count comes from a file that may have been received: it is held to the dialog's cap and
   // to the former sections the file really holds. Ids must be unique: a repeated one gets a new id.
   std::unordered_set<int> ids;
-  int maxId = 0;
   std::vector<COrdinata*> renumber;
   ReadListItems(ini, "Ordinate", kMaxFormers, false, COrdinata::GetSectionName, [&](int i) {
-    m_formers.push_back(std::make_unique<COrdinata>());
-    COrdinata* f = m_formers.back().get();
+    COrdinata* f = Adopt(GetSize(), std::make_unique<COrdinata>());
     f->Read(ini, i);
-    if (!ids.insert(f->Id).second)
-      renumber.push_back(f);
-    else
-      maxId = std::max(maxId, f->Id);
+    if (!ids.insert(f->Id).second) renumber.push_back(f);
   });
-  for (COrdinata* f : renumber) f->Id = ++maxId;
+  for (COrdinata* f : renumber) f->Id = GetMaxId() + 1;
 }
 
 void COrdinataArray::Write(const CIniFile& ini) const {
@@ -59,9 +54,12 @@ void COrdinataArray::Write(const CIniFile& ini) const {
 }
 
 int COrdinataArray::GetMaxId() const {
-  int id = 0;
-  for (const auto& f : m_formers) id = std::max(id, f->Id);
-  return id;
+  if (!m_IdWatch.known) {
+    int id = 0;
+    for (const auto& f : m_formers) id = std::max(id, static_cast<int>(f->Id));
+    m_IdWatch = {id, true};
+  }
+  return m_IdWatch.maxId;
 }
 
 int COrdinataArray::FindIndexById(int id) const {
@@ -73,18 +71,22 @@ int COrdinataArray::FindIndexById(int id) const {
 
 COrdinata* COrdinataArray::GetById(int id) { return GetAt(FindIndexById(id)); }
 
+COrdinata* COrdinataArray::Adopt(int index, std::unique_ptr<COrdinata> former) {
+  COrdinata* f = former.get();
+  f->Id.SetWatch(&m_IdWatch);
+  m_formers.insert(m_formers.begin() + std::clamp(index, 0, GetSize()), std::move(former));
+  return f;
+}
+
 COrdinata* COrdinataArray::AddNew() {
-  auto f = std::make_unique<COrdinata>();
-  f->Id = GetMaxId() + 1;
-  m_formers.push_back(std::move(f));
-  return m_formers.back().get();
+  const int id = GetMaxId() + 1;
+  COrdinata* f = Adopt(GetSize(), std::make_unique<COrdinata>());
+  f->Id = id;
+  return f;
 }
 
 int COrdinataArray::AddCopy(const COrdinata& former) {
-  auto f = std::make_unique<COrdinata>();
-  f->CopyFrom(former);
-  f->Id = GetMaxId() + 1;
-  m_formers.push_back(std::move(f));
+  InsertCopyAt(GetSize(), former);
   return GetSize() - 1;
 }
 
@@ -92,7 +94,7 @@ void COrdinataArray::InsertCopyAt(int index, const COrdinata& former) {
   auto f = std::make_unique<COrdinata>();
   f->CopyFrom(former);
   f->Id = GetMaxId() + 1;
-  m_formers.insert(m_formers.begin() + std::clamp(index, 0, GetSize()), std::move(f));
+  Adopt(index, std::move(f));
 }
 
 int COrdinataArray::InsertAtStation(double x) {
@@ -136,8 +138,17 @@ int COrdinataArray::InsertAtStation(double x) {
   return n - 1;
 }
 
-void COrdinataArray::RemoveAll() { m_formers.clear(); }
+void COrdinataArray::RemoveAll() {
+  m_formers.clear();
+  m_IdWatch = {};
+}
 
 void COrdinataArray::RemoveAt(int index) {
-  if (index >= 0 && index < GetSize()) m_formers.erase(m_formers.begin() + index);
+  if (index >= 0 && index < GetSize()) Erase(index, index + 1);
+}
+
+void COrdinataArray::Erase(int from, int to) {
+  for (int i = from; i < to && m_IdWatch.known; ++i)
+    if (m_formers[i]->Id == m_IdWatch.maxId) m_IdWatch.known = false;
+  m_formers.erase(m_formers.begin() + from, m_formers.begin() + to);
 }

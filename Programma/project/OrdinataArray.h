@@ -152,8 +152,14 @@ class COrdinataArray {
   void InterpolateSlant(const std::vector<int>& controls);
   void InterpolateOffset(const std::vector<int>& controls, const CPointList& points);
   void InterpolateRounding(int k, const std::vector<int>& controls);
+  // Puts the former before index (clamped to 0..count) under the list's Id watch; answers it.
+  COrdinata* Adopt(int index, std::unique_ptr<COrdinata> former);
+  // Deletes the formers from .. to - 1 (both within 0..count).
+  void Erase(int from, int to);
 
   std::vector<std::unique_ptr<COrdinata>> m_formers;
+  // The largest Id, followed through every former's Id so that a new one costs no scan.
+  mutable CFormerIdWatch m_IdWatch;
 };
 
 // Turns a gathered run of at least two points into a line (two) or a fit spline on the layer, then

@@ -74,6 +74,13 @@ int CSweptItem::BuildGeometry(const CProgetto& project) {
   return 1;
 }
 
+void CSweptItem::Prepare(CProgetto& project) {
+  // The solids take their width from the profile region: without it they would depend on whether
+  // the item's page was passed before the model was built.
+  if (m_Solids.GetSolids().IsEmpty() && !m_Profile.geometryBuilt) BuildGeometry(project);
+  Apply(project, 0);
+}
+
 double CSweptItem::LocalWidth(const CProgetto& project) const {
   const CExtents2D box = m_Profile.m_Region.GetExtents();
   return project.GetFormersWidthNear(box.left, box.right);

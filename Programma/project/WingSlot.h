@@ -29,8 +29,9 @@ class CSweptItem : public CStageItem {
   double GetLength() const { return m_Profile.GetLength(); }
 
   std::string GetStageItemName() const override;
-  // Stage items: the solids are built before the model is combined with them.
-  void Prepare(CProgetto& project) override { Apply(project, 0); }
+  // Stage items: the solids are built before the model is combined with them, from the 2D
+  // geometry, which is built first when no page or dialog has built it yet.
+  void Prepare(CProgetto& project) override;
   using CStageItem::Apply;
 
   std::string Nome;

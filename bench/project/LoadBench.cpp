@@ -5,7 +5,10 @@
 // drawing) and the 3D preview's pipeline (mold from the formers, stage 0 into the scene) of the
 // sample whose count says 1e9 over 1 MB of empty sections and of the most formers a file may give.
 // The bar: every load, commit and preview under 1 s on one core, and the padded files no slower
-// than linear in their size (bytes per second never falls as they grow).
+// than linear in their size (bytes per second never falls as they grow). Last, a formers list
+// filled one former at a time (new formers, copies, copies inserted at the front, as the
+// placements and the end formers add them) up to 20,000, then copied whole: the time per
+// former stays flat as the list grows.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "bench/support/SampleProject.h"
+#include "project/OrdinataArray.h"
 #include "shell/IniFile.h"
 
 namespace {
@@ -155,5 +159,46 @@ BENCHMARK(BM_HostileSampleFirstSteps)
     ->ArgsProduct({{0, 300}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Way 0: AddNew; 1: AddCopy of the first former; 2: InsertCopyAt before the last former, of the
+// last. Each new former takes the largest Id plus 1, which must not cost a look at every former.
+void BM_AddFormersOneByOne(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int way = static_cast<int>(state.range(1));
+  int maxId = 0;
+  for (auto _ : state) {
+    COrdinataArray list;
+    list.AddNew();
+    for (int i = 1; i < n; ++i) {
+      if (way == 0)
+        list.AddNew()->PosPerc = static_cast<double>(i) / n;
+      else if (way == 1)
+        list.AddCopy(*list.GetAt(0));
+      else
+        list.InsertCopyAt(list.GetSize() - 1, *list.GetAt(list.GetSize() - 1));
+    }
+    COrdinataArray copy;
+    copy.Copy(list);
+    maxId = copy.GetMaxId();
+    benchmark::DoNotOptimize(maxId);
+  }
+  if (maxId != n) state.SkipWithError("the Ids are not 1..n");
+  const char* ways[] = {"AddNew", "AddCopy", "InsertCopyAt before the last"};
+  state.SetLabel(ways[way]);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_AddFormersOneByOne)
+    ->ArgsProduct({{2500, 5000, 10000, 20000}, {0}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddFormersOneByOne)
+    ->ArgsProduct({{2500, 5000, 10000, 20000}, {1}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddFormersOneByOne)
+    ->ArgsProduct({{2500, 5000, 10000, 20000}, {2}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The formers list: settings form, former numbers, insertion at a station; the formers undo.
+#include <algorithm>
+#include <random>
+#include <set>
+
 #include "drawing/geometry/EntityConstruct.h"
 #include "project/OrdinataArray.h"
 #include "shell/IniFile.h"
@@ -104,6 +108,97 @@ TEST_F(FormersList, IdsSettingsFormAndCopies) {
   // Without the "Ordinate" section the list is empty.
   back.Read(CIniFile(m_temp.File("Empty.ini")));
   EXPECT_EQ(back.GetSize(), 0);
+}
+
+namespace {
+
+// The numbering rule as a plain scan: the largest Id (0 at least) plus 1.
+int NextIdByScan(const std::vector<int>& ids) {
+  int id = 0;
+  for (int v : ids) id = std::max(id, v);
+  return id + 1;
+}
+
+std::vector<int> Ids(const COrdinataArray& list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.GetSize(); ++i) out.push_back(list.GetAt(i)->Id);
+  return out;
+}
+
+}  // namespace
+
+// Seeded runs of additions, insertions, removals, Ids set from outside (raised, lowered, repeated,
+// negative), copies and settings round trips: every former gets the Id that a scan of the list
+// would give it, and GetMaxId agrees with the scan.
+TEST_F(FormersList, NewIdsFollowTheLargestIdWhateverChangedIt) {
+  CProgetto p(1, "");
+  p.LunghezzaMM = 1000.0;
+  COrdinataArray other;
+  COrdinataArray* lists[] = {&p.m_Ordinate, &other};
+  const std::string path = m_temp.File("Ids.ini");
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    p.m_Ordinate.RemoveAll();
+    std::vector<int> ref;
+    int cur = 0;
+    for (int step = 0; step < 600; ++step) {
+      COrdinataArray& list = *lists[cur];
+      const int n = list.GetSize();
+      // Lists of a few dozen formers: past that, a removal.
+      const int op = n > 30 ? 4 : pick(0, 9);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step << " op " << op);
+      COrdinata outside;
+      outside.Id = pick(-2, 40);
+      if (op <= 1 || n == 0) {
+        const int id = NextIdByScan(ref);
+        if (op == 0 || n == 0)
+          list.AddNew();
+        else
+          EXPECT_EQ(list.AddCopy(*list.GetAt(pick(0, n - 1))), n);
+        ref.push_back(id);
+      } else if (op == 2) {
+        const int index = pick(-1, n + 1);
+        ref.insert(ref.begin() + std::clamp(index, 0, n), NextIdByScan(ref));
+        list.InsertCopyAt(index, pick(0, 1) ? outside : *list.GetAt(pick(0, n - 1)));
+      } else if (op == 3) {
+        for (int i = 0; i < n; ++i) list.GetAt(i)->PosPerc = (i + 1.0) / (n + 1);
+        const int id = NextIdByScan(ref);
+        const int index = list.InsertAtStation(pick(-100, 1100));
+        if (n >= 2) ref.insert(ref.begin() + index, id);
+      } else if (op == 4) {
+        const int index = pick(-1, n);
+        list.RemoveAt(index);
+        if (index >= 0 && index < n) ref.erase(ref.begin() + index);
+      } else if (op == 5) {
+        const int index = pick(0, n - 1);
+        ref[index] = pick(-3, NextIdByScan(ref) + 3);
+        list.GetAt(index)->Id = ref[index];
+      } else if (op == 6) {
+        const int index = pick(0, n - 1);
+        list.GetAt(index)->CopyFrom(outside);
+        ref[index] = outside.Id;
+      } else if (op == 7) {
+        lists[1 - cur]->Copy(list);
+        cur = 1 - cur;
+      } else if (op == 8 && pick(0, 39) == 0) {
+        // Read gives a repeated Id the next free one, in file order.
+        list.Write(CIniFile(path));
+        lists[1 - cur]->Read(CIniFile(path));
+        cur = 1 - cur;
+        std::set<int> seen;
+        std::vector<size_t> repeated;
+        for (size_t i = 0; i < ref.size(); ++i)
+          if (!seen.insert(ref[i]).second) repeated.push_back(i);
+        for (size_t i : repeated) ref[i] = NextIdByScan(ref);
+      } else if (op == 9 && pick(0, 49) == 0) {
+        list.RemoveAll();
+        ref.clear();
+      }
+      ASSERT_EQ(Ids(*lists[cur]), ref);
+      ASSERT_EQ(lists[cur]->GetMaxId(), NextIdByScan(ref) - 1);
+    }
+  }
 }
 
 TEST_F(FormersList, UndoAndRedoRestoreTheFormers) {

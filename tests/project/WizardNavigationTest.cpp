@@ -345,7 +345,6 @@ SavedWalk OpenWalkAndSave(const std::string& name, bool walk, const std::string&
   }
   EXPECT_EQ(p.SaveSettings(), 1);
   out.settings = testsupport::ReadText(CProgetto::GetSettingsPath(name, 0));
-  if (!walk) return out;
   EXPECT_EQ(p.BuildModelUpToStage(kStageStlB), 1);
   EXPECT_EQ(p.SaveStl(*p.GetStageMesh(kStageStlB), moldPath), 1);
   out.mold = testsupport::ReadText(moldPath);
@@ -371,11 +370,11 @@ std::vector<std::string> ChangedLines(const std::string& a, const std::string& b
 }  // namespace
 
 // Opening the sample and walking every page without an edit, then saving, keeps every value of
-// its settings file; a second walk over what the first saved gives the same file and the same
-// mold, byte for byte.
+// its settings file; a second walk over what the first saved gives the same file, and both give
+// the mold of the project as opened, byte for byte.
 TEST_F(WizardNavigation, AWalkWithoutEditsKeepsTheSettingsAndTheMold) {
   const std::string name = UnpackSampleProject();
-  const SavedWalk opened = OpenWalkAndSave(name, false, "");
+  const SavedWalk opened = OpenWalkAndSave(name, false, m_appData.File("opened.stl"));
   const SavedWalk first = OpenWalkAndSave(name, true, m_appData.File("first.stl"));
   const SavedWalk second = OpenWalkAndSave(name, true, m_appData.File("second.stl"));
   for (const auto& m : m_messages.messages) ADD_FAILURE() << m.text;
@@ -383,4 +382,5 @@ TEST_F(WizardNavigation, AWalkWithoutEditsKeepsTheSettingsAndTheMold) {
   EXPECT_EQ(ChangedLines(opened.settings, second.settings), std::vector<std::string>());
   EXPECT_FALSE(first.mold.empty());
   EXPECT_TRUE(first.mold == second.mold) << "the two walks' molds differ";
+  EXPECT_TRUE(first.mold == opened.mold) << "the walk's mold differs from the opened project's";
 }

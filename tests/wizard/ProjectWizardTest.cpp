@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <chrono>
 #include <filesystem>
 
 #include "SweptItemTestSupport.h"
@@ -551,4 +552,74 @@ TEST_F(ProjectWizard, FinishWithoutANameAsksWhetherToLeaveUnsaved) {
   m_messages.QueueAnswer(platform::IDYES);
   sheet.GetFinishButton()->click();
   EXPECT_EQ(sheet.result(), CProgettoSheet::ID_WIZFINISH);
+}
+
+namespace {
+
+// The sample opened from the projects dialog, walked with Next through every page without an
+// edit, its mold saved from the last page, then Finish: the settings file that Finish wrote and
+// the mold's bytes.
+struct WizardWalk {
+  std::string settings;
+  std::string mold;
+  std::vector<int> visited;
+};
+
+}  // namespace
+
+// A walk through the real wizard that edits nothing keeps the settings file byte for byte, and its
+// mold is the one the opened project builds; a second walk gives the same file and the same mold.
+TEST_F(ProjectWizard, AWalkWithoutEditsThroughTheWizardKeepsTheSettingsAndTheMold) {
+  const std::string name = UnpackSampleProject();
+  const std::string settingsPath = CProgetto::GetSettingsPath(name, 0);
+  // Every mold goes to one file, which the settings file names as the last saved one.
+  testsupport::ScratchFolder out;
+  const std::string mold = out.File("Mold.stl");
+  std::string original, originalMold;
+  {
+    CProgetto opened(1, name);
+    ASSERT_EQ(opened.BuildModelUpToStage(kStageStlB), 1);
+    m_messages.QueueSaveFile(mold);
+    ASSERT_EQ(opened.ExportMoldStl(*opened.GetStageMesh(kStageStlB)), 1);
+    originalMold = testsupport::ReadText(mold);
+    ASSERT_EQ(opened.SaveSettings(), 1);
+    original = testsupport::ReadText(settingsPath);
+  }
+  // Each walk must write both files again: the mold goes, the settings file is dated back.
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  const auto walk = [&] {
+    WizardWalk w;
+    fs::remove(mold);
+    fs::last_write_time(settingsPath, stamp);
+    DrivenProjectsDlg dlg;
+    dlg.show();
+    dlg.GetList()->setCurrentItem(dlg.GetList()->topLevelItem(0));
+    dlg.drive = [&](CProgettoSheet& sheet) {
+      w.visited.push_back(sheet.GetActiveIndex());
+      for (int step = 0; step < kPageLast && sheet.GetActiveIndex() != kPageLast; ++step) {
+        sheet.GetNextButton()->click();
+        w.visited.push_back(sheet.GetActiveIndex());
+      }
+      ASSERT_EQ(sheet.GetActiveIndex(), kPageLast);
+      m_messages.QueueSaveFile(mold);
+      static_cast<CProgettoPageLast*>(sheet.GetActivePage())->GetSaveStlButton()->click();
+      sheet.GetFinishButton()->click();
+      EXPECT_EQ(sheet.result(), CProgettoSheet::ID_WIZFINISH);
+    };
+    dlg.Button(CProjectsDlg::IDC_MODIFY)->click();
+    EXPECT_EQ(dlg.wizardRuns, 1);
+    EXPECT_GT(fs::last_write_time(settingsPath), stamp) << "Finish did not save the settings";
+    w.settings = testsupport::ReadText(settingsPath);
+    w.mold = testsupport::ReadText(mold);
+    return w;
+  };
+  const WizardWalk first = walk();
+  const WizardWalk second = walk();
+  for (const platform::RecordedMessage& m : m_messages.messages) ADD_FAILURE() << m.text;
+  EXPECT_EQ(first.visited, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(first.settings, original);
+  EXPECT_EQ(second.settings, original);
+  ASSERT_FALSE(originalMold.empty());
+  EXPECT_TRUE(first.mold == originalMold) << "the first walk's mold differs from the opened project's";
+  EXPECT_TRUE(second.mold == originalMold) << "the second walk's mold differs from the opened project's";
 }
