@@ -159,7 +159,7 @@ std::string COrdinata::GetSectionName(int index) { return platform::FormatC("Ord
 
 void COrdinata::Read(const CIniFile& ini, int index) {
   const std::string s = GetSectionName(index);
-  Id = ini.GetInt(s, "Id", 0);
+  Id = ini.GetIntInRange(s, "Id", 0, -kMaxFormerId, kMaxFormerId);
   PosPerc = ReadFraction(ini, s, "PosPerc", 0.0);
   TipoOrdinata = ini.GetInt(s, "TipoOrdinata", 0);
   for (int k = 0; k < 4; ++k) m_RaggioPerc[k] = ReadFraction(ini, s, Indexed("m_RaggioPerc", k), 0.0);

@@ -48,6 +48,9 @@ inline double ReadTurnDeg(const CIniFile& ini, std::string_view section, std::st
 inline int ReadFlag(const CIniFile& ini, std::string_view section, std::string_view key, int def) {
   return ini.GetIntInRange(section, key, def, 0, 1);
 }
+// Former ids: far enough from the int range's ends that numbering new formers after the largest
+// one cannot overflow.
+inline constexpr int kMaxFormerId = 1000000000;
 // The most formers a project holds: the initial formers dialog's cap.
 inline constexpr int kMaxFormers = 300;
 // The most items of any other list (slots, fairings, STL elements): no dialog bounds them, and a

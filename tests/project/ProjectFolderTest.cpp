@@ -266,6 +266,7 @@ TEST_F(ProjectFolder, HostileValuesAreRefusedNamingTheFileAndTheKey) {
       {"flag 2", "StlSettings", "APPLY_APPROX_BASE_AROUND", "2"},
       {"part size 1e300", "WingFairing_#0", "PartiAgg_#0Value1MM", "1e300"},
       {"spline count 1e9", "Ordinata_#2", "UpperRCPNum", "1000000000"},
+      {"former id at the int limit", "Ordinata_#1", "Id", "2147483647"},
   };
   for (const HostileCase& c : cases) {
     for (int mode : {0, 1}) {
