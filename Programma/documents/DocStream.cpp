@@ -116,9 +116,7 @@ CExtents2D ReadExtentsBlock(CBinaryStream& file) {
 int CDocCadData::WriteStream(CBinaryStream& file, bool showProgress) {
   CRBKCurves& drawing = GetDrawing();
   WriteHeader(file);
-  CExtents2D extents;
-  drawing.GetExtents(extents, false);
-  WriteRectLRTB(file, extents);
+  WriteRectLRTB(file, drawing.GetStoredExtents());
   m_FileHistory.Write(file);
   m_BaseRecord.Write(file);
   drawing.Save(file, false, showProgress);

@@ -32,6 +32,16 @@ bool CapturesAppended(int kind) {
          kind == UNDO_CHANGE_WITH_ERASE;
 }
 
+// Whether the inverse of a turn or reflection would not give the entity back: a turned or
+// reflected smart shape goes on as a polyline, and a reflected text or attribute is made readable
+// again (turned by pi, its flags toggled), which a second reflection does not take back.
+bool InverseLosesState(int stepKind, int entityKind) {
+  if (stepKind == UNDO_ROTATE) return entityKind == KIND_SMART_SHAPE;
+  if (stepKind == UNDO_MIRROR)
+    return entityKind == KIND_SMART_SHAPE || entityKind == KIND_TEXT || entityKind == KIND_ATTRIBUTE;
+  return false;
+}
+
 void RegenerateAll(CRBKCurves& drawing) {
   for (int i = 0; i < drawing.GetSize(); ++i) drawing.GetAt(i)->InvalidateCaches();
   drawing.InvalidateExtents();
@@ -72,9 +82,7 @@ void CUndoRecord::SaveEntityBefore(const CCadEntity& entity, int n) {
 }
 
 void CUndoRecord::AddTransformedEntity(const CCadEntity& entity, int n) {
-  const bool kindChanges =
-      (m_nKind == UNDO_ROTATE || m_nKind == UNDO_MIRROR) && entity.GetType() == KIND_SMART_SHAPE;
-  if (!kindChanges) {
+  if (!InverseLosesState(m_nKind, entity.GetType())) {
     AddEntityId(entity.GetId());
     return;
   }

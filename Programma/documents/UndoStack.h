@@ -107,10 +107,10 @@ class CUndoRecord : public CEntityUndo {
 
   // ---- Filled by the command ----
   void AddEntityId(int32_t id) { m_touched.push_front(id); }
-  // Touches an entity that a move, turn, scale or reflection step is about to change. A step that
-  // changes the entity's kind (a turned or reflected smart shape goes on as a polyline) also keeps
-  // its state before (n: about how many entities the step touches), which undo reads back: the
-  // inverse step would not give the kind back.
+  // Touches an entity that a move, turn, scale or reflection step is about to change. Where the
+  // inverse step would not give the entity back (a turned or reflected smart shape goes on as a
+  // polyline; a reflected text is made readable again) its state before is kept as well (n: about
+  // how many entities the step touches), which undo reads back.
   void AddTransformedEntity(const CCadEntity& entity, int n);
   // Writes the entity's state into the states-before slot (made for about n entities) and
   // touches its id.

@@ -150,24 +150,15 @@ std::vector<uint8_t> PlainBytes(CDocCadData& doc, const std::string& path) {
   return ReadBytes(path);
 }
 
-// Saved (plain or packed), read into a new model and saved again: the same bytes, and a third
-// generation equals the second. Block 2 alone is compared by value: a circle read back
-// recomputes its box from its angles, which may move the extents by an ulp.
+// Saved (plain or packed), read into a new model and saved again: the same bytes, the header's
+// extents included, and a third generation equals the second.
 void ExpectByteIdenticalRoundTrip(CDocCadData& doc, const std::string& a, const std::string& b, bool packed) {
   ASSERT_EQ(doc.Save(a, packed), 1);
   const std::vector<uint8_t> first = PlainBytes(doc, a + ".plain");
   CDocCadData back;
   ASSERT_EQ(back.Open(a, true, true), 1);
   const std::vector<uint8_t> second = PlainBytes(back, b);
-  ASSERT_EQ(first.size(), second.size());
-  constexpr size_t kBlock2End = 9 + 32;
-  EXPECT_TRUE(std::equal(first.begin() + kBlock2End, first.end(), second.begin() + kBlock2End));
-  for (size_t at = 9; at < kBlock2End; at += 8) {
-    double x, y;
-    std::memcpy(&x, &first[at], 8);
-    std::memcpy(&y, &second[at], 8);
-    EXPECT_NEAR(x, y, 1e-12);
-  }
+  EXPECT_EQ(first, second);
   CDocCadData third;
   ASSERT_EQ(third.Open(b, true, true), 1);
   EXPECT_EQ(PlainBytes(third, b + ".3"), second);
@@ -245,6 +236,24 @@ TEST_F(DocFile, EveryEntityKindAndTheTablesRoundTripByteForByte) {
     EXPECT_EQ(back.m_Raster.m_crTint, 0x00FF00u);
     EXPECT_EQ(back.m_Raster.m_rcRaster.right, doc.m_Raster.m_rcRaster.right);
   }
+}
+
+// Curves that reading makes again from their stored values (circles, ellipses, splines, points,
+// smart shapes...) moved and turned by values without an exact binary form: the header records the
+// extents of what reads back, so the file still reads back to its own bytes.
+TEST_F(DocFile, MovedAndTurnedEntitiesRoundTripByteForByte) {
+  platform::ScopedFakePrinter printer;
+  ScratchFolder dir;
+  CDocCadData doc;
+  doc.AttachDrawing(std::string(), nullptr);
+  CRBKCurves& d = doc.GetDrawing();
+  for (const auto& [name, build] : EntityRows()) build(d);
+  for (int i = 0; i < d.GetSize(); ++i) {
+    d.GetAt(i)->Move(0.1, -0.7);
+    d.GetAt(i)->Rotate(CPoint2D(1.3, 2.9), 0.3);
+  }
+  d.InvalidateExtents();
+  ExpectByteIdenticalRoundTrip(doc, dir.File("a.ts1"), dir.File("b.ts1"), false);
 }
 
 TEST_F(DocFile, SmartShapeCornersTagTheNewestVersion) {

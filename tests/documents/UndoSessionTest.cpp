@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,8 +16,10 @@
 #include "drawing/model/BlockInsert.h"
 #include "platform/MessageRecorder.h"
 #include "platform/PrinterService.h"
+#include "shell/Globals.h"
 #include "support/DocTestSupport.h"
 #include "support/EntityBuilders.h"
+#include "support/ScopedValue.h"
 #include "support/TextFixture.h"
 
 namespace {
@@ -73,16 +76,15 @@ void ExpectReopensAsSaved(CRBKCurves& d, const std::string& step) {
   CRBKCurves reopened;
   platform::CMemoryFile file(bytes);
   ASSERT_EQ(reopened.Load(file, false, true, false, false), platform::EReadStatus::ok);
-  // The file's header extents, as the writer takes them from the drawing, are those of the
-  // drawing read back (curves made again from their stored values may differ in the last bits).
-  CExtents2D now, read;
-  d.GetExtents(now, false);
+  // The extents a file's header records are exactly those of the drawing read back.
+  const CExtents2D stored = d.GetStoredExtents();
+  CExtents2D read;
   reopened.GetExtents(read, false);
-  for (const auto& [a, b] : {std::pair{now.left, read.left},
-                             {now.bottom, read.bottom},
-                             {now.right, read.right},
-                             {now.top, read.top}})
-    EXPECT_NEAR(a, b, 1e-12 * (1.0 + std::fabs(b))) << step;
+  for (const auto& [a, b] : {std::pair{stored.left, read.left},
+                             {stored.bottom, read.bottom},
+                             {stored.right, read.right},
+                             {stored.top, read.top}})
+    EXPECT_EQ(a, b) << step;
   if (streamtest::SavedBytes(reopened) == bytes) return;
   for (int i = 0; i < d.GetSize() && i < reopened.GetSize(); ++i) {
     platform::CMemoryFile a, b;
@@ -101,7 +103,52 @@ void ExpectReopensAsSaved(CRBKCurves& d, const std::string& step) {
 
 class UndoSessionSeeds : public UndoSession, public testing::WithParamInterface<unsigned> {};
 
+std::vector<uint8_t> RecordBytes(const CCadEntity& e) {
+  platform::CMemoryFile file;
+  e.Write(file);
+  return file.GetData();
+}
+
 }  // namespace
+
+// A reflected text is made readable again (turned by pi, its flags toggled), which a second
+// reflection does not always take back: undo gives the record back as it was, whichever way the
+// text ran and reflected texts are shown.
+TEST_F(UndoSession, ReflectedTextsAndAttributesComeBackOnUndo) {
+  const std::pair<CPoint2D, CPoint2D> axes[] = {{CPoint2D(0, 0), CPoint2D(0, 5)},
+                                                {CPoint2D(1, 1), CPoint2D(4, 2.3)}};
+  for (const int mirrorText : {0, 1}) {
+    const testsupport::ScopedValue shown(g_Options.m_nMirrText, mirrorText);
+    for (const bool attribute : {false, true})
+      for (const double angle : {2.0, 0.4, -2.5, std::numbers::pi / 2})
+        for (const auto& [p1, p2] : axes) {
+          SCOPED_TRACE(testing::Message() << mirrorText << " " << attribute << " " << angle << " " << p2.y);
+          CDocCadData doc;
+          doc.AttachDrawing(std::string(), nullptr);
+          CCadEntity& e = *doc.GetDrawing().AddNew(nullptr);
+          if (attribute)
+            e.SetAttribute("TAG", "Prompt", "v", false, false, 0, ATTRIBUTE_TEXT, 0, CPoint2D(4, 3), angle,
+                           0.0, 2.5, 3, CTextStyle());
+          else
+            e.SetText("Rib", CPoint2D(4, 3), angle, 0.0, 2.5, 0, CTextStyle());
+          const int32_t id = e.GetId();
+          const std::vector<uint8_t> before = RecordBytes(e);
+          doc.BeginUndoStep(UNDO_MIRROR);
+          doc.m_pPendingUndo->m_pt1 = p1;
+          doc.m_pPendingUndo->m_pt2 = p2;
+          doc.m_pPendingUndo->AddTransformedEntity(e, 1);
+          ASSERT_TRUE(e.Mirror(p1, p2));
+          doc.PushUndo();
+          const std::vector<uint8_t> after = RecordBytes(*doc.GetDrawing().FindById(id));
+          for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(doc.Undo());
+            EXPECT_EQ(RecordBytes(*doc.GetDrawing().FindById(id)), before);
+            ASSERT_TRUE(doc.Redo());
+            EXPECT_EQ(RecordBytes(*doc.GetDrawing().FindById(id)), after);
+          }
+        }
+  }
+}
 
 // Moves, turns, scales (uniform by powers of two, which float sizes undo exactly, and by separate
 // X and Y factors), reflections about slanted, vertical and horizontal axes, stretches and grip
@@ -224,4 +271,4 @@ TEST_P(UndoSessionSeeds, RandomStepsReopenAsSavedAndUndoBackToTheStart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoSessionSeeds, testing::Values(101u, 202u, 303u, 505u, 606u));
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoSessionSeeds, testing::Values(11u, 101u, 202u, 303u, 404u, 505u, 606u));

@@ -157,11 +157,15 @@ bool DragArcDimGrip(CCadEntity& e, int i, CPoint2D p, const CGripDragCompanions&
   CPoint2D through;
   if (i <= 1) {
     double a = std::atan2(p.y - centre.y, p.x - centre.x);
+    // The measured arc stays within one turn: ends already more than a turn apart (an end angle
+    // past 2 pi) would otherwise make it longer than its circle.
     if (i == 0) {
       while (a > d->m_dEndAngle) a -= twoPi;
+      while (a <= d->m_dEndAngle - twoPi) a += twoPi;
       d->m_dStartAngle = a;
     } else {
       while (a < d->m_dStartAngle) a += twoPi;
+      while (a >= d->m_dStartAngle + twoPi) a -= twoPi;
       d->m_dEndAngle = a;
     }
     d->m_dRadius = distance;

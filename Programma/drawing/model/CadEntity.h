@@ -129,6 +129,11 @@ class CCadEntity {
   // The drawing-mode path's box (none for construction lines and rays); the empty rectangle
   // without a path.
   CExtents2D GetExtents() const;
+  // The extents of the entity as its record reads back. Circles, splines, ellipses, elliptical
+  // arcs, points and smart shapes are made again from their stored values on reading, which can
+  // give a box other in its last bits than that of the path an edit mapped; the others are
+  // GetExtents.
+  CExtents2D GetStoredExtents() const;
   // t / (L + t) with t the point tolerance and L the larger side of the extents.
   double GetRelativeTolerance() const;
 

@@ -494,6 +494,25 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
   }
 }
 
+CExtents2D CCadEntity::GetStoredExtents() const {
+  static constexpr CKindSet kMadeFromValues = {KIND_CIRCLE,         KIND_SPLINE, KIND_ELLIPSE,
+                                               KIND_ELLIPTICAL_ARC, KIND_POINT,  KIND_SMART_SHAPE};
+  MakePendingPoint();
+  if (!kMadeFromValues.Contains(m_nKind) || !CanWriteKindRecord(*this)) return GetExtents();
+  CMemoryFile record;
+  WriteKindRecord(record, kEntityStreamVersion);
+  CMemoryFile file(record.Detach());
+  CCadEntity read;
+  read.m_nKind = m_nKind;
+  try {
+    const platform::CFiniteValuesScope finite(file);
+    if (!read.ReadKindRecord(file, CEntityReadContext{kEntityStreamVersion})) return GetExtents();
+  } catch (const CFileException&) {
+    return GetExtents();
+  }
+  return read.GetExtents();
+}
+
 bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {
   // The codes are 0 (empty) to 28; the record of any other code has no known length, so nothing
   // after it could be read aligned. 0 and 24 carry no record: the header is refused, the records

@@ -404,27 +404,45 @@ void CRBKCurves::InvalidateExtents() {
   m_printExtents.Clear();
 }
 
-void CRBKCurves::AddEntityExtents(CCadEntity* entity) {
-  if (!entity || entity->IsDeleted() || !entity->GetPath(0)) return;
-  CExtents2D& target = entity->GetType() == KIND_PRINT_AREA ? m_printExtents : m_extents;
-  const CExtents2D e = entity->GetExtents();
+namespace {
+
+void Unite(CExtents2D& target, const CExtents2D& e) {
   if (target.IsZero())
     target = e;
   else
     target.Union(target, e);
 }
 
+void WidenBy(CExtents2D& target, const CExtents2D& extra) {
+  if (extra.IsEmpty()) return;
+  target.left = std::min(target.left, extra.left);
+  target.bottom = std::min(target.bottom, extra.bottom);
+  target.right = std::max(target.right, extra.right);
+  target.top = std::max(target.top, extra.top);
+}
+
+bool HasExtents(const CCadEntity* entity) { return entity && !entity->IsDeleted() && entity->GetPath(0); }
+
+}  // namespace
+
+void CRBKCurves::AddEntityExtents(CCadEntity* entity) {
+  if (!HasExtents(entity)) return;
+  Unite(entity->GetType() == KIND_PRINT_AREA ? m_printExtents : m_extents, entity->GetExtents());
+}
+
 void CRBKCurves::RecalcExtents(bool selectedOnly) {
   InvalidateExtents();
   for (const EntityPtr& e : m_entities)
     if (!selectedOnly || e->IsSelected()) AddEntityExtents(e.get());
-  if (selectedOnly) return;
-  if (!m_extraExtents.IsEmpty()) {
-    m_extents.left = std::min(m_extents.left, m_extraExtents.left);
-    m_extents.bottom = std::min(m_extents.bottom, m_extraExtents.bottom);
-    m_extents.right = std::max(m_extents.right, m_extraExtents.right);
-    m_extents.top = std::max(m_extents.top, m_extraExtents.top);
-  }
+  if (!selectedOnly) WidenBy(m_extents, m_extraExtents);
+}
+
+CExtents2D CRBKCurves::GetStoredExtents() const {
+  CExtents2D result;
+  for (const EntityPtr& e : m_entities)
+    if (HasExtents(e.get()) && e->GetType() != KIND_PRINT_AREA) Unite(result, e->GetStoredExtents());
+  WidenBy(result, m_extraExtents);
+  return result;
 }
 
 CExtents2D& CRBKCurves::GetExtents(CExtents2D& result, bool withPrintSheets) {

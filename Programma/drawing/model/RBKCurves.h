@@ -181,6 +181,9 @@ class CRBKCurves {
   // Ordinary entities, united with the print sheets when asked. Copies into result and returns it.
   CExtents2D& GetExtents(CExtents2D& result, bool withPrintSheets);
   void RecalcExtents(bool selectedOnly);
+  // The ordinary-entity extents of the drawing as its records read back (CCadEntity::
+  // GetStoredExtents), not from the cached boxes: what a file's header records.
+  CExtents2D GetStoredExtents() const;
   void AddEntityExtents(CCadEntity* entity);
   // Drops the cached extents; the next GetExtents recomputes them.
   void InvalidateExtents();

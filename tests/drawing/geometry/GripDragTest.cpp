@@ -698,3 +698,26 @@ TEST_F(GripDrag, ArcDimensionGripsSetTheMeasuredArcTheDimensionArcAndTheLabel) {
   MovePrimaryGrip(dim, 0, 0, 0);
   EXPECT_NEAR(d()->m_dRadius, 50.0, 1e-12);
 }
+
+// An end dragged past the other never makes the measured arc longer than its circle, even from
+// ends that are already more than pi apart in either direction of the full turn.
+TEST_F(GripDrag, ArcDimensionEndDragsKeepTheArcWithinOneTurn) {
+  struct Row {
+    double start, end;
+    int grip;
+    double to, sweep;
+  } const rows[] = {
+      {0.1, 0.05 + 2 * pi, 0, -0.5, 0.55},
+      {0.1, 0.05 + 2 * pi, 0, 0.07, 2 * pi - 0.02},
+      {-5.0, 0.5, 1, 1.5, 1.5 - 2 * pi + 5.0},
+      {-5.0, 0.5, 1, -2.0, 3.0},
+  };
+  for (const Row& row : rows) {
+    CCadEntity dim(1);
+    dim.CreateArcDim(CPoint2D(0, 0), row.start, row.end, 60.0, CPoint2D(0, 90), 0.0, false, "", CDimStyle());
+    MovePrimaryGrip(dim, 50 * std::cos(row.to), 50 * std::sin(row.to), row.grip);
+    const CArcDimData& d = *dim.GetArcDimData();
+    EXPECT_NEAR(d.m_dEndAngle - d.m_dStartAngle, row.sweep, 1e-12) << row.to;
+    EXPECT_NEAR(dim.GetDimMeasurement(nullptr), 50.0 * row.sweep, 1e-9) << row.to;
+  }
+}
