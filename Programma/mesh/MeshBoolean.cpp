@@ -20,6 +20,8 @@ namespace {
 // The share of a result's volume that the removal of its float slivers, or the separation of its
 // touching sheets, may change.
 constexpr double kRepairVolumeShare = 1e-10;
+// The share of a result's volume that moving corners of B onto nearby corners of A may change.
+constexpr double kSnapVolumeShare = 1e-6;
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   target.Reserve(target.GetSize() + source.GetSize());
@@ -123,6 +125,7 @@ CMeshBoolean::~CMeshBoolean() = default;
 void CMeshBoolean::Clear() {
   TurnOperandB(false);
   m_checkedManifold = false;
+  m_snapNearCorners = false;
   nearA.RemoveAll();
   nearB.RemoveAll();
   workA.DetachAll();
@@ -282,8 +285,27 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
   if (status == EMeshStatus::ok) status = Classify();
   if (status == EMeshStatus::ok) status = Assemble();
-  if (status == EMeshStatus::ok && !AllClosed()) return EMeshStatus::openResult;
+  if (status == EMeshStatus::ok && !AllClosed()) {
+    restart();
+    return SnappedSteps();
+  }
   return status;
+}
+
+EMeshStatus CMeshBoolean::SnappedSteps() {
+  m_pieces.reset();
+  ++weldPasses;
+  m_snapNearCorners = true;
+  EMeshStatus status = Prepare();
+  m_snapNearCorners = false;
+  if (!m_snapSweep) return EMeshStatus::openResult;
+  if (status == EMeshStatus::ok) status = SelectPieces(1, true);
+  if (status == EMeshStatus::ok) status = Assemble();
+  if (status != EMeshStatus::ok) return status;
+  double volume = 0;
+  for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
+  if (!AllClosed() || !(*m_snapSweep <= kSnapVolumeShare * std::fabs(volume))) return EMeshStatus::openResult;
+  return EMeshStatus::ok;
 }
 
 void CMeshBoolean::PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near,
@@ -338,7 +360,7 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
   }
-  SnapOperands();
+  SnapOperands(m_snapNearCorners);
   mesh::ReleaseFreeHeapPages();
   // A degenerate triangle crosses nothing and bounds nothing, yet it would stand in the way of
   // the point location and the closure checks.

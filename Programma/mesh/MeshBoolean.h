@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mesh/Entity3D.h"
@@ -98,8 +99,10 @@ class CMeshBoolean : public CEntity3D {
   // Replaces every working triangle that received cuts by pieces that follow them; always ok.
   EMeshStatus SplitWorkingTriangles(CTessList& list);
   EMeshStatus Classify();
-  // Moves coordinates of B lying within 5e-7 of one of A's on the same axis onto it.
-  void SnapOperands();
+  // Moves coordinates of B lying within 5e-7 of one of A's on the same axis onto it; with
+  // nearCorners also corners of B lying a little farther from a lone corner of A onto it, where
+  // their triangles keep their place.
+  void SnapOperands(bool nearCorners = false);
   // Cuts the near triangles of both operands where the other surface crosses or touches them,
   // keeps the pieces the operation wants (by exact ray parity, or by their normals where faces
   // coincide) and welds them with the far triangles into output, corners closer than weldScale
@@ -168,6 +171,9 @@ class CMeshBoolean : public CEntity3D {
                      double offset, int op);
   EMeshStatus Conclude(EMeshStatus status, CMeshSolidList& result);
   EMeshStatus BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
+  // The last try of a boolean whose pieces did not close: B's corners near A's are moved onto
+  // them, and the result stands only where the volume those moves may sweep is below its accuracy.
+  EMeshStatus SnappedSteps();
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
   void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar);
   // Turns B's triangles round in place (or back), when they are not already so.
@@ -195,6 +201,10 @@ class CMeshBoolean : public CEntity3D {
   static EMeshStatus CheckInput(std::initializer_list<const CTriangleArray*> solids,
                                 std::initializer_list<double> values = {});
   void Clear();
+  // Whether Prepare moves corners of B near corners of A onto them, and the volume the last such
+  // moves may sweep (none when no corner moved so).
+  bool m_snapNearCorners = false;
+  std::optional<double> m_snapSweep;
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
@@ -27,6 +28,14 @@ constexpr int kWidestWeld = 4;
 constexpr double kSnapTolerance = 5e-7;
 // A face lies square to an axis, or along it, when its normal leans off by at most this slope.
 constexpr double kSquareSlope = 1e-6;
+// When asked, a corner of B this far from a corner of A, relative to the operands' extent, is
+// moved onto it when no other corner of A lies within kLoneReach of those reaches, and the move
+// leaves its triangles in place: no triangle shrinks below kKeptArea of its area or turns by more
+// than kTurn.
+constexpr double kNearCorner = 2e-6;
+constexpr double kLoneReach = 4;
+constexpr double kKeptArea = 0.5;
+constexpr double kTurn = 1e-3;
 
 struct CCutPlane {
   CPoint3D n;  // unit normal
@@ -420,23 +429,51 @@ void EdgePlanes(const CTriangle3D& u, CCutPlane planes[3]) {
   }
 }
 
+// Whether triangle p moved to q stays in place: it keeps most of its area, faces the same way
+// and turns by a small angle at most.
+bool KeepsItsPlace(const CPoint3D p[3], const CPoint3D q[3]) {
+  CPoint3D before, after, turn;
+  Cross3D(before, p[1] - p[0], p[2] - p[0]);
+  Cross3D(after, q[1] - q[0], q[2] - q[0]);
+  Cross3D(turn, before, after);
+  const double a0 = Length3D(before), a1 = Length3D(after);
+  return a0 > 0 && a1 >= kKeptArea * a0 && Dot3D(before, after) > 0 && Length3D(turn) <= kTurn * a0 * a1;
+}
+
+// Adds the volume triangle p sweeps on its way to q in front of its face and behind it, at most:
+// its area times the mean of its corners' moves that way across its plane.
+void AddSweep(const CPoint3D p[3], const CPoint3D q[3], double& front, double& back) {
+  CPoint3D n;
+  Cross3D(n, p[1] - p[0], p[2] - p[0]);
+  for (int c = 0; c < 3; ++c) {
+    const double across = Dot3D(n, q[c] - p[c]) / 6;
+    (across > 0 ? front : back) += std::fabs(across);
+  }
+}
+
 // Moves every corner of b closer to a corner of a than a float's rounding at that size could
-// move it onto that corner, then every coordinate of b within the snap tolerance of a coordinate
-// of a on the same axis onto that coordinate: faces and corners a float round trip moved apart
-// meet again.
-void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
+// move it onto that corner, with nearCorners also a corner a little farther from a lone corner of
+// a onto it where its triangles stay in place, then every coordinate of b within the snap
+// tolerance of a coordinate of a on the same axis onto that coordinate: faces and corners a float
+// round trip or a small turn or shift moved apart meet again. Answers the volume the farther
+// moves may sweep on one side of b's surface, the larger of the two sides, none when no corner
+// moved so. A boolean with b changes by no more: what b gains and what it loses count against
+// each other.
+std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool nearCorners) {
   const CBox3D box = a.GetBox();
   const double extent = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin),
                                   std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
+  const double nearCorner = nearCorners ? std::max(radius, kNearCorner * extent) : radius;
+  // Without the wider moves only the radius is searched, in cells four radii wide.
+  const double reach = nearCorners ? kLoneReach * nearCorner : radius;
   // Corners with their cell keys, in the order of a.
   std::vector<std::pair<uint64_t, CPointXYZ>> cells;
   auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
   };
-  // Cells four radii wide: the reach of most corners lies in one.
-  const double cell = 4 * radius;
+  const double cell = nearCorners ? reach : 4 * radius;
   auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
   // Only what lies within reach of b can take a corner or a coordinate of b: a coordinate of a
   // counts on its own axis wherever the rest of its corner lies, only within reach of a coordinate
@@ -481,7 +518,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
         const double c[3] = {p.x, p.y, p.z};
         for (int axis = 0; axis < 3; ++axis)
           if (reaches[axis]) values[axis].push_back(c[axis]);
-        if (within(p.x, 0, radius) && within(p.y, 1, radius) && within(p.z, 2, radius))
+        if (within(p.x, 0, reach) && within(p.y, 1, reach) && within(p.z, 2, reach))
           cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
       }
   }
@@ -503,12 +540,15 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
     v.shrink_to_fit();
   }
-  auto snapCorner = [&](CPointXYZ& p) {
-    double best = radius;
+  // Moves p onto the nearest corner of a within the radius, or within nearCorner when asked and
+  // no other corner of a lies within reach; tells whether it took the wider move.
+  auto snapCorner = [&](CPointXYZ& p, bool wide) {
+    const double span = wide ? reach : radius;
+    double best = HUGE_VAL, second = HUGE_VAL;
     CPointXYZ to = p;
-    for (int64_t z = cellOf(p.z - radius); z <= cellOf(p.z + radius); ++z)
-      for (int64_t y = cellOf(p.y - radius); y <= cellOf(p.y + radius); ++y)
-        for (int64_t x = cellOf(p.x - radius); x <= cellOf(p.x + radius); ++x) {
+    for (int64_t z = cellOf(p.z - span); z <= cellOf(p.z + span); ++z)
+      for (int64_t y = cellOf(p.y - span); y <= cellOf(p.y + span); ++y)
+        for (int64_t x = cellOf(p.x - span); x <= cellOf(p.x + span); ++x) {
           const uint64_t key = cellKey(x, y, z);
           const size_t bucket = bucketOf(key);
           for (uint32_t k = first[bucket]; k < first[bucket + 1]; ++k) {
@@ -516,10 +556,21 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
             const CPointXYZ& q = grouped[k].second;
             const double d = q.Distance(p);
             // Cells and corners are visited in a fixed order, so ties always go the same way.
-            if (d < best) best = d, to = q;
+            if (d < best) {
+              if (!Same(q, to)) second = best;
+              best = d, to = q;
+            } else if (d < second && !Same(q, to)) {
+              second = d;
+            }
           }
         }
+    if (best < radius) {
+      p = to;
+      return false;
+    }
+    if (!wide || best >= nearCorner || second <= reach) return false;
     p = to;
+    return true;
   };
   auto snap = [&](double& c, const std::vector<double>& v) {
     auto it = std::lower_bound(v.begin(), v.end(), c);
@@ -532,11 +583,12 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   // axis or along it: a coordinate moved by the snap then moves such a face whole or slides the
   // corner within it. Moving a corner of a slanted face along an axis would tilt the face, and
   // change results whose volumes are as small as the snap (near-coincident curved surfaces).
-  auto move = [&](CPointXYZ& p, unsigned axes) {
-    snapCorner(p);
+  auto move = [&](CPointXYZ& p, unsigned axes, bool wide) {
+    const bool moved = snapCorner(p, wide);
     if (axes & 1u) snap(p.x, values[0]);
     if (axes & 2u) snap(p.y, values[1]);
     if (axes & 4u) snap(p.z, values[2]);
+    return moved;
   };
   auto squareAxes = [](const CTriangle3D& t) {
     const CPoint3D n = NormalOf(t);
@@ -567,25 +619,64 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
       axesOf[k] = static_cast<unsigned char>(axesOf[k] & axes);
     }
   }
+  // The wider moves are marked beside the axes; one that would shift a triangle, or bring two
+  // corners of one triangle onto one, is taken back, until every triangle keeps its place.
+  constexpr unsigned char kWide = 8u;
   mesh::CSurfaceList<CPointXYZ> to;
   to.reserve(from.points.size());
+  bool anyWide = false;
   for (size_t k = 0; k < from.points.size(); ++k) {
     to.push_back(from.points[k]);
-    move(to.back(), axesOf[k]);
+    if (move(to.back(), axesOf[k], nearCorners)) axesOf[k] |= kWide, anyWide = true;
   }
+  bool changed = anyWide;
+  while (changed) {
+    changed = false;
+    for (int i = 0; i < b.GetSize(); ++i) {
+      const CTriangle3D& t = b[i];
+      size_t k[3];
+      CPoint3D p[3], q[3];
+      for (int c = 0; c < 3; ++c) {
+        bool added = false;
+        k[c] = static_cast<size_t>(from.Number(t.vertex[c], added));
+        p[c] = t.vertex[c], q[c] = to[k[c]];
+      }
+      if (!((axesOf[k[0]] | axesOf[k[1]] | axesOf[k[2]]) & kWide)) continue;
+      bool keeps = KeepsItsPlace(p, q);
+      for (int c = 0; c < 3 && keeps; ++c) keeps = k[c] == k[(c + 1) % 3] || !Same(q[c], q[(c + 1) % 3]);
+      if (keeps) continue;
+      for (size_t c : k) {
+        if (!(axesOf[c] & kWide)) continue;
+        axesOf[c] = static_cast<unsigned char>(axesOf[c] & ~kWide);
+        to[c] = from.points[c];
+        move(to[c], axesOf[c], false);
+        changed = true;
+      }
+    }
+  }
+  double front = 0, back = 0;
+  bool anyMoved = false;
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
-    for (CPointXYZ& p : t.vertex) {
+    CPoint3D p[3], q[3];
+    bool wide = false;
+    for (int c = 0; c < 3; ++c) {
+      p[c] = t.vertex[c];
       bool added = false;
-      const size_t k = static_cast<size_t>(from.Number(p, added));
+      const size_t k = static_cast<size_t>(from.Number(t.vertex[c], added));
       const CPointXYZ& first = from.points[k];
-      if (std::memcmp(&first, &p, sizeof p) == 0)
-        p = to[k];
+      wide = wide || (axesOf[k] & kWide);
+      if (std::memcmp(&first, &t.vertex[c], sizeof first) == 0 || (axesOf[k] & kWide))
+        t.vertex[c] = to[k];
       else
-        move(p, axesOf[k]);
+        move(t.vertex[c], axesOf[k], false);
+      q[c] = t.vertex[c];
     }
+    if (wide) AddSweep(p, q, front, back), anyMoved = true;
     t.ResetCache();
   }
+  if (!anyMoved) return std::nullopt;
+  return std::max(front, back);
 }
 // The classes of the corners of one list's triangles, corners compared by value as CExactKey
 // compares them: each slot names the corner that made it, five bytes where a key would take 24.
@@ -644,9 +735,10 @@ CBox3D BoxOf(const CTriangle3D& t) {
 }
 }  // namespace
 
-void CMeshBoolean::SnapOperands() {
+void CMeshBoolean::SnapOperands(bool nearCorners) {
+  m_snapSweep.reset();
   if (operandA.IsEmpty() || operandB.IsEmpty()) return;
-  SnapOnto(operandA, operandB);
+  m_snapSweep = SnapOnto(operandA, operandB, nearCorners);
   operandB.ResetCaches();
 }
 

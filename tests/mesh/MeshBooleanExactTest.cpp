@@ -305,6 +305,37 @@ TEST(Snapping, CornersOfSlantedFacesKeepTheirCoordinates) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(boolean.operandB[i].vertex[k].x, expected[i][k]) << i << " " << k;
 }
 
+TEST(Snapping, CornersNearALoneCornerOfAMoveOntoItWhereTheirTrianglesKeepTheirPlace) {
+  // A's corners lie 10 apart; B's first corner lies 1e-5 beside A's corner (10, 0, 0).
+  const CPoint3D near(10, 1e-5, 0), at(10, 0, 0);
+  const struct {
+    const char* name;
+    bool nearCorners;
+    CPoint3D second, third;
+    // A has another corner 4e-5 from B's.
+    bool crowded;
+    bool moves;
+  } cases[] = {
+      {"lone", true, {5, 5, 3}, {5, 3, 5}, false, true},
+      {"not_asked", false, {5, 5, 3}, {5, 3, 5}, false, false},
+      {"crowded", true, {5, 5, 3}, {5, 3, 5}, true, false},
+      // A triangle 1e-3 across would turn by 1e-2.
+      {"small_triangle", true, {10.001, 1e-5, 0}, {10, 1e-5, 0.001}, false, false},
+      // Two corners of one triangle would become one.
+      {"two_onto_one", true, {10, 0, 1e-5}, {5, 5, 3}, false, false},
+  };
+  for (const auto& c : cases) {
+    CMeshBoolean boolean;
+    boolean.operandA.Add(at, CPoint3D(0, 10, 0), CPoint3D(0, 0, 10));
+    if (c.crowded) boolean.operandA.Add(CPoint3D(10, 5e-5, 0), CPoint3D(0, 10, 1), CPoint3D(0, 1, 10));
+    boolean.operandB.Add(near, c.second, c.third);
+    boolean.SnapOperands(c.nearCorners);
+    auto same = [](const CPointXYZ& p, const CPoint3D& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    EXPECT_TRUE(same(boolean.operandB[0].vertex[0], c.moves ? at : near)) << c.name;
+    EXPECT_TRUE(same(boolean.operandB[0].vertex[1], c.second)) << c.name;
+  }
+}
+
 TEST(Stitch, MarkedTrianglesPassAsTheyStandInPolygonOrder) {
   const double tolerance = 4e-7;
   mesh::CStitchPolygons polygons;

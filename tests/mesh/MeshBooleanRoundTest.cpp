@@ -55,33 +55,45 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
   EXPECT_GT(vi, 0.1 * va);
 }
 
-// A sphere against its copy turned about its axis or shifted along it (as a fairing placed flush
-// with a curved skin): the subtraction leaves thin slivers whose volumes are as small as the snap
-// of the operands' coordinates could move them, with corners a few micrometres apart.
+// A sphere against its copy turned about its axis or shifted along or across it (as a fairing
+// placed flush with a curved skin): the subtraction leaves thin slivers whose volumes are as small
+// as the snap of the operands' coordinates could move them, with corners a few micrometres apart.
+// Where the corners lie 1e-5 apart across the surface, the union and the intersection close once
+// B's corners are moved onto A's; the slivers of the subtraction are smaller than what that move
+// may sweep, and the subtraction may only be refused.
 TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
   CTriangleArray a;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
-  const struct { double angle, shift; } cases[] = {{1e-4, 0}, {3e-3, 0}, {0, 1e-5}};
+  // Turned by an angle about z, or shifted along x or z.
+  const struct {
+    double angle, shiftX, shiftZ;
+    bool subtractMayFail;
+  } cases[] = {
+      {1e-6, 0, 0, true}, {1e-4, 0, 0, false}, {3e-3, 0, 0, false}, {0, 1e-5, 0, true}, {0, 0, 1e-5, false}};
   for (const auto& c : cases) {
     CTriangleArray b;
     for (int i = 0; i < a.GetSize(); ++i) {
       CPoint3D p[3];
       for (int k = 0; k < 3; ++k) {
         const CPointXYZ& v = a[i].vertex[k];
-        p[k] = CPoint3D(v.x * std::cos(c.angle) - v.y * std::sin(c.angle),
-                        v.x * std::sin(c.angle) + v.y * std::cos(c.angle), v.z + c.shift);
+        p[k] = CPoint3D(v.x * std::cos(c.angle) - v.y * std::sin(c.angle) + c.shiftX,
+                        v.x * std::sin(c.angle) + v.y * std::cos(c.angle), v.z + c.shiftZ);
       }
       b.Add(p[0], p[1], p[2]);
     }
     for (int op = 0; op < 3; ++op) {
-      const std::string name = "turned_" + std::to_string(c.angle) + "_shifted_" + std::to_string(c.shift) +
-                               "_op" + std::to_string(op);
+      const std::string name = "turned_" + std::to_string(c.angle) + "_shifted_" + std::to_string(c.shiftX) +
+                               "_" + std::to_string(c.shiftZ) + "_op" + std::to_string(op);
       CMeshBoolean boolean;
       boolean.showErrors = 0;
       boolean.repairOutput = 1;
       CMeshSolidList result;
-      ASSERT_TRUE(meshtest::RunOperation(boolean, op, a, b, result))
-          << name << " status " << static_cast<int>(boolean.GetLastStatus());
+      const bool done = meshtest::RunOperation(boolean, op, a, b, result);
+      if (!done && op == 1 && c.subtractMayFail) {
+        EXPECT_EQ(boolean.GetLastStatus(), EMeshStatus::openResult) << name;
+        continue;
+      }
+      ASSERT_TRUE(done) << name << " status " << static_cast<int>(boolean.GetLastStatus());
       ASSERT_EQ(result.size(), 1u) << name;
       ExpectClosedManifold(*result[0], name);
       const double volume = meshtest::SignedVolume(*result[0]);
