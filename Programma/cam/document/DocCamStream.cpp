@@ -54,9 +54,7 @@ int CDocCamData::WriteStream(CBinaryStream& file, bool showProgress) {
   char header[kHeaderSize] = {};
   std::memcpy(header, kHeader, kHeaderSize - 1);
   file.Write(header, kHeaderSize);
-  CExtents2D extents;
-  drawing.GetExtents(extents, false);
-  WriteRectLRTB(file, extents);
+  WriteRectLRTB(file, drawing.GetStoredExtents());
   m_Size.Write(file);
   drawing.Save(file, false, showProgress);
   m_Raster.WriteBlock(file);

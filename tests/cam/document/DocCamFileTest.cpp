@@ -120,6 +120,35 @@ TEST_F(CamFile, JobRoundTripsByteIdenticalButForTheSaveTime) {
   EXPECT_FALSE(back.IsModified());
 }
 
+// Curves that reading makes again from their stored values, moved and turned by awkward amounts:
+// the header's extents are those of the records as they read back.
+TEST_F(CamFile, MovedAndTurnedCurvesRoundTripByteIdentical) {
+  platform::ScopedMessageRecorder rec;
+  CDocCamData doc;
+  BuildJob(doc);
+  CRBKCurves& d = doc.GetDrawing();
+  d.AddNew(nullptr)->SetCircle(3, 4, 7.5);
+  d.AddNew(nullptr)->SetEllipse(2, 3, 8, 3, 0.5);
+  d.AddNew(nullptr)->SetPoint(4, 5, 1, 2, 3.5, "Nose", 0.75);
+  for (int i = 0; i < d.GetSize(); ++i) {
+    d.GetAt(i)->Move(0.1, -0.7);
+    d.GetAt(i)->Rotate(CPoint2D(1.3, 2.9), 0.3);
+  }
+  d.InvalidateExtents();
+  const std::string a = File("turned.ts2"), b = File("again.ts2");
+  ASSERT_EQ(doc.Save(a, false), 1);
+  CDocCamData back;
+  ASSERT_EQ(back.Open(a, true, true), 1);
+  ASSERT_EQ(back.Save(b, false), 1);
+  std::vector<uint8_t> first = ReadBytes(a), second = ReadBytes(b);
+  ASSERT_EQ(first.size(), second.size());
+  const size_t time = first.size() - 24;
+  std::memset(first.data() + time, 0, 4);
+  std::memset(second.data() + time, 0, 4);
+  EXPECT_TRUE(first == second);
+  EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST_F(CamFile, VersionsAndHeaders) {
   CDocCamData doc;
   BuildJob(doc);
