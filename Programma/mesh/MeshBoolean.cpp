@@ -339,7 +339,6 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandB.RoundCoordinates(inputDecimals);
   }
   SnapOperands();
-  mesh::ReleaseFreeHeapPages();
   // A degenerate triangle crosses nothing and bounds nothing, yet it would stand in the way of
   // the point location and the closure checks.
   operandA.RemoveDegenerateSplittingEdges();
@@ -586,7 +585,6 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
 
 void CMeshBoolean::FinishSolids() {
   m_checkedManifold = true;
-  mesh::ReleaseFreeHeapPages();
   for (auto& solid : solids) {
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);

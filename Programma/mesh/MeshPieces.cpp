@@ -26,6 +26,11 @@ constexpr int kWidestWeld = 4;
 // Coordinates of B this close to a coordinate of A on the same axis are moved onto it.
 constexpr double kSnapTolerance = 5e-7;
 
+// Surfaces of this many triangles free lists of several MiB between phases, which the heap keeps
+// once it has raised its mapping threshold: they are given back to the system. Smaller ones free
+// too little for that to pay for the walk over the heap and the pages faulted in again.
+bool IsLarge(size_t triangles) { return triangles >= (size_t{1} << 18); }
+
 struct CCutPlane {
   CPoint3D n;  // unit normal
   double d = 0.0;
@@ -532,9 +537,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   };
   // A corner of several triangles is moved once, where it first comes; a corner equal to it but
   // for the sign of a zero is moved on its own. The corners are numbered as they come, each
-  // number's target kept beside it. The lists of b's coordinates freed above do not stay
-  // resident under them.
-  mesh::ReleaseFreeHeapPages();
+  // number's target kept beside it.
   mesh::CCornerNumbers from(static_cast<size_t>(b.GetSize()) / 2 + 1);
   mesh::CSurfaceList<CPointXYZ> to;
   to.reserve(from.points.capacity());
@@ -681,9 +684,10 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
       degenerate[side][static_cast<size_t>(i)] = t.HasCoincidentVertices() || t.PeekNormal().IsZero();
     }
   }
-  for (int side = 0; side < 2; ++side) {
-    // What the pass before freed does not stay resident under this one.
+  // What the preparation freed does not stay resident under the cut, which holds the most.
+  if (IsLarge(static_cast<size_t>(operandA.GetSize()) + static_cast<size_t>(operandB.GetSize())))
     mesh::ReleaseFreeHeapPages();
+  for (int side = 0; side < 2; ++side) {
     // With crossings the operands go before the weld, and once A's triangles are cut, only B's
     // near ones are read: B keeps only those, where nearB shows them in the same order.
     if (side == 1 && crossingPairs != 0) operandB.KeepShownBy(nearB);
@@ -805,6 +809,7 @@ EMeshStatus CMeshBoolean::StitchPieces(int weldScale, bool passFar) {
   else
     m_across = mesh::AcrossEdges(output);
   m_stitched = true;
-  mesh::ReleaseFreeHeapPages();
+  // Nor what the weld freed under the checks and repairs of the result.
+  if (IsLarge(static_cast<size_t>(output.GetSize()))) mesh::ReleaseFreeHeapPages();
   return EMeshStatus::ok;
 }
