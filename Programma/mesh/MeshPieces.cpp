@@ -433,7 +433,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
                                   std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
   // Corners with their cell keys, in the order of a.
-  std::vector<std::pair<uint64_t, CPointXYZ>> cells;
+  mesh::CSurfaceList<std::pair<uint64_t, CPointXYZ>> cells;
   auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
@@ -450,9 +450,9 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
   // One axis at a time, each list cut down to its distinct values before the next is gathered.
-  std::vector<double> coordinatesB[3];
+  mesh::CSurfaceList<double> coordinatesB[3];
   for (int axis = 0; axis < 3; ++axis) {
-    std::vector<double>& v = coordinatesB[axis];
+    mesh::CSurfaceList<double>& v = coordinatesB[axis];
     v.reserve(3 * static_cast<size_t>(b.GetSize()));
     for (int i = 0; i < b.GetSize(); ++i)
       for (const CPointXYZ& p : b[i].vertex) v.push_back(axis == 0 ? p.x : (axis == 1 ? p.y : p.z));
@@ -462,7 +462,7 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
   }
   auto nearB = [&](double c, int axis, double reach) {
     if (!within(c, axis, reach)) return false;
-    const std::vector<double>& v = coordinatesB[axis];
+    const mesh::CSurfaceList<double>& v = coordinatesB[axis];
     const auto it = std::lower_bound(v.begin(), v.end(), c - reach);
     return it != v.end() && *it <= c + reach;
   };
@@ -488,19 +488,19 @@ void SnapOnto(const CTriangleArray& a, CTriangleArray& b) {
           cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
       }
   }
-  for (auto& v : coordinatesB) std::vector<double>().swap(v);
+  for (auto& v : coordinatesB) mesh::CSurfaceList<double>().swap(v);
   // The corners grouped by a hash of their keys, each group in the order of a.
   const size_t buckets = mesh::SlotsFor(cells.size());
   auto bucketOf = [&](uint64_t key) { return mesh::MixedSlot(key, buckets - 1); };
-  std::vector<uint32_t> first(buckets + 1, 0);
+  mesh::CSurfaceList<uint32_t> first(buckets + 1, 0);
   for (const auto& entry : cells) ++first[bucketOf(entry.first) + 1];
   for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
-  std::vector<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
+  mesh::CSurfaceList<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
   {
-    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    mesh::CSurfaceList<uint32_t> fill(first.begin(), first.end() - 1);
     for (const auto& entry : cells) grouped[fill[bucketOf(entry.first)]++] = entry;
   }
-  std::vector<std::pair<uint64_t, CPointXYZ>>().swap(cells);
+  mesh::CSurfaceList<std::pair<uint64_t, CPointXYZ>>().swap(cells);
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
