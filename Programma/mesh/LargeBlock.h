@@ -29,7 +29,8 @@ void ReleaseLargeBlockPages(void* begin, size_t bytes);
 CLargeBlock DescribeLargeBlock(void* p, size_t bytes);
 // Gives the heap's free pages back to the system. Freed vectors of a few MiB stay on the heap
 // once the allocator has raised its mapping threshold; a phase that frees many calls this so
-// that the next phase does not count them on top of its own.
+// that the next phase does not count them on top of its own. It walks the whole heap, and the
+// pages given back are faulted in again when reused: for phases of large surfaces only.
 void ReleaseFreeHeapPages();
 
 // The allocator of the welders' large vectors: each allocation is a large block.

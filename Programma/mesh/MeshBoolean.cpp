@@ -361,7 +361,6 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandB.RoundCoordinates(inputDecimals);
   }
   SnapOperands(m_snapNearCorners);
-  mesh::ReleaseFreeHeapPages();
   // A degenerate triangle crosses nothing and bounds nothing, yet it would stand in the way of
   // the point location and the closure checks.
   operandA.RemoveDegenerateSplittingEdges();
@@ -608,7 +607,6 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
 
 void CMeshBoolean::FinishSolids() {
   m_checkedManifold = true;
-  mesh::ReleaseFreeHeapPages();
   for (auto& solid : solids) {
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);

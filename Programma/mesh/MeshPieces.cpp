@@ -37,6 +37,11 @@ constexpr double kLoneReach = 4;
 constexpr double kKeptArea = 0.5;
 constexpr double kTurn = 1e-3;
 
+// Surfaces of this many triangles free lists of several MiB between phases, which the heap keeps
+// once it has raised its mapping threshold: they are given back to the system. Smaller ones free
+// too little for that to pay for the walk over the heap and the pages faulted in again.
+bool IsLarge(size_t triangles) { return triangles >= (size_t{1} << 18); }
+
 struct CCutPlane {
   CPoint3D n;  // unit normal
   double d = 0.0;
@@ -468,7 +473,7 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
   // Without the wider moves only the radius is searched, in cells four radii wide.
   const double reach = nearCorners ? kLoneReach * nearCorner : radius;
   // Corners with their cell keys, in the order of a.
-  std::vector<std::pair<uint64_t, CPointXYZ>> cells;
+  mesh::CSurfaceList<std::pair<uint64_t, CPointXYZ>> cells;
   auto cellKey = [&](int64_t x, int64_t y, int64_t z) {
     return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
            (static_cast<uint64_t>(z) * 83492791u);
@@ -484,9 +489,9 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
     return c >= lo[axis] - reach && c <= hi[axis] + reach;
   };
   // One axis at a time, each list cut down to its distinct values before the next is gathered.
-  std::vector<double> coordinatesB[3];
+  mesh::CSurfaceList<double> coordinatesB[3];
   for (int axis = 0; axis < 3; ++axis) {
-    std::vector<double>& v = coordinatesB[axis];
+    mesh::CSurfaceList<double>& v = coordinatesB[axis];
     v.reserve(3 * static_cast<size_t>(b.GetSize()));
     for (int i = 0; i < b.GetSize(); ++i)
       for (const CPointXYZ& p : b[i].vertex) v.push_back(axis == 0 ? p.x : (axis == 1 ? p.y : p.z));
@@ -496,7 +501,7 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
   }
   auto nearB = [&](double c, int axis, double reach) {
     if (!within(c, axis, reach)) return false;
-    const std::vector<double>& v = coordinatesB[axis];
+    const mesh::CSurfaceList<double>& v = coordinatesB[axis];
     const auto it = std::lower_bound(v.begin(), v.end(), c - reach);
     return it != v.end() && *it <= c + reach;
   };
@@ -522,19 +527,19 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
           cells.emplace_back(cellKey(cellOf(p.x), cellOf(p.y), cellOf(p.z)), p);
       }
   }
-  for (auto& v : coordinatesB) std::vector<double>().swap(v);
+  for (auto& v : coordinatesB) mesh::CSurfaceList<double>().swap(v);
   // The corners grouped by a hash of their keys, each group in the order of a.
   const size_t buckets = mesh::SlotsFor(cells.size());
   auto bucketOf = [&](uint64_t key) { return mesh::MixedSlot(key, buckets - 1); };
-  std::vector<uint32_t> first(buckets + 1, 0);
+  mesh::CSurfaceList<uint32_t> first(buckets + 1, 0);
   for (const auto& entry : cells) ++first[bucketOf(entry.first) + 1];
   for (size_t k = 1; k <= buckets; ++k) first[k] += first[k - 1];
-  std::vector<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
+  mesh::CSurfaceList<std::pair<uint64_t, CPointXYZ>> grouped(cells.size());
   {
-    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    mesh::CSurfaceList<uint32_t> fill(first.begin(), first.end() - 1);
     for (const auto& entry : cells) grouped[fill[bucketOf(entry.first)]++] = entry;
   }
-  std::vector<std::pair<uint64_t, CPointXYZ>>().swap(cells);
+  mesh::CSurfaceList<std::pair<uint64_t, CPointXYZ>>().swap(cells);
   for (auto& v : values) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -603,9 +608,7 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
   };
   // A corner of several triangles is moved once, after all its triangles have told along which
   // axes it may move; a corner equal to it but for the sign of a zero is moved on its own. The
-  // corners are numbered as they come, each number's axes and target kept beside it. The lists
-  // of b's coordinates freed above do not stay resident under them.
-  mesh::ReleaseFreeHeapPages();
+  // corners are numbered as they come, each number's axes and target kept beside it.
   mesh::CCornerNumbers from(static_cast<size_t>(b.GetSize()) / 2 + 1);
   mesh::CSurfaceList<unsigned char> axesOf;
   axesOf.reserve(from.points.capacity());
@@ -804,9 +807,10 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
       degenerate[side][static_cast<size_t>(i)] = t.HasCoincidentVertices() || t.PeekNormal().IsZero();
     }
   }
-  for (int side = 0; side < 2; ++side) {
-    // What the pass before freed does not stay resident under this one.
+  // What the preparation freed does not stay resident under the cut, which holds the most.
+  if (IsLarge(static_cast<size_t>(operandA.GetSize()) + static_cast<size_t>(operandB.GetSize())))
     mesh::ReleaseFreeHeapPages();
+  for (int side = 0; side < 2; ++side) {
     // With crossings the operands go before the weld, and once A's triangles are cut, only B's
     // near ones are read: B keeps only those, where nearB shows them in the same order.
     if (side == 1 && crossingPairs != 0) operandB.KeepShownBy(nearB);
@@ -928,6 +932,7 @@ EMeshStatus CMeshBoolean::StitchPieces(int weldScale, bool passFar) {
   else
     m_across = mesh::AcrossEdges(output);
   m_stitched = true;
-  mesh::ReleaseFreeHeapPages();
+  // Nor what the weld freed under the checks and repairs of the result.
+  if (IsLarge(static_cast<size_t>(output.GetSize()))) mesh::ReleaseFreeHeapPages();
   return EMeshStatus::ok;
 }
