@@ -51,6 +51,16 @@ int CountFiles(const std::string& folder, const std::string& extension) {
   return n;
 }
 
+// The two files hold the same bytes but for the save time, which sits before the five offset words.
+void ExpectSameButForTheSaveTime(const std::string& a, const std::string& b) {
+  std::vector<uint8_t> first = ReadBytes(a), second = ReadBytes(b);
+  ASSERT_EQ(first.size(), second.size());
+  const size_t time = first.size() - 24;
+  std::memset(first.data() + time, 0, 4);
+  std::memset(second.data() + time, 0, 4);
+  EXPECT_TRUE(first == second);
+}
+
 TEST_F(CamFile, HeaderAndTheTwoOrdersOfRectangles) {
   CDocCamData doc;
   BuildJob(doc);
@@ -110,13 +120,7 @@ TEST_F(CamFile, JobRoundTripsByteIdenticalButForTheSaveTime) {
   ASSERT_NE(region->GetCamData(), nullptr);
   EXPECT_EQ(region->GetCamData()->Bridges().GetSize(), 2);
   ASSERT_EQ(back.Save(b, false), 1);
-  std::vector<uint8_t> first = ReadBytes(a), second = ReadBytes(b);
-  ASSERT_EQ(first.size(), second.size());
-  // The save time sits before the five offset words.
-  const size_t time = first.size() - 24;
-  std::memset(first.data() + time, 0, 4);
-  std::memset(second.data() + time, 0, 4);
-  EXPECT_TRUE(first == second);
+  ExpectSameButForTheSaveTime(a, b);
   EXPECT_FALSE(back.IsModified());
 }
 
@@ -140,12 +144,7 @@ TEST_F(CamFile, MovedAndTurnedCurvesRoundTripByteIdentical) {
   CDocCamData back;
   ASSERT_EQ(back.Open(a, true, true), 1);
   ASSERT_EQ(back.Save(b, false), 1);
-  std::vector<uint8_t> first = ReadBytes(a), second = ReadBytes(b);
-  ASSERT_EQ(first.size(), second.size());
-  const size_t time = first.size() - 24;
-  std::memset(first.data() + time, 0, 4);
-  std::memset(second.data() + time, 0, 4);
-  EXPECT_TRUE(first == second);
+  ExpectSameButForTheSaveTime(a, b);
   EXPECT_TRUE(rec.messages.empty());
 }
 
