@@ -383,9 +383,18 @@ QImage* CRenderContext::GetImage() const {
   return static_cast<QImage*>(m_pDC->device());
 }
 
+bool CRenderContext::ToImagePixel(int& x, int& y) const {
+  // A scroll origin shifts the painter's window; anything beyond a shift has no single pixel.
+  const QTransform t = m_pDC->combinedTransform();
+  if (t.type() > QTransform::TxTranslate) return false;
+  const QPoint p = t.map(QPoint(x, y));
+  x = p.x(), y = p.y();
+  return true;
+}
+
 uint32_t CRenderContext::GetPixel(int x, int y) const {
   const QImage* image = GetImage();
-  if (!image || !image->valid(x, y)) return kNoColor;
+  if (!image || !ToImagePixel(x, y) || !image->valid(x, y)) return kNoColor;
   return FromQRgb(image->pixel(x, y));
 }
 
@@ -418,7 +427,7 @@ void CRenderContext::TextOut(int x, int y, const std::string& text) {
 
 void CRenderContext::FloodFill(int x, int y, uint32_t border, uint32_t colour) {
   QImage* image = GetImage();
-  if (!image || !image->valid(x, y) || !m_pDC->worldTransform().isIdentity()) return;
+  if (!image || !ToImagePixel(x, y) || !image->valid(x, y)) return;
   const QRgb fill = ToQColor(colour).rgb(), stop = ToQColor(border).rgb();
   if ((image->pixel(x, y) & 0xFFFFFF) == (stop & 0xFFFFFF) || image->pixel(x, y) == fill) return;
   // Scanline fill with an explicit stack: drawings can hold large areas.

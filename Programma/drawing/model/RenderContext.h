@@ -230,6 +230,9 @@ class CRenderContext : public SRenderTables,
   // an image painter; nothing happens elsewhere.
   void FloodFill(int x, int y, uint32_t border, uint32_t colour);
   QImage* GetImage() const;
+  // The image pixel under the painter's pixel (x, y), through its scroll origin; false when the
+  // painter does more than shift.
+  bool ToImagePixel(int& x, int& y) const;
   // True while the painter combines with the image (rubber-band drawing) instead of painting over.
   bool IsXorMode() const;
 

@@ -151,3 +151,25 @@ TEST_F(RenderTest, EqualSelectionsMakeOnePen) {
   // The painter gets its own pen back.
   EXPECT_EQ(m_painter->pen().color(), QColor(0, 0, 0));
 }
+
+// A painter whose window is shifted by a scroll origin reads and fills the pixels it draws, not
+// those at the same numbers of the image; a turned painter fills nothing.
+TEST_F(RenderTest, FloodFillAndGetPixelFollowTheScrollOrigin) {
+  m_painter->setWindow(QRect(QPoint(30, 20), m_image.size()));
+  ASSERT_EQ(m_ctx.BeginDraw(), 1);
+  m_ctx.SelectPen(PS_SOLID, 1, 0x000000);
+  m_painter->setBrush(Qt::NoBrush);
+  m_ctx.Rectangle(40, 30, 60, 50);  // image pixels (10, 10) to (29, 29)
+  EXPECT_EQ(m_ctx.GetPixel(40, 30), 0u);
+  EXPECT_EQ(m_ctx.GetPixel(50, 40), 0xFFFFFFu);
+  m_ctx.FloodFill(50, 40, 0x000000, 0x0000FF);
+  EXPECT_EQ(m_ctx.GetPixel(50, 40), 0x0000FFu);
+  EXPECT_EQ(Pixel(20, 20), 0x0000FFu);
+  EXPECT_EQ(Pixel(50, 40), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(5, 5), 0xFFFFFFu);
+  m_painter->rotate(30);
+  m_ctx.FloodFill(0, 0, 0x000000, 0x00FF00);
+  EXPECT_EQ(Pixel(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(m_ctx.GetPixel(0, 0), kNoColor);
+  m_ctx.EndDraw();
+}
