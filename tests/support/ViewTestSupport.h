@@ -41,6 +41,40 @@ inline std::vector<std::string> WithTypedWord(std::vector<std::string> lines, co
   return lines;
 }
 
+// A typed session: its lines, and the string id of the message its last line answers.
+struct STypedSession {
+  std::string name;
+  std::vector<std::string> lines;
+  const char* message;
+};
+
+// Every transform, zoom and snap answer of a view, with each unreadable number word in turn:
+// each is refused as not finite. The selection turns about rotationBase.
+inline void AddUnreadableNumberSessions(std::vector<STypedSession>& sessions,
+                                        const std::string& rotationBase) {
+  const std::vector<STypedSession> templates = {
+      {"rotation angle", {"ROTATE", rotationBase, "#"}, nullptr},
+      {"rotation reference", {"ROTATE", rotationBase, "R", "#"}, nullptr},
+      {"scale factor", {"SCALE", "0,0", "#"}, nullptr},
+      {"scale reference", {"SCALE", "0,0", "R", "#"}, nullptr},
+      {"scale new length", {"SCALE", "0,0", "R", "10", "#"}, nullptr},
+      {"displacement", {"MOVE", "0,0", "#,0"}, nullptr},
+      {"base point", {"MOVE", "0,#"}, nullptr},
+      {"copy", {"COPY", "0,0", "#,0"}, nullptr},
+      {"mirror", {"MIRROR", "0,0", "0,#"}, nullptr},
+      {"polar angle", {"MOVE", "0,0", "@5<#"}, nullptr},
+      {"zoom factor", {"ZOOM", "#"}, nullptr},
+      {"zoom centre", {"ZOOM", "C", "#,20"}, nullptr},
+      {"zoom height", {"ZOOM", "C", "50,20", "#"}, nullptr},
+      {"grid spacing", {"SNAP", "#"}, nullptr},
+      {"grid X spacing", {"SNAP", "A", "#"}, nullptr},
+      {"grid angle", {"SNAP", "R", "#"}, nullptr},
+  };
+  for (const std::string& word : kUnreadableNumberWords)
+    for (const STypedSession& t : templates)
+      sessions.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
+}
+
 // The pixels of the image whose RGB differs from rgb.
 inline int CountPixelsNot(const QImage& image, uint32_t rgb) {
   int n = 0;

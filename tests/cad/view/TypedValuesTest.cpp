@@ -25,13 +25,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
-  struct Case {
-    std::string name;
-    std::vector<std::string> lines;
-    // The string id of the message of the last line.
-    const char* message;
-  };
-  std::vector<Case> cases = {
+  std::vector<STypedSession> cases = {
       {"rotation angle", {"ROTATE", "100,100", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"scale factor", {"SCALE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"scale overflows", {"SCALE", "0,0", "10^307"}, "IDS_TRANSFORM_NOT_FINITE"},
@@ -56,27 +50,8 @@ TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
   };
   // Every transform, zoom and snap answer refuses a number beyond a double and a word whose
   // expression leaves text unread.
-  const std::vector<Case> templates = {
-      {"rotation angle", {"ROTATE", "100,100", "#"}, nullptr},
-      {"rotation reference", {"ROTATE", "100,100", "R", "#"}, nullptr},
-      {"scale factor", {"SCALE", "0,0", "#"}, nullptr},
-      {"scale reference", {"SCALE", "0,0", "R", "#"}, nullptr},
-      {"displacement", {"MOVE", "0,0", "#,0"}, nullptr},
-      {"base point", {"MOVE", "0,#"}, nullptr},
-      {"copy", {"COPY", "0,0", "#,0"}, nullptr},
-      {"mirror", {"MIRROR", "0,0", "0,#"}, nullptr},
-      {"polar angle", {"MOVE", "0,0", "@5<#"}, nullptr},
-      {"zoom factor", {"ZOOM", "#"}, nullptr},
-      {"zoom centre", {"ZOOM", "C", "#,20"}, nullptr},
-      {"zoom height", {"ZOOM", "C", "50,20", "#"}, nullptr},
-      {"grid spacing", {"SNAP", "#"}, nullptr},
-      {"grid X spacing", {"SNAP", "A", "#"}, nullptr},
-      {"grid angle", {"SNAP", "R", "#"}, nullptr},
-  };
-  for (const std::string& word : kUnreadableNumberWords)
-    for (const Case& t : templates)
-      cases.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
-  for (const Case& c : cases) {
+  AddUnreadableNumberSessions(cases, "100,100");
+  for (const STypedSession& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::ScopedValue options(g_Options);
     testsupport::ScratchFolder dir;

@@ -314,12 +314,7 @@ TEST(CamStateAnswers, MultipleCopyStaysInTheSecondPointState) {
 // drawing, the grid nor the view changed.
 TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
   const std::string nines(400, '9');
-  struct Case {
-    std::string name;
-    std::vector<std::string> lines;
-    const char* message;
-  };
-  std::vector<Case> cases = {
+  std::vector<STypedSession> cases = {
       {"rotation angle", {"ROTATE", "0,0", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"rotation reference", {"ROTATE", "0,0", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"rotation overflows", {"ROTATE", "10^308,10^308", "180"}, "IDS_TRANSFORM_NOT_FINITE"},
@@ -352,28 +347,8 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
   };
   // Every transform, zoom and snap answer refuses a number beyond a double and a word whose
   // expression leaves text unread.
-  const std::vector<Case> templates = {
-      {"rotation angle", {"ROTATE", "0,0", "#"}, nullptr},
-      {"rotation reference", {"ROTATE", "0,0", "R", "#"}, nullptr},
-      {"scale factor", {"SCALE", "0,0", "#"}, nullptr},
-      {"scale reference", {"SCALE", "0,0", "R", "#"}, nullptr},
-      {"scale new length", {"SCALE", "0,0", "R", "10", "#"}, nullptr},
-      {"move second point", {"MOVE", "0,0", "#,0"}, nullptr},
-      {"base point", {"MOVE", "0,#"}, nullptr},
-      {"copy", {"COPY", "0,0", "#,0"}, nullptr},
-      {"mirror", {"MIRROR", "0,0", "0,#"}, nullptr},
-      {"polar angle", {"MOVE", "0,0", "@5<#"}, nullptr},
-      {"zoom factor", {"ZOOM", "#"}, nullptr},
-      {"zoom centre", {"ZOOM", "C", "#,20"}, nullptr},
-      {"zoom height", {"ZOOM", "C", "50,20", "#"}, nullptr},
-      {"grid spacing", {"SNAP", "#"}, nullptr},
-      {"grid X spacing", {"SNAP", "A", "#"}, nullptr},
-      {"grid angle", {"SNAP", "R", "#"}, nullptr},
-  };
-  for (const std::string& word : kUnreadableNumberWords)
-    for (const Case& t : templates)
-      cases.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
-  for (const Case& c : cases) {
+  AddUnreadableNumberSessions(cases, "0,0");
+  for (const STypedSession& c : cases) {
     SCOPED_TRACE(c.name);
     CamFixture f;
     f.SelectLines();
