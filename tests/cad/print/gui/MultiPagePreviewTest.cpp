@@ -6,19 +6,29 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "cad/print/gui/MappedBitmapButton.h"
 #include "cad/print/gui/MultiPagePreviewView.h"
 #include "support/PrintGuiFixture.h"
 
-TEST(MultiPagePreview, FourTilesInASixPageLayoutShowFour) {
-  PrintViewFixture f(370.0, 544.0);
-  AddLine(f.Drawing(), -185, -272, 185, 272);
-  ASSERT_TRUE(f.print->OnPreparePrinting(true));
-  ASSERT_EQ(f.view->m_nNumPages, 4);
-  CMultiPagePreviewView preview(*f.print, f.view->m_nNumPages, nullptr);
-  preview.SetCanvasSize(QSize(900, 600));
+// A print of one diagonal line over four pages, previewed on a 900 x 600 canvas.
+class FourPagePreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddLine(f.Drawing(), -185, -272, 185, 272);
+    ASSERT_TRUE(f.print->OnPreparePrinting(true));
+    ASSERT_EQ(f.view->m_nNumPages, 4);
+    m_preview = std::make_unique<CMultiPagePreviewView>(*f.print, f.view->m_nNumPages, nullptr);
+    m_preview->SetCanvasSize(QSize(900, 600));
+  }
+  PrintViewFixture f{370.0, 544.0};
+  std::unique_ptr<CMultiPagePreviewView> m_preview;
+};
+
+TEST_F(FourPagePreview, FourTilesInASixPageLayoutShowFour) {
+  CMultiPagePreviewView& preview = *m_preview;
   preview.OnPagesLayout(32775);
   EXPECT_EQ(preview.GetPagesShown(), 4);
   EXPECT_EQ(preview.GetColumns(), 3);
@@ -60,13 +70,8 @@ double ShiftedMatch(const QImage& a, const QImage& b, int dx, int dy) {
 
 // State 0: the vertical scroll bar turns the pages shown; zoomed: both scroll the page across the
 // canvas, and the canvas painted moves with them.
-TEST(MultiPagePreview, ScrollBarsTurnPagesAndScrollAZoomedPage) {
-  PrintViewFixture f(370.0, 544.0);
-  AddLine(f.Drawing(), -185, -272, 185, 272);
-  ASSERT_TRUE(f.print->OnPreparePrinting(true));
-  ASSERT_EQ(f.view->m_nNumPages, 4);
-  CMultiPagePreviewView preview(*f.print, f.view->m_nNumPages, nullptr);
-  preview.SetCanvasSize(QSize(900, 600));
+TEST_F(FourPagePreview, ScrollBarsTurnPagesAndScrollAZoomedPage) {
+  CMultiPagePreviewView& preview = *m_preview;
   QScrollBar& v = *preview.GetVerticalScrollBar();
   QScrollBar& h = *preview.GetHorizontalScrollBar();
   EXPECT_TRUE(h.isHidden());
