@@ -22,6 +22,9 @@ namespace {
 constexpr double kRepairVolumeShare = 1e-10;
 // The share of a result's volume that moving corners of B onto nearby corners of A may change.
 constexpr double kSnapVolumeShare = 1e-6;
+// The share of the operands' volume the repairs of a result cut with exact decisions may move:
+// its own volume may be far too thin to measure the float steps of its corners by.
+constexpr double kExactRepairShare = 1e-11;
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   target.Reserve(target.GetSize() + source.GetSize());
@@ -124,6 +127,8 @@ CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
   TurnOperandB(false);
+  m_exactSplit = false;
+  m_repairVolume = 0;
   m_checkedManifold = false;
   m_snapNearCorners = false;
   nearA.RemoveAll();
@@ -278,18 +283,58 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   m_pieces.reset();
   restart();
   ++weldPasses;
-  status = Prepare();
+  status = SplitSteps();
+  if (status != EMeshStatus::ok || AllClosed()) return status;
+  // Where the operands' faces lie closer than the tolerances (a copy turned or moved by a few
+  // micrometres), only exact decisions throughout find the thin pieces between them.
+  restart();
+  if (ExactSteps(status)) return status;
+  restart();
+  return SnappedSteps();
+}
+
+EMeshStatus CMeshBoolean::SplitSteps() {
+  EMeshStatus status = Prepare();
   if (status == EMeshStatus::ok) MakeWorkLists();
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
   if (status == EMeshStatus::ok) status = Classify();
   if (status == EMeshStatus::ok) status = Assemble();
-  if (status == EMeshStatus::ok && !AllClosed()) {
-    restart();
-    return SnappedSteps();
-  }
   return status;
+}
+
+bool CMeshBoolean::ExactSteps(EMeshStatus& status) {
+  ++weldPasses;
+  const double volumeA = std::fabs(mesh::EnclosedVolume(operandA));
+  const double volumeB = std::fabs(mesh::EnclosedVolume(operandB));
+  m_exactSplit = true;
+  m_repairVolume = kExactRepairShare * (volumeA + volumeB);
+  status = SplitSteps();
+  m_exactSplit = false;
+  m_repairVolume = 0;
+  if (status != EMeshStatus::ok) return true;
+  if (!AllClosed()) return false;
+  // Corners rounded from exact crossings may fold a piece thinner than their rounding.
+  for (const auto& solid : solids)
+    if (mesh::CrossesItself(*solid)) return false;
+  // A result outside what the operation can give has pieces on the wrong side: refused.
+  double volume = 0;
+  for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
+  const double slack = kExactRepairShare * (volumeA + volumeB);
+  double least = 0, most = 0;
+  switch (operation) {
+    case kUnion:
+      least = std::max(volumeA, volumeB), most = volumeA + volumeB;
+      break;
+    case kSubtract:
+      least = std::max(0.0, volumeA - volumeB), most = volumeA;
+      break;
+    default:
+      least = 0, most = std::min(volumeA, volumeB);
+      break;
+  }
+  return volume >= least - slack && volume <= most + slack;
 }
 
 EMeshStatus CMeshBoolean::SnappedSteps() {
@@ -360,7 +405,10 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
   }
-  SnapOperands(m_snapNearCorners);
+  if (m_exactSplit)
+    m_snapSweep.reset();
+  else
+    SnapOperands(m_snapNearCorners);
   // A degenerate triangle crosses nothing and bounds nothing, yet it would stand in the way of
   // the point location and the closure checks.
   operandA.RemoveDegenerateSplittingEdges();
@@ -430,14 +478,15 @@ EMeshStatus CMeshBoolean::FindCrossings() {
   return EMeshStatus::ok;
 }
 
-void CMeshBoolean::ClassifyList(CTessList& w, const CSolidLocator& s, int keep) {
+template <class Contains>
+void CMeshBoolean::ClassifyList(CTessList& w, const Contains& contains, int keep) {
   CVertexWeldMap map;
   BuildWorkMap(map, w);
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < w.GetSize(); ++i) {
       CTessItem& t = *w.GetAt(i);
-      if (t.classification != 0 || (pass == 0 && t.crossed) || t.IsDegenerate()) continue;
-      t.classification = s.ContainsPoint(t.GetCentroid()) ? 1 : 2;
+      if (t.classification != 0 || (pass == 0 && t.crossed) || (!m_exactSplit && t.IsDegenerate())) continue;
+      t.classification = contains(t.GetCentroid()) ? 1 : 2;
       FloodClass(map, w, t);
     }
   }
@@ -467,12 +516,17 @@ EMeshStatus CMeshBoolean::Classify() {
   // The float locator reads B as it was given.
   TurnOperandB(false);
   if (coplanarPairs != 0) ClassifyCoplanar(operation);
-  {
-    CSolidLocator inB(operandB);
-    ClassifyList(workA, inB, keepA);
-  }
-  CSolidLocator inA(operandA);
-  ClassifyList(workB, inA, keepB);
+  auto classify = [&](CTessList& list, const CTriangleArray& other, int keep) {
+    if (m_exactSplit) {
+      const CExactSolidLocator in(other);
+      ClassifyList(list, [&](const CPoint3D& p) { return in.Locate(p) == CExactSolidLocator::inside; }, keep);
+    } else {
+      const CSolidLocator in(other);
+      ClassifyList(list, [&](const CPoint3D& p) { return in.ContainsPoint(p); }, keep);
+    }
+  };
+  classify(workA, operandB, keepA);
+  classify(workB, operandA, keepB);
   return EMeshStatus::ok;
 }
 
@@ -608,6 +662,9 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
 void CMeshBoolean::FinishSolids() {
   m_checkedManifold = true;
   for (auto& solid : solids) {
+    // The share of the solid's volume its repairs may move, at least the absolute allowance.
+    const double own = std::fabs(mesh::EnclosedVolume(*solid));
+    const double share = own > 0 ? std::max(kRepairVolumeShare, m_repairVolume / own) : kRepairVolumeShare;
     if (roundOutput) {
       solid->RoundCoordinates(outputDecimals);
       solid->ResetCaches();
@@ -615,11 +672,11 @@ void CMeshBoolean::FinishSolids() {
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
-    mesh::RemoveSlivers(*solid, kRepairVolumeShare);
+    mesh::RemoveSlivers(*solid, share);
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check.
-    bool manifold = mesh::SeparateTouchingSheets(*solid, kRepairVolumeShare);
+    bool manifold = mesh::SeparateTouchingSheets(*solid, share);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it. One found
     // a closed 2-manifold with its corners compared exactly is not looked at again.
     if (repairOutput && !manifold && !IsClosedSolid(*solid, false)) {

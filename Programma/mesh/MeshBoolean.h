@@ -174,6 +174,13 @@ class CMeshBoolean : public CEntity3D {
   // The last try of a boolean whose pieces did not close: B's corners near A's are moved onto
   // them, and the result stands only where the volume those moves may sweep is below its accuracy.
   EMeshStatus SnappedSteps();
+  // Cuts, splits, classifies and assembles the working triangles; answers Assemble's status.
+  EMeshStatus SplitSteps();
+  // SplitSteps with every decision exact: no snap, faces coplanar only exactly, the pieces
+  // classified by the exact locator, the repairs of the result allowed a share of the operands'
+  // volume. True when the result stands: a failure, or closed solids whose volume the operation
+  // can give; false when the next try should go.
+  bool ExactSteps(EMeshStatus& status);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
   void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar);
   // Turns B's triangles round in place (or back), when they are not already so.
@@ -183,7 +190,8 @@ class CMeshBoolean : public CEntity3D {
   void ReleaseOperands();
   // The working lists made from the near triangles.
   void MakeWorkLists();
-  void ClassifyList(CTessList& w, const CSolidLocator& s, int keep);
+  template <class Contains>
+  void ClassifyList(CTessList& w, const Contains& contains, int keep);
   void AssembleWithoutCrossings();
   void AssembleShells();
   void FinishSolids();
@@ -204,6 +212,10 @@ class CMeshBoolean : public CEntity3D {
   // Whether Prepare moves corners of B near corners of A onto them, and the volume the last such
   // moves may sweep (none when no corner moved so).
   bool m_snapNearCorners = false;
+  // The working triangles are cut with exact decisions only (ExactSteps), and the volume the
+  // repairs of its result may move, beside their share of its own.
+  bool m_exactSplit = false;
+  double m_repairVolume = 0;
   std::optional<double> m_snapSweep;
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }

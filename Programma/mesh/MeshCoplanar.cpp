@@ -6,6 +6,7 @@
 #include "mesh/Intersect3D.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Point3DArray.h"
+#include "mesh/Predicates.h"
 
 namespace {
 // Every corner of inner lies in outer, edges included.
@@ -21,6 +22,9 @@ bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
   const CPoint3D nb = b.GetNormal();
   if (std::fabs(std::fabs(Dot3D(na, nb)) - 1.0) > 1e-7) return false;
   if (std::fabs(Dot3D(a.vertex[0] - b.vertex[0], na)) > 1e-7) return false;
+  if (m_exactSplit)
+    for (const CPointXYZ& v : b.vertex)
+      if (mesh::Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], v) != 0) return false;
   if (a.IsSameTriangle(b)) {
     a.coplanar = b.coplanar = 1;
     a.savedNormal = na;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mesh/BoxGrid.h"
 #include "mesh/Predicates.h"
 #include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
@@ -515,6 +516,35 @@ std::vector<int> AcrossEdges(const CTriangleArray& triangles) {
         return true;
       });
   return across;
+}
+
+bool CrossesItself(const CTriangleArray& triangles) {
+  auto boxOf = [&](int t) {
+    const CTriangle3D& tri = triangles[t];
+    return CBox3D(tri.MinX(), tri.MaxX(), tri.MinY(), tri.MaxY(), tri.MinZ(), tri.MaxZ());
+  };
+  CBoxGrid grid(triangles.GetSize(), boxOf, triangles.GetBox());
+  for (int s = 0; s < triangles.GetSize(); ++s) {
+    const CTriangle3D& a = triangles[s];
+    const CBox3D box = boxOf(s);
+    for (int t : grid.Candidates(box)) {
+      if (t <= s || !box.Overlaps(boxOf(t))) continue;
+      const CTriangle3D& b = triangles[t];
+      int shared = 0, i = -1, j = -1;
+      for (int m = 0; m < 3; ++m)
+        for (int n = 0; n < 3; ++n)
+          if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
+      if (shared == 0 && TrianglesMeet(a, b)) return true;
+      if (shared != 1) continue;
+      // One corner in common: the edge of either across from it must pass the other by.
+      if (SegmentMeetsTriangle(a.vertex[(i + 1) % 3], a.vertex[(i + 2) % 3], b.vertex[0], b.vertex[1],
+                               b.vertex[2]) ||
+          SegmentMeetsTriangle(b.vertex[(j + 1) % 3], b.vertex[(j + 2) % 3], a.vertex[0], a.vertex[1],
+                               a.vertex[2]))
+        return true;
+    }
+  }
+  return false;
 }
 
 bool IsClosedManifold(const CTriangleArray& triangles) {

@@ -20,6 +20,11 @@ std::vector<int> AcrossEdges(const CTriangleArray& triangles);
 // each way, the triangles around each corner form one fan, and no triangle has coincident corners.
 bool IsClosedManifold(const CTriangleArray& triangles);
 
+// Two triangles of the surface cross, by exact orientations: two without a common corner meet,
+// or of two with one, the edge of either across from it meets the other. Triangles lying in one
+// plane are not compared.
+bool CrossesItself(const CTriangleArray& triangles);
+
 // Makes a closed, consistently oriented surface that touches itself (an edge run by more than two
 // triangles, a corner with more than one fan of triangles) a 2-manifold. At such an edge the
 // triangles are paired by their order around it, each with the next one on its inner side, which

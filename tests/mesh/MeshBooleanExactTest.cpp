@@ -523,6 +523,34 @@ TEST(TouchingSheets, ATriangleOnItsReverseGoesAndUnpairableSheetsStayAsTheyAre) 
   EXPECT_FALSE(mesh::IsClosedManifold(open));
 }
 
+// Surfaces whose triangles cross or only touch, checked against CGAL's self-intersection test
+// where it is there: a box, a box with a fin poking through its top, two triangles with a common
+// corner, one reaching through the other or lying clear of it, and two folded together on an edge.
+TEST(TouchingSheets, CrossingTrianglesAreFoundByExactOrientations) {
+  const CPoint3D o(0, 0, 0), x(10, 0, 0), y(0, 10, 0);
+  struct CCase {
+    const char* name;
+    std::vector<std::array<CPoint3D, 3>> extra;
+    bool crosses;
+  };
+  const CCase cases[] = {
+      {"box", {}, false},
+      {"fin_through_top", {{CPoint3D(2, 2, 5), CPoint3D(8, 2, 5), CPoint3D(5, 3, 15)}}, true},
+      {"corner_reaching_through", {{o, x, y}, {o, CPoint3D(3, 3, -1), CPoint3D(3, 3, 1)}}, true},
+      {"corner_clear", {{o, x, y}, {o, CPoint3D(-3, -3, -1), CPoint3D(-3, -4, 1)}}, false},
+      {"edge_folded_apart", {{o, x, y}, {x, o, CPoint3D(5, -5, 1e-9)}}, false},
+  };
+  for (const CCase& c : cases) {
+    CTriangleArray mesh;
+    if (c.extra.empty() || c.name[0] == 'f') meshtest::AddBox(mesh, 0, 10, 0, 10, 0, 10);
+    for (const auto& t : c.extra) mesh.Add(t[0], t[1], t[2]);
+    EXPECT_EQ(mesh::CrossesItself(mesh), c.crosses) << c.name;
+#ifdef QM_TEST_CGAL
+    EXPECT_EQ(!cgaloracle::SelfIntersections(mesh).empty(), c.crosses) << c.name;
+#endif
+  }
+}
+
 TEST(TouchingSheets, BooleanResultsThatTouchThemselvesComeOutAsClosedManifolds) {
   // Cubes sharing an edge or a corner united into one solid; a block with two bays cut from
   // opposite sides whose corners meet, leaving one ring that touches itself along an edge.

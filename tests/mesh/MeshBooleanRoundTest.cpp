@@ -56,20 +56,24 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
 }
 
 // A sphere against its copy turned about its axis or shifted along or across it (as a fairing
-// placed flush with a curved skin): the subtraction leaves thin slivers whose volumes are as small
-// as the snap of the operands' coordinates could move them, with corners a few micrometres apart.
-// Where the corners lie 1e-5 apart across the surface, the union and the intersection close once
-// B's corners are moved onto A's; the slivers of the subtraction are smaller than what that move
-// may sweep, and the subtraction may only be refused.
+// placed flush with a curved skin): the subtraction leaves thin slivers, with corners a few
+// micrometres apart. Where the faces lie closer than the tolerances, the pieces are cut with exact
+// decisions and the results keep CGAL's volumes to float accuracy, not merely to a share of the
+// sphere's. Two kinds of subtraction may still be refused: slivers thinner than the rounding of
+// their own corners (a turn of 1e-6 or less), and a shift of 1e-5 across the axis, where the
+// union and the intersection close only once B's corners are moved onto A's.
 TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
   CTriangleArray a;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
-  // Turned by an angle about z, or shifted along x or z.
+  // Turned by an angle about z, or shifted along x or z; the share of CGAL's volume the union and
+  // the intersection may miss by.
   const struct {
     double angle, shiftX, shiftZ;
     bool subtractMayFail;
-  } cases[] = {
-      {1e-6, 0, 0, true}, {1e-4, 0, 0, false}, {3e-3, 0, 0, false}, {0, 1e-5, 0, true}, {0, 0, 1e-5, false}};
+    double share;
+  } cases[] = {{3e-7, 0, 0, true, 1e-9},  {1e-6, 0, 0, true, 1e-9},   {1e-5, 0, 0, false, 1e-9},
+               {1e-4, 0, 0, false, 1e-9}, {3e-3, 0, 0, false, 1e-9},  {0, 1e-5, 0, true, 1e-6},
+               {0, 3e-5, 0, false, 1e-9}, {0, 0, 1e-5, false, 1e-9}};
   for (const auto& c : cases) {
     CTriangleArray b;
     for (int i = 0; i < a.GetSize(); ++i) {
@@ -104,7 +108,7 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
                                              cgaloracle::EOperation::intersect};
       const auto cgal = cgaloracle::ChainVolume(a, {{ops[op], &b}});
       ASSERT_TRUE(cgal.has_value()) << name;
-      EXPECT_NEAR(volume, *cgal, 1e-6 * std::max(1.0, *cgal)) << name;
+      EXPECT_NEAR(volume, *cgal, op == 1 ? 1e-6 : c.share * *cgal) << name;
 #endif
     }
   }
