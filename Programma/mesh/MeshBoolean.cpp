@@ -666,9 +666,15 @@ void CMeshBoolean::FinishSolids() {
     const double own = std::fabs(mesh::EnclosedVolume(*solid));
     const double share = own > 0 ? std::max(kRepairVolumeShare, m_repairVolume / own) : kRepairVolumeShare;
     if (roundOutput) {
-      solid->RoundCoordinates(outputDecimals);
-      solid->ResetCaches();
-      RemoveCollapsed(*solid);
+      // Pieces cut with exact decisions may be thinner than the rounding: they keep their
+      // corners where rounding them would make the solid cross itself.
+      CTriangleArray copy;
+      CTriangleArray& rounded = m_exactSplit ? copy : *solid;
+      if (m_exactSplit) copy.Assign(*solid);
+      rounded.RoundCoordinates(outputDecimals);
+      rounded.ResetCaches();
+      RemoveCollapsed(rounded);
+      if (m_exactSplit && !mesh::CrossesItself(copy)) solid->Swap(copy);
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
