@@ -25,6 +25,10 @@ constexpr double kSnapVolumeShare = 1e-6;
 // The share of the operands' volume the repairs of a result cut with exact decisions may move:
 // its own volume may be far too thin to measure the float steps of its corners by.
 constexpr double kExactRepairShare = 1e-11;
+// How far the removal of degenerate triangles may move a triangle off its plane in such a result:
+// where the other surface passes a few micrometres from a cone's apex, the piece between them is
+// too small for any triangle the program holds, and only moving the apex takes it away.
+constexpr double kExactDegenerateShift = 1e-7;
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   target.Reserve(target.GetSize() + source.GetSize());
@@ -678,7 +682,7 @@ void CMeshBoolean::FinishSolids() {
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
-    mesh::RemoveSlivers(*solid, share);
+    mesh::RemoveSlivers(*solid, share, m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift);
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check.

@@ -431,8 +431,6 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool thin
   return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c), thin);
 }
 
-// How far the removal of degenerate triangles may move a triangle off its plane.
-constexpr double kDegenerateShift = 1e-9;
 
 // What the sliver remover takes for a sliver: besides the degenerate triangles, those floats
 // would fold, and those thinner than the weld tolerance too; or the degenerate ones alone.
@@ -441,8 +439,9 @@ enum class ESlivers { zeroArea, floats, thin };
 // The surface as vertex numbers, with the triangles around each vertex.
 class CSliverRemover {
  public:
-  CSliverRemover(const CTriangleArray& triangles, ESlivers kind)
-      : m_thin(kind == ESlivers::thin), m_zeroArea(kind == ESlivers::zeroArea) {
+  // degenerateShift: how far the removal of degenerate triangles may move a triangle off its plane.
+  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift)
+      : m_thin(kind == ESlivers::thin), m_zeroArea(kind == ESlivers::zeroArea), m_degenerateShift(degenerateShift) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
@@ -819,10 +818,11 @@ class CSliverRemover {
   bool KeepsShape() const { return m_thin || m_zeroArea; }
   // How far a collapse may move a triangle off its plane. A degenerate triangle's corner slides
   // along the line where its triangles' planes meet: it leaves them only by rounding.
-  double ShapeTolerance() const { return m_zeroArea ? kDegenerateShift : kWeldTolerance; }
+  double ShapeTolerance() const { return m_zeroArea ? m_degenerateShift : kWeldTolerance; }
 
   bool m_thin;
   bool m_zeroArea;
+  double m_degenerateShift;
   // How far moving b onto a moves b's other triangles off their planes, at most.
   double Shift(int a, int b) {
     double shift = 0.0;
@@ -912,7 +912,7 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   return EdgesRunBothWays(triangles, touching, asFloat, true);
 }
 
-bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift) {
   bool any = false;
   for (int i = 0; i < triangles.GetSize() && !any; ++i) {
     const CTriangle3D& t = triangles[i];
@@ -924,14 +924,14 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare) {
   // otherwise just those floats would fold.
   const bool closed = IsClosedSurface(triangles, false);
   auto remove = [&](ESlivers kind) {
-    CSliverRemover remover(triangles, kind);
+    CSliverRemover remover(triangles, kind, degenerateShift);
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }
     // Volume() is six times the volume.
     const double change = std::fabs(remover.Volume() - before);
     if (change > volumeShare * std::fabs(before) &&
-        (kind != ESlivers::zeroArea || change > 6 * kDegenerateShift * remover.ChangedArea()))
+        (kind != ESlivers::zeroArea || change > 6 * degenerateShift * remover.ChangedArea()))
       return false;
     remover.Write(triangles);
     return true;

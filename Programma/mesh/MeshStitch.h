@@ -95,8 +95,10 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // slivers floats would fold are removed; where even that moves it too far (thin features that
 // floats cannot hold), the surface is left as it was and false is answered. Either way the
 // degenerate triangles left then go, by flips and collapses that keep the shape as for the thin
-// ones but move no triangle off its plane by more than 1e-9, unless that moves the volume by more
-// than volumeShare of it and by more than 1e-9 times the area of the triangles it changes.
-bool RemoveSlivers(CTriangleArray& triangles, double volumeShare);
+// ones but move no triangle off its plane by more than degenerateShift, unless that moves the
+// volume by more than volumeShare of it and by more than degenerateShift times the area of the
+// triangles it changes.
+inline constexpr double kDegenerateShift = 1e-9;
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift = kDegenerateShift);
 
 }  // namespace mesh
