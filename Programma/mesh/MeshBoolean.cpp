@@ -22,8 +22,8 @@ namespace {
 constexpr double kRepairVolumeShare = 1e-10;
 // The share of a result's volume that moving corners of B onto nearby corners of A may change.
 constexpr double kSnapVolumeShare = 1e-6;
-// The share of the operands' volume the repairs of a result cut with exact decisions may move:
-// its own volume may be far too thin to measure the float steps of its corners by.
+// The share of the operands' volume the separation of the touching sheets of a result cut with
+// exact decisions may move, beside its share of the result's own.
 constexpr double kExactRepairShare = 1e-11;
 // How far the removal of degenerate triangles may move a triangle off its plane in such a result:
 // where the other surface passes a few micrometres from a cone's apex, the piece between them is
@@ -666,9 +666,13 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
 void CMeshBoolean::FinishSolids() {
   m_checkedManifold = true;
   for (auto& solid : solids) {
-    // The share of the solid's volume its repairs may move, at least the absolute allowance.
-    const double own = std::fabs(mesh::EnclosedVolume(*solid));
-    const double share = own > 0 ? std::max(kRepairVolumeShare, m_repairVolume / own) : kRepairVolumeShare;
+    // A result cut with exact decisions may be too thin to measure by its own volume the steps
+    // that set its sheets apart: they may move the volume by an allowance of the operands' too.
+    double sheetShare = kRepairVolumeShare;
+    if (m_exactSplit) {
+      const double own = std::fabs(mesh::EnclosedVolume(*solid));
+      if (own > 0) sheetShare = std::max(sheetShare, m_repairVolume / own);
+    }
     if (roundOutput) {
       // Pieces cut with exact decisions may be thinner than the rounding: they keep their
       // corners where rounding them would make the solid cross itself.
@@ -682,11 +686,13 @@ void CMeshBoolean::FinishSolids() {
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
-    mesh::RemoveSlivers(*solid, share, m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift);
+    mesh::RemoveSlivers(*solid, kRepairVolumeShare,
+                        m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift);
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
-    // the result's accuracy, stays as it is and fails its check.
-    bool manifold = mesh::SeparateTouchingSheets(*solid, share);
+    // the result's accuracy, stays as it is and fails its check. The thin sheets of a result cut
+    // with exact decisions move apart by the least step that keeps their corners two.
+    bool manifold = mesh::SeparateTouchingSheets(*solid, sheetShare, m_exactSplit);
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it. One found
     // a closed 2-manifold with its corners compared exactly is not looked at again.
     if (repairOutput && !manifold && !IsClosedSolid(*solid, false)) {

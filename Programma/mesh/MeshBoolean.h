@@ -176,10 +176,11 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus SnappedSteps();
   // Cuts, splits, classifies and assembles the working triangles; answers Assemble's status.
   EMeshStatus SplitSteps();
-  // SplitSteps with every decision exact: no snap, faces coplanar only exactly, the pieces
-  // classified by the exact locator, the repairs of the result allowed a share of the operands'
-  // volume. True when the result stands: a failure, or closed solids whose volume the operation
-  // can give; false when the next try should go.
+  // SplitSteps with every decision exact: no snap, faces coplanar only exactly, every piece
+  // classified by the exact locator; the result's corners stay unrounded where rounding would make
+  // it cross itself, and its repairs take away pieces too small to hold and set thin sheets apart
+  // by the least steps. True when the result stands: a failure, or closed solids that do not cross
+  // themselves and whose volume the operation can give; false when the next try should go.
   bool ExactSteps(EMeshStatus& status);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
   void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar);
@@ -213,7 +214,7 @@ class CMeshBoolean : public CEntity3D {
   // moves may sweep (none when no corner moved so).
   bool m_snapNearCorners = false;
   // The working triangles are cut with exact decisions only (ExactSteps), and the volume the
-  // repairs of its result may move, beside their share of its own.
+  // separation of the result's touching sheets may move, beside its share of the result's own.
   bool m_exactSplit = false;
   double m_repairVolume = 0;
   std::optional<double> m_snapSweep;

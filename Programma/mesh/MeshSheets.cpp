@@ -196,11 +196,12 @@ bool KeepsFacing(const std::array<CPoint3D, 3>& before, const std::array<CPoint3
 }
 
 // Far from degenerate as the program tells it (corners within 1e-7, an area vector below 1e-10),
-// with a margin for the rounding of a later step.
-bool IsProper(const std::array<CPoint3D, 3>& c) {
+// with a margin for the rounding of a later step; fine, without the margin.
+bool IsProper(const std::array<CPoint3D, 3>& c, bool fine) {
   for (int k = 0; k < 3; ++k)
-    if (c[static_cast<size_t>(k)].ManhattanDistance(c[static_cast<size_t>((k + 1) % 3)]) < 1e-6) return false;
-  return Length3D(AreaVector(c[0], c[1], c[2])) >= 1e-9;
+    if (c[static_cast<size_t>(k)].ManhattanDistance(c[static_cast<size_t>((k + 1) % 3)]) < (fine ? 1e-7 : 1e-6))
+      return false;
+  return Length3D(AreaVector(c[0], c[1], c[2])) >= (fine ? 1e-10 : 1e-9);
 }
 
 // Removes every pair of triangles on the same corners facing opposite ways: such a pair encloses
@@ -250,8 +251,12 @@ bool RemoveReversedPairs(CTriangleArray& triangles) {
 }
 
 // How far a further fan's corner moves: a few float steps of its coordinates, and well past the
-// distance within which the booleans weld corners into one.
-double SeparationStep(const CPoint3D& p) { return std::max(RoundingReach(p), 4e-6); }
+// distance within which the booleans weld corners into one; fine, just past the distance within
+// which two corners count as one.
+constexpr double kFineStep = 1e-7;
+double SeparationStep(const CPoint3D& p, bool fine) {
+  return fine ? kFineStep : std::max(RoundingReach(p), 4e-6);
+}
 
 // The first and the last reach of a split edge from its moved corner, in steps of that corner.
 constexpr double kFirstStrip = 4.0, kLastStrip = 4096.0;
@@ -282,12 +287,12 @@ bool TrianglesMeet(const CTriangle3D& s, const CTriangle3D& t) {
 // The corners, among those whose fans were moved apart, around which a changed triangle meets
 // another: only triangles that come within the furthest strip of such a corner are looked at.
 std::vector<int> CornersWhereSheetsMeet(const CTriangleArray& triangles, const std::vector<char>& changed,
-                                        const std::vector<CPoint3D>& corners) {
+                                        const std::vector<CPoint3D>& corners, bool fine) {
   std::vector<double> reach(corners.size());
   std::vector<int> byX(corners.size());
   double furthest = 0.0;
   for (size_t k = 0; k < corners.size(); ++k) {
-    reach[k] = (kLastStrip + 1.0) * SeparationStep(corners[k]);
+    reach[k] = (kLastStrip + 1.0) * SeparationStep(corners[k], fine);
     furthest = std::max(furthest, reach[k]);
     byX[k] = static_cast<int>(k);
   }
@@ -381,7 +386,7 @@ void SplitTouchingEdges(CTriangleArray& triangles, const CSheetTopology& topolog
 // and the fans are moved again; false where that does not help. changed tells, per triangle of
 // moved, whether it differs from the triangle it comes from.
 bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, const std::vector<int>& copyOf,
-              const std::vector<CPoint3D>& places, bool local, CTriangleArray& moved,
+              const std::vector<CPoint3D>& places, bool local, bool fine, CTriangleArray& moved,
               std::vector<char>& changed) {
   // The reach of each split edge, in steps of its moved corner.
   CFlatMap<uint64_t, double, CEdgeHash> strips(16);
@@ -397,7 +402,7 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
   auto toward = [&](size_t from, size_t to) {
     if (touching[to == (from + 1) % 3 ? from : to]) return before[to];
     const double length = before[from].Distance(before[to]);
-    const double reach = std::min(strip(ids[from], ids[to]) * SeparationStep(before[from]), length / 4);
+    const double reach = std::min(strip(ids[from], ids[to]) * SeparationStep(before[from], fine), length / 4);
     return before[from] + Scale3D(before[to] - before[from], reach / length);
   };
   for (int round = 0; round < 16; ++round) {
@@ -452,7 +457,7 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
                                              }) -
                               parts);
       bool keeps = true;
-      for (int k = 0; k < made && keeps; ++k) keeps = KeepsFacing(before, parts[k]) && IsProper(parts[k]);
+      for (int k = 0; k < made && keeps; ++k) keeps = KeepsFacing(before, parts[k]) && IsProper(parts[k], fine);
       if (keeps) {
         for (int k = 0; k < made; ++k) moved.Add(parts[k][0], parts[k][1], parts[k][2]);
         changed.insert(changed.end(), static_cast<size_t>(made), 1);
@@ -552,7 +557,7 @@ bool IsClosedManifold(const CTriangleArray& triangles) {
   return topology.Build(triangles) && topology.touchingEdges == 0 && topology.NumberFans();
 }
 
-bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare) {
+bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare, bool fine) {
   CSheetTopology topology;
   const bool built = topology.Build(triangles);
   bool singleFans = built && topology.NumberFans();
@@ -635,14 +640,14 @@ bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     for (size_t n = 0; n < normals.size(); ++n) {
       const CPoint3D& p = corners[static_cast<size_t>(cornerOf[n])];
-      places[n] = p + Scale3D(normals[n], side[n] * SeparationStep(p));
+      places[n] = p + Scale3D(normals[n], side[n] * SeparationStep(p, fine));
     }
     std::vector<int> meeting;
     for (bool local : {true, false}) {
-      if (!MoveFans(separated, topology, copyOf, places, local, moved, changed) || !IsClosedManifold(moved))
+      if (!MoveFans(separated, topology, copyOf, places, local, fine, moved, changed) || !IsClosedManifold(moved))
         continue;
       if (std::fabs(EnclosedVolume(moved) - volume) > volumeShare * std::fabs(volume)) continue;
-      const std::vector<int> met = CornersWhereSheetsMeet(moved, changed, corners);
+      const std::vector<int> met = CornersWhereSheetsMeet(moved, changed, corners, fine);
       if (met.empty()) {
         triangles.Swap(moved);
         return true;

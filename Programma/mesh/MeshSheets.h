@@ -38,6 +38,8 @@ bool CrossesItself(const CTriangleArray& triangles);
 // false, leaving the triangles as they were, where the surface is open, an edge's triangles cannot
 // be paired (uneven runs, two triangles in one half-plane), a moved corner would fold a triangle or
 // still meet another either way, or the enclosed volume would move by more than volumeShare of it.
-bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare);
+// With fine, corners move by 1e-7 only (sheets thinner than a float's rounding), and the strips
+// around them are as narrow as the program's corners allow.
+bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare, bool fine = false);
 
 }  // namespace mesh

@@ -59,11 +59,11 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
 // placed flush with a curved skin): the subtraction leaves thin slivers, with corners a few
 // micrometres apart. Where the faces lie closer than the tolerances, the pieces are cut with exact
 // decisions and the results keep CGAL's volumes to float accuracy, not merely to a share of the
-// sphere's. Shifted across the axis by a few micrometres, the other surface passes the poles so
-// closely that the pieces there are too small to hold: moving the poles to take them away leaves
-// A - B within 1e-6 of CGAL, and the union closes only once B's corners are moved onto A's (within
-// 1e-6 of the volume). A subtraction whose slivers are thinner than the point tolerance (a turn
-// of 3e-7) may still be refused.
+// sphere's, also where the slivers are thinner than the point tolerance (a turn of 3e-7). Shifted
+// across the axis by a few micrometres, the other surface passes corners so closely that the
+// pieces there are too small to hold: moving the corners to take them away leaves A - B within
+// 1e-6 of CGAL, and the union closes only once B's corners are moved onto A's (within 1e-6 of the
+// volume); at a shift of 2e-5 that move is too wide for A - B, which may be refused.
 TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
   CTriangleArray a;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
@@ -73,9 +73,10 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
     double angle, shiftX, shiftZ;
     bool subtractMayFail;
     double share;
-  } cases[] = {{3e-7, 0, 0, true, 1e-9},  {1e-6, 0, 0, false, 1e-9}, {1e-5, 0, 0, false, 1e-9},
+  } cases[] = {{3e-7, 0, 0, false, 1e-9}, {1e-6, 0, 0, false, 1e-9}, {1e-5, 0, 0, false, 1e-9},
                {1e-4, 0, 0, false, 1e-9}, {3e-3, 0, 0, false, 1e-9}, {0, 3e-6, 0, false, 1e-6},
-               {0, 1e-5, 0, false, 1e-6}, {0, 3e-5, 0, false, 1e-9}, {0, 0, 1e-5, false, 1e-9}};
+               {0, 1e-5, 0, false, 1e-6}, {0, 2e-5, 0, true, 1e-9},  {0, 3e-5, 0, false, 1e-9},
+               {0, 0, 1e-5, false, 1e-9}};
   for (const auto& c : cases) {
     CTriangleArray b;
     for (int i = 0; i < a.GetSize(); ++i) {
