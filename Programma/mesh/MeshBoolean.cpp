@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <utility>
@@ -131,6 +132,8 @@ CMeshBoolean::~CMeshBoolean() = default;
 
 void CMeshBoolean::Clear() {
   TurnOperandB(false);
+  m_operandTriangles = 0;
+  m_crossesItself = false;
   m_exactSplit = false;
   m_repairVolume = 0;
   m_checkedManifold = false;
@@ -217,6 +220,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   Clear();
   weldPasses = 0;
   if (const EMeshStatus input = CheckInput({&a, &b}); input != EMeshStatus::ok) return input;
+  m_operandTriangles = a.GetSize() + b.GetSize();
   operandA.Assign(a);
   operandB.Assign(b);
   operation = op;
@@ -319,9 +323,6 @@ bool CMeshBoolean::ExactSteps(EMeshStatus& status) {
   m_repairVolume = 0;
   if (status != EMeshStatus::ok) return true;
   if (!AllClosed()) return false;
-  // Corners rounded from exact crossings may fold a piece thinner than their rounding.
-  for (const auto& solid : solids)
-    if (mesh::CrossesItself(*solid)) return false;
   // A result outside what the operation can give has pieces on the wrong side: refused.
   double volume = 0;
   for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
@@ -523,10 +524,12 @@ EMeshStatus CMeshBoolean::Classify() {
   auto classify = [&](CTessList& list, const CTriangleArray& other, int keep) {
     if (m_exactSplit) {
       const CExactSolidLocator in(other);
-      ClassifyList(list, [&](const CPoint3D& p) { return in.Locate(p) == CExactSolidLocator::inside; }, keep);
+      ClassifyList(
+          list, [&](const CPoint3D& p) { return in.Locate(p) == CExactSolidLocator::inside; }, keep);
     } else {
       const CSolidLocator in(other);
-      ClassifyList(list, [&](const CPoint3D& p) { return in.ContainsPoint(p); }, keep);
+      ClassifyList(
+          list, [&](const CPoint3D& p) { return in.ContainsPoint(p); }, keep);
     }
   };
   classify(workA, operandB, keepA);
@@ -711,6 +714,15 @@ void CMeshBoolean::FinishSolids() {
     // Two sheets lying on each other enclose nothing, whatever their box.
     return std::fabs(mesh::EnclosedVolume(*solid)) < 1e-12 * box.Volume();
   });
+  // Where the operands' surfaces lie along each other (triangles crossing the other surface
+  // several times over), or the pieces were cut with exact decisions, the result is checked for
+  // crossing itself: corners welded or rounded there may fold pieces thinner than those moves.
+  // Elsewhere the check would cost about as much as the operation.
+  m_crossesItself = false;
+  const bool alongEachOther =
+      m_operandTriangles > 0 && 4 * static_cast<int64_t>(crossingPairs) > m_operandTriangles;
+  for (size_t k = 0; k < solids.size() && (m_exactSplit || alongEachOther) && !m_crossesItself; ++k)
+    m_crossesItself = mesh::CrossesItself(*solids[k]);
 }
 
 bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
@@ -728,7 +740,9 @@ bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
 bool CMeshBoolean::AllClosed() const {
   // Exact corners: a result is closed only when its own corners meet, not merely their keys. An
   // edge of more than two triangles or a corner of more than one fan is not a 2-manifold. A
-  // triangle without area that the sliver removal could not take away fails the result too.
+  // triangle without area that the sliver removal could not take away fails the result too, and
+  // so does one found crossing itself.
+  if (m_crossesItself) return false;
   for (const auto& solid : solids)
     for (int i = 0; i < solid->GetSize(); ++i)
       if ((*solid)[i].IsDegenerate()) return false;

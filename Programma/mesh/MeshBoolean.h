@@ -232,4 +232,8 @@ class CMeshBoolean : public CEntity3D {
   bool m_turnedB = false;
   // FinishSolids has found every result solid a closed 2-manifold; the solids are unchanged since.
   bool m_checkedManifold = false;
+  // The operands' triangles together, for the share of them that cross the other surface; and
+  // whether FinishSolids found a solid crossing itself.
+  int m_operandTriangles = 0;
+  bool m_crossesItself = false;
 };

@@ -199,7 +199,8 @@ bool KeepsFacing(const std::array<CPoint3D, 3>& before, const std::array<CPoint3
 // with a margin for the rounding of a later step; fine, without the margin.
 bool IsProper(const std::array<CPoint3D, 3>& c, bool fine) {
   for (int k = 0; k < 3; ++k)
-    if (c[static_cast<size_t>(k)].ManhattanDistance(c[static_cast<size_t>((k + 1) % 3)]) < (fine ? 1e-7 : 1e-6))
+    if (c[static_cast<size_t>(k)].ManhattanDistance(c[static_cast<size_t>((k + 1) % 3)]) <
+        (fine ? 1e-7 : 1e-6))
       return false;
   return Length3D(AreaVector(c[0], c[1], c[2])) >= (fine ? 1e-10 : 1e-9);
 }
@@ -457,7 +458,8 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
                                              }) -
                               parts);
       bool keeps = true;
-      for (int k = 0; k < made && keeps; ++k) keeps = KeepsFacing(before, parts[k]) && IsProper(parts[k], fine);
+      for (int k = 0; k < made && keeps; ++k)
+        keeps = KeepsFacing(before, parts[k]) && IsProper(parts[k], fine);
       if (keeps) {
         for (int k = 0; k < made; ++k) moved.Add(parts[k][0], parts[k][1], parts[k][2]);
         changed.insert(changed.end(), static_cast<size_t>(made), 1);
@@ -644,7 +646,8 @@ bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare, bool 
     }
     std::vector<int> meeting;
     for (bool local : {true, false}) {
-      if (!MoveFans(separated, topology, copyOf, places, local, fine, moved, changed) || !IsClosedManifold(moved))
+      if (!MoveFans(separated, topology, copyOf, places, local, fine, moved, changed) ||
+          !IsClosedManifold(moved))
         continue;
       if (std::fabs(EnclosedVolume(moved) - volume) > volumeShare * std::fabs(volume)) continue;
       const std::vector<int> met = CornersWhereSheetsMeet(moved, changed, corners, fine);

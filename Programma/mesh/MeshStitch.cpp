@@ -431,7 +431,6 @@ bool IsSliver(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool thin
   return IsSliver(a, b, c, AsFloat(a), AsFloat(b), AsFloat(c), thin);
 }
 
-
 // What the sliver remover takes for a sliver: besides the degenerate triangles, those floats
 // would fold, and those thinner than the weld tolerance too; or the degenerate ones alone.
 enum class ESlivers { zeroArea, floats, thin };
@@ -441,7 +440,9 @@ class CSliverRemover {
  public:
   // degenerateShift: how far the removal of degenerate triangles may move a triangle off its plane.
   CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift)
-      : m_thin(kind == ESlivers::thin), m_zeroArea(kind == ESlivers::zeroArea), m_degenerateShift(degenerateShift) {
+      : m_thin(kind == ESlivers::thin),
+        m_zeroArea(kind == ESlivers::zeroArea),
+        m_degenerateShift(degenerateShift) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {

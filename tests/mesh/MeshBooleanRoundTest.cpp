@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "RandomSolids.h"
@@ -29,6 +31,53 @@ void Sphere(CTriangleArray& mesh, int rings, int segments, double radius, CPoint
       if (r > 0) mesh.Add(at(r, s), at(r + 1, s), at(r, s + 1));
       if (r + 1 < rings) mesh.Add(at(r, s + 1), at(r + 1, s), at(r + 1, s + 1));
     }
+}
+
+// b: the copy of a turned by angle about the unit axis through the origin, then shifted.
+void TurnedCopy(const CTriangleArray& a, const CPoint3D& axis, double angle, const CPoint3D& shift,
+                CTriangleArray& b) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  auto turn = [&](const CPointXYZ& v) {
+    const CPoint3D p(v);
+    CPoint3D across;
+    Cross3D(across, axis, p);
+    const double along = Dot3D(axis, p);
+    return CPoint3D(p.x * c + across.x * s + axis.x * along * (1 - c) + shift.x,
+                    p.y * c + across.y * s + axis.y * along * (1 - c) + shift.y,
+                    p.z * c + across.z * s + axis.z * along * (1 - c) + shift.z);
+  };
+  for (int i = 0; i < a.GetSize(); ++i)
+    b.Add(turn(a[i].vertex[0]), turn(a[i].vertex[1]), turn(a[i].vertex[2]));
+}
+
+// The result of a with b by operation op (0 union, 1 A - B, 2 intersection), each solid checked
+// as a closed 2-manifold that crosses nothing: its solids, their volume, and CGAL's volume of the
+// same where CGAL is there.
+struct CNearCopyResult {
+  bool done = false;
+  EMeshStatus status = EMeshStatus::ok;
+  size_t solids = 0;
+  double volume = 0.0;
+  std::optional<double> cgal;
+};
+CNearCopyResult RunNearCopy(const CTriangleArray& a, const CTriangleArray& b, int op,
+                            const std::string& name) {
+  CNearCopyResult out;
+  CMeshSolidList result;
+  out.done = meshtest::RunOperation(op, a, b, result, &out.status);
+  if (!out.done) return out;
+  out.solids = result.size();
+  for (const auto& solid : result) {
+    ExpectClosedManifold(*solid, name);
+    out.volume += meshtest::SignedVolume(*solid);
+  }
+#ifdef QM_TEST_CGAL
+  const cgaloracle::EOperation ops[3] = {cgaloracle::EOperation::unite, cgaloracle::EOperation::subtract,
+                                         cgaloracle::EOperation::intersect};
+  out.cgal = cgaloracle::ChainVolume(a, {{ops[op], &b}});
+  EXPECT_TRUE(out.cgal.has_value()) << name;
+#endif
+  return out;
 }
 
 TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
@@ -79,42 +128,65 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
                {0, 0, 1e-5, false, 1e-9}};
   for (const auto& c : cases) {
     CTriangleArray b;
-    for (int i = 0; i < a.GetSize(); ++i) {
-      CPoint3D p[3];
-      for (int k = 0; k < 3; ++k) {
-        const CPointXYZ& v = a[i].vertex[k];
-        p[k] = CPoint3D(v.x * std::cos(c.angle) - v.y * std::sin(c.angle) + c.shiftX,
-                        v.x * std::sin(c.angle) + v.y * std::cos(c.angle), v.z + c.shiftZ);
-      }
-      b.Add(p[0], p[1], p[2]);
-    }
+    TurnedCopy(a, CPoint3D(0, 0, 1), c.angle, CPoint3D(c.shiftX, 0, c.shiftZ), b);
     for (int op = 0; op < 3; ++op) {
       const std::string name = "turned_" + std::to_string(c.angle) + "_shifted_" + std::to_string(c.shiftX) +
                                "_" + std::to_string(c.shiftZ) + "_op" + std::to_string(op);
-      CMeshBoolean boolean;
-      boolean.showErrors = 0;
-      boolean.repairOutput = 1;
-      CMeshSolidList result;
-      const bool done = meshtest::RunOperation(boolean, op, a, b, result);
-      if (!done && op == 1 && c.subtractMayFail) {
-        EXPECT_EQ(boolean.GetLastStatus(), EMeshStatus::openResult) << name;
+      const CNearCopyResult r = RunNearCopy(a, b, op, name);
+      if (!r.done && op == 1 && c.subtractMayFail) {
+        EXPECT_EQ(r.status, EMeshStatus::openResult) << name;
         continue;
       }
-      ASSERT_TRUE(done) << name << " status " << static_cast<int>(boolean.GetLastStatus());
-      ASSERT_EQ(result.size(), 1u) << name;
-      ExpectClosedManifold(*result[0], name);
-      const double volume = meshtest::SignedVolume(*result[0]);
+      ASSERT_TRUE(r.done) << name << " status " << static_cast<int>(r.status);
+      EXPECT_EQ(r.solids, 1u) << name;
       // A - B is a tenth of a cubic millimetre or less.
-      EXPECT_EQ(op == 1, volume < 1.0) << name;
-#ifdef QM_TEST_CGAL
-      const cgaloracle::EOperation ops[3] = {cgaloracle::EOperation::unite, cgaloracle::EOperation::subtract,
-                                             cgaloracle::EOperation::intersect};
-      const auto cgal = cgaloracle::ChainVolume(a, {{ops[op], &b}});
-      ASSERT_TRUE(cgal.has_value()) << name;
-      EXPECT_NEAR(volume, *cgal, op == 1 ? 1e-6 : c.share * *cgal) << name;
-#endif
+      EXPECT_EQ(op == 1, r.volume < 1.0) << name;
+      if (r.cgal) EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : c.share * *r.cgal) << name;
     }
   }
+}
+
+// Near copies turned about random axes and shifted in random directions, beyond the corner snap
+// (corners moved by 3e-6 or more): every result is closed, crosses nothing and keeps CGAL's volume
+// within 1e-6 (of the volume for the union and the intersection), or is refused as open. Most of
+// these are still refused; the run asserts that none is wrong and that some go through.
+TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
+  CTriangleArray a;
+  meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 12, 24);
+  std::mt19937_64 random(117);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto direction = [&] {
+    CPoint3D d(unit(random) - 0.5, unit(random) - 0.5, unit(random) - 0.5);
+    Normalize3D(d);
+    return d;
+  };
+  int done = 0, runs = 0;
+  // First a case a wider run found, whose intersection came out of the first weld crossing itself.
+  for (int k = -1; k < 8; ++k) {
+    double angle = 2.543234129106924e-06, shift = 7.0838548531590919e-05;
+    CPoint3D axis(0.22102850569973867, -0.0032500093107826703, 0.97526193256356541);
+    CPoint3D way(-0.52927025650306214, -0.37446922440257374, -0.76134472846176438);
+    if (k >= 0) {
+      angle = std::pow(10.0, -6.5 + 3.5 * unit(random)) * (unit(random) < 0.3 ? 0 : 1);
+      shift = std::pow(10.0, -5.5 + 1.5 * unit(random)) * (unit(random) < 0.3 && angle > 0 ? 0 : 1);
+      axis = direction(), way = direction();
+    }
+    CTriangleArray b;
+    TurnedCopy(a, axis, angle, Scale3D(way, shift), b);
+    for (int op = 0; op < 3; ++op) {
+      const std::string name =
+          (k < 0 ? std::string("found") : "case" + std::to_string(k)) + "_op" + std::to_string(op);
+      const CNearCopyResult r = RunNearCopy(a, b, op, name);
+      ++runs;
+      if (!r.done) {
+        EXPECT_EQ(r.status, EMeshStatus::openResult) << name;
+        continue;
+      }
+      ++done;
+      if (r.cgal) EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : 1e-6 * *r.cgal) << name;
+    }
+  }
+  EXPECT_GE(done, runs / 3);
 }
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
