@@ -27,8 +27,8 @@ constexpr double kSnapVolumeShare = 1e-6;
 // exact decisions may move, beside its share of the result's own.
 constexpr double kExactRepairShare = 1e-11;
 // How far the removal of degenerate triangles may move a triangle off its plane in such a result:
-// where the other surface passes a few micrometres from a cone's apex, the piece between them is
-// too small for any triangle the program holds, and only moving the apex takes it away.
+// where the other surface passes a corner some 0.00001 mm off, the pieces between them are too
+// small for any triangle the program holds, and only moving the corner takes them away.
 constexpr double kExactDegenerateShift = 1e-7;
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
@@ -293,8 +293,8 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   ++weldPasses;
   status = SplitSteps();
   if (status != EMeshStatus::ok || AllClosed()) return status;
-  // Where the operands' faces lie closer than the tolerances (a copy turned or moved by a few
-  // micrometres), only exact decisions throughout find the thin pieces between them.
+  // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
+  // 0.00001 mm), only exact decisions throughout find the thin pieces between them.
   restart();
   if (ExactSteps(status)) return status;
   restart();

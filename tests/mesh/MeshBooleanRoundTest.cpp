@@ -105,11 +105,11 @@ TEST(MeshBooleanRound, OffsetSpheresGiveClosedSolidsWhoseVolumesAddUp) {
 }
 
 // A sphere against its copy turned about its axis or shifted along or across it (as a fairing
-// placed flush with a curved skin): the subtraction leaves thin slivers, with corners a few
-// micrometres apart. Where the faces lie closer than the tolerances, the pieces are cut with exact
+// placed flush with a curved skin): the subtraction leaves thin slivers, with corners some
+// 0.00001 mm apart. Where the faces lie closer than the tolerances, the pieces are cut with exact
 // decisions and the results keep CGAL's volumes to float accuracy, not merely to a share of the
 // sphere's, also where the slivers are thinner than the point tolerance (a turn of 3e-7). Shifted
-// across the axis by a few micrometres, the other surface passes corners so closely that the
+// across the axis by 3e-6 to 2e-5, the other surface passes corners so closely that the
 // pieces there are too small to hold: moving the corners to take them away leaves A - B within
 // 1e-6 of CGAL, and the union closes only once B's corners are moved onto A's (within 1e-6 of the
 // volume); at a shift of 2e-5 that move is too wide for A - B, which may be refused.
