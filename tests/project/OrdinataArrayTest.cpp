@@ -27,11 +27,14 @@ void Place(CProgetto& p, std::initializer_list<double> positions) {
   }
 }
 
-std::vector<double> Positions(const COrdinataArray& list) {
-  std::vector<double> out;
-  for (int i = 0; i < list.GetSize(); ++i) out.push_back(list.GetAt(i)->PosPerc);
+// One field of every former as Out, in list order.
+template <class Out, class T>
+std::vector<Out> Each(const COrdinataArray& list, T COrdinata::*field) {
+  std::vector<Out> out;
+  for (int i = 0; i < list.GetSize(); ++i) out.push_back(list.GetAt(i)->*field);
   return out;
 }
+std::vector<double> Positions(const COrdinataArray& list) { return Each<double>(list, &COrdinata::PosPerc); }
 
 }  // namespace
 
@@ -119,12 +122,6 @@ int NextIdByScan(const std::vector<int>& ids) {
   return id + 1;
 }
 
-std::vector<int> Ids(const COrdinataArray& list) {
-  std::vector<int> out;
-  for (int i = 0; i < list.GetSize(); ++i) out.push_back(list.GetAt(i)->Id);
-  return out;
-}
-
 }  // namespace
 
 // Seeded runs of additions, insertions, removals, Ids set from outside (raised, lowered, repeated,
@@ -195,7 +192,7 @@ TEST_F(FormersList, NewIdsFollowTheLargestIdWhateverChangedIt) {
         list.RemoveAll();
         ref.clear();
       }
-      ASSERT_EQ(Ids(*lists[cur]), ref);
+      ASSERT_EQ(Each<int>(*lists[cur], &COrdinata::Id), ref);
       ASSERT_EQ(lists[cur]->GetMaxId(), NextIdByScan(ref) - 1);
     }
   }
