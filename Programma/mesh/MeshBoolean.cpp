@@ -30,6 +30,13 @@ constexpr double kExactRepairShare = 1e-11;
 // where the other surface passes a corner some 0.00001 mm off, the pieces between them are too
 // small for any triangle the program holds, and only moving the corner takes them away.
 constexpr double kExactDegenerateShift = 1e-7;
+constexpr double kExactFurtherShifts[] = {1e-6, 1e-5};
+
+bool HoldsDegenerate(const CTriangleArray& solid) {
+  for (int i = 0; i < solid.GetSize(); ++i)
+    if (solid[i].IsDegenerate()) return true;
+  return false;
+}
 
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   target.Reserve(target.GetSize() + source.GetSize());
@@ -487,11 +494,31 @@ template <class Contains>
 void CMeshBoolean::ClassifyList(CTessList& w, const Contains& contains, int keep) {
   CVertexWeldMap map;
   BuildWorkMap(map, w);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < w.GetSize(); ++i) {
+  // Pieces cut with exact decisions may be thinner than their corners' rounding: each face of a
+  // cut triangle takes its side from its largest piece, and a piece whose centroid lies on the
+  // other surface decides nothing while another can.
+  std::vector<int> order(static_cast<size_t>(w.GetSize()));
+  std::vector<double> area(m_exactSplit ? order.size() : 0, 0.0);
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i] = static_cast<int>(i);
+    if (m_exactSplit) {
+      const CTessItem& t = *w.GetAt(static_cast<int>(i));
+      CPoint3D n;
+      Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+      area[i] = Dot3D(n, n);
+    }
+  }
+  if (m_exactSplit)
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return area[static_cast<size_t>(a)] > area[static_cast<size_t>(b)];
+    });
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int i : order) {
       CTessItem& t = *w.GetAt(i);
       if (t.classification != 0 || (pass == 0 && t.crossed) || (!m_exactSplit && t.IsDegenerate())) continue;
-      t.classification = contains(t.GetCentroid()) ? 1 : 2;
+      const int side = contains(t.GetCentroid());
+      if (side == 0 && pass < 2) continue;
+      t.classification = side == 1 ? 1 : 2;
       FloodClass(map, w, t);
     }
   }
@@ -525,11 +552,16 @@ EMeshStatus CMeshBoolean::Classify() {
     if (m_exactSplit) {
       const CExactSolidLocator in(other);
       ClassifyList(
-          list, [&](const CPoint3D& p) { return in.Locate(p) == CExactSolidLocator::inside; }, keep);
+          list,
+          [&](const CPoint3D& p) {
+            const auto place = in.Locate(p);
+            return place == CExactSolidLocator::inside ? 1 : (place == CExactSolidLocator::outside ? 2 : 0);
+          },
+          keep);
     } else {
       const CSolidLocator in(other);
       ClassifyList(
-          list, [&](const CPoint3D& p) { return in.ContainsPoint(p); }, keep);
+          list, [&](const CPoint3D& p) { return in.ContainsPoint(p) ? 1 : 2; }, keep);
     }
   };
   classify(workA, operandB, keepA);
@@ -691,6 +723,13 @@ void CMeshBoolean::FinishSolids() {
     // STL stores it, unless that would cost more volume than the result's accuracy.
     mesh::RemoveSlivers(*solid, kRepairVolumeShare,
                         m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift);
+    // Degenerate triangles those moves leave in such a result (tiny ones where the operands'
+    // creases lie some 0.00001 mm apart) may go by larger moves: the result is checked afterwards
+    // for crossing itself and for its volume.
+    for (double shift : kExactFurtherShifts) {
+      if (!m_exactSplit || !HoldsDegenerate(*solid)) break;
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift);
+    }
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check. The thin sheets of a result cut
@@ -715,13 +754,15 @@ void CMeshBoolean::FinishSolids() {
     return std::fabs(mesh::EnclosedVolume(*solid)) < 1e-12 * box.Volume();
   });
   // Where the operands' surfaces lie along each other (triangles crossing the other surface
-  // several times over), or the pieces were cut with exact decisions, the result is checked for
-  // crossing itself: corners welded or rounded there may fold pieces thinner than those moves.
-  // Elsewhere the check would cost about as much as the operation.
+  // several times over), the first try left the result open, or the pieces were cut with exact
+  // decisions, the result is checked for crossing itself: corners welded or rounded there may
+  // fold pieces thinner than those moves. Elsewhere the check would cost about as much as the
+  // operation.
   m_crossesItself = false;
-  const bool alongEachOther =
-      m_operandTriangles > 0 && 4 * static_cast<int64_t>(crossingPairs) > m_operandTriangles;
-  for (size_t k = 0; k < solids.size() && (m_exactSplit || alongEachOther) && !m_crossesItself; ++k)
+  const bool delicate =
+      m_exactSplit || weldPasses > 1 ||
+      (m_operandTriangles > 0 && 4 * static_cast<int64_t>(crossingPairs) > m_operandTriangles);
+  for (size_t k = 0; k < solids.size() && delicate && !m_crossesItself; ++k)
     m_crossesItself = mesh::CrossesItself(*solids[k]);
 }
 
@@ -744,8 +785,7 @@ bool CMeshBoolean::AllClosed() const {
   // so does one found crossing itself.
   if (m_crossesItself) return false;
   for (const auto& solid : solids)
-    for (int i = 0; i < solid->GetSize(); ++i)
-      if ((*solid)[i].IsDegenerate()) return false;
+    if (HoldsDegenerate(*solid)) return false;
   if (m_checkedManifold) return true;
   for (const auto& solid : solids)
     if (!mesh::IsClosedManifold(*solid)) return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -148,8 +149,8 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
 
 // Near copies turned about random axes and shifted in random directions, beyond the corner snap
 // (corners moved by 3e-6 or more): every result is closed, crosses nothing and keeps CGAL's volume
-// within 1e-6 (of the volume for the union and the intersection), or is refused as open. Most of
-// these are still refused; the run asserts that none is wrong and that some go through.
+// within 1e-6 (of the volume for the union and the intersection), or is refused as open. Some of
+// these are still refused; the run asserts that none is wrong and that at least half go through.
 TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   CTriangleArray a;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 12, 24);
@@ -160,13 +161,33 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
     Normalize3D(d);
     return d;
   };
+  // First cases wider runs found: an intersection that came out of the first weld crossing itself,
+  // a union and an A - B that came out of the later split crossing themselves, and an A - B whose
+  // exact cut took the side of a face from a sliver lying on the other surface (a third too small).
+  struct CFound {
+    double angle, shift;
+    CPoint3D axis, way;
+  };
+  const CFound found[] = {
+      {2.543234129106924e-06, 7.0838548531590919e-05,
+       CPoint3D(0.22102850569973867, -0.0032500093107826703, 0.97526193256356541),
+       CPoint3D(-0.52927025650306214, -0.37446922440257374, -0.76134472846176438)},
+      {6.3897239398545143e-07, 8.5287591610834607e-05,
+       CPoint3D(0.071801239807985154, 0.32029728396919982, 0.94459209812701173),
+       CPoint3D(0.29378531113397033, 0.72210461313596019, 0.62630273722033292)},
+      {2.6667837781817279e-05, 3.5116155743173959e-06,
+       CPoint3D(0.70389601374751354, -0.61900312693296367, -0.34837555981666324),
+       CPoint3D(-0.44110326631927699, -0.26887515632161024, 0.85623247938599878)},
+  };
+  const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
-  // First a case a wider run found, whose intersection came out of the first weld crossing itself.
-  for (int k = -1; k < 8; ++k) {
-    double angle = 2.543234129106924e-06, shift = 7.0838548531590919e-05;
-    CPoint3D axis(0.22102850569973867, -0.0032500093107826703, 0.97526193256356541);
-    CPoint3D way(-0.52927025650306214, -0.37446922440257374, -0.76134472846176438);
-    if (k >= 0) {
+  for (int k = -founds; k < 8; ++k) {
+    double angle = 0, shift = 0;
+    CPoint3D axis, way;
+    if (k < 0) {
+      const CFound& f = found[k + founds];
+      angle = f.angle, shift = f.shift, axis = f.axis, way = f.way;
+    } else {
       angle = std::pow(10.0, -6.5 + 3.5 * unit(random)) * (unit(random) < 0.3 ? 0 : 1);
       shift = std::pow(10.0, -5.5 + 1.5 * unit(random)) * (unit(random) < 0.3 && angle > 0 ? 0 : 1);
       axis = direction(), way = direction();
@@ -174,8 +195,8 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
     CTriangleArray b;
     TurnedCopy(a, axis, angle, Scale3D(way, shift), b);
     for (int op = 0; op < 3; ++op) {
-      const std::string name =
-          (k < 0 ? std::string("found") : "case" + std::to_string(k)) + "_op" + std::to_string(op);
+      const std::string name = (k < 0 ? "found" + std::to_string(k + founds) : "case" + std::to_string(k)) +
+                               "_op" + std::to_string(op);
       const CNearCopyResult r = RunNearCopy(a, b, op, name);
       ++runs;
       if (!r.done) {
@@ -186,7 +207,7 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       if (r.cgal) EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : 1e-6 * *r.cgal) << name;
     }
   }
-  EXPECT_GE(done, runs / 3);
+  EXPECT_GE(done, runs / 2);
 }
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
