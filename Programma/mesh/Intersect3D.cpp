@@ -256,12 +256,13 @@ struct CFeatureHash {
   }
 };
 
-// Where segment p-q crosses the plane of t, from the corners in a fixed order.
+// Where segment p-q crosses the plane of t, from the corners in a fixed order. The heights of the
+// ends over the plane are taken to their own precision, however close to it the ends lie: of an
+// edge nearly along the plane, only they place the crossing to the rounding of its coordinates.
 CPoint3D EdgeThroughPlane(CPointXYZ p, CPointXYZ q, const CTriangle3D& t) {
   if (LexLess(q, p)) std::swap(p, q);
-  CPoint3D n;
-  Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
-  const double dp = Dot3D(n, p - t.vertex[0]), dq = Dot3D(n, q - t.vertex[0]);
+  const CPoint3D a(t.vertex[0]), b(t.vertex[1]), c(t.vertex[2]);
+  const double dp = mesh::Orient3DValue(a, b, c, CPoint3D(p)), dq = mesh::Orient3DValue(a, b, c, CPoint3D(q));
   const double s = dp / (dp - dq);
   return CPoint3D(p) + Scale3D(q - p, std::isfinite(s) ? std::clamp(s, 0.0, 1.0) : 0.5);
 }

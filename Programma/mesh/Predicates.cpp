@@ -88,23 +88,29 @@ int Sign(const Expansion& e) {
   return (largest > 0.0) - (largest < 0.0);
 }
 
-// u x v . w exactly, each component given as an expansion.
-int TripleSign(const Expansion u[3], const Expansion v[3], const Expansion w[3]) {
-  const Expansion cx = Add(Multiply(u[1], v[2]), Negate(Multiply(u[2], v[1])));
-  const Expansion cy = Add(Multiply(u[2], v[0]), Negate(Multiply(u[0], v[2])));
-  const Expansion cz = Add(Multiply(u[0], v[1]), Negate(Multiply(u[1], v[0])));
-  return Sign(Add(Add(Multiply(cx, w[0]), Multiply(cy, w[1])), Multiply(cz, w[2])));
+// The total of an expansion, its components added from the smallest up.
+double Estimate(const Expansion& e) {
+  double total = 0.0;
+  for (double v : e) total += v;
+  return total;
 }
-}  // namespace
 
-int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+// ((b - a) x (c - a)) . (d - a) exactly.
+Expansion Orient3DExpansion(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
   const Expansion u[3] = {Difference(b.x, a.x), Difference(b.y, a.y), Difference(b.z, a.z)};
   const Expansion v[3] = {Difference(c.x, a.x), Difference(c.y, a.y), Difference(c.z, a.z)};
   const Expansion w[3] = {Difference(d.x, a.x), Difference(d.y, a.y), Difference(d.z, a.z)};
-  return TripleSign(u, v, w);
+  const Expansion cx = Add(Multiply(u[1], v[2]), Negate(Multiply(u[2], v[1])));
+  const Expansion cy = Add(Multiply(u[2], v[0]), Negate(Multiply(u[0], v[2])));
+  const Expansion cz = Add(Multiply(u[0], v[1]), Negate(Multiply(u[1], v[0])));
+  return Add(Add(Multiply(cx, w[0]), Multiply(cy, w[1])), Multiply(cz, w[2]));
 }
 
-int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+// The float evaluation of the orientation determinant and the bound on its rounding error.
+struct COrient3DFloat {
+  double det, bound;
+};
+COrient3DFloat Orient3DFloat(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
   const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
   const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
   const double wx = d.x - a.x, wy = d.y - a.y, wz = d.z - a.z;
@@ -114,9 +120,24 @@ int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoi
                            (std::fabs(t3) + std::fabs(t4)) * std::fabs(wy) +
                            (std::fabs(t5) + std::fabs(t6)) * std::fabs(wz);
   // The differences themselves are rounded too; the bound is scaled up to cover them.
-  const double bound = 4.0 * kOrient3DBound * permanent;
-  if (det > bound) return 1;
-  if (det < -bound) return -1;
+  return {det, 4.0 * kOrient3DBound * permanent};
+}
+}  // namespace
+
+int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  return Sign(Orient3DExpansion(a, b, c, d));
+}
+
+double Orient3DValue(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  const COrient3DFloat f = Orient3DFloat(a, b, c, d);
+  if (std::fabs(f.det) * 0x1p-44 >= f.bound) return f.det;
+  return Estimate(Orient3DExpansion(a, b, c, d));
+}
+
+int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  const COrient3DFloat f = Orient3DFloat(a, b, c, d);
+  if (f.det > f.bound) return 1;
+  if (f.det < -f.bound) return -1;
   return Orient3DExact(a, b, c, d);
 }
 

@@ -15,6 +15,11 @@ int Orient2D(double ax, double ay, double bx, double by, double cx, double cy);
 // cyclic order (y, z), (z, x) or (x, y).
 int Orient2DAlong(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, int axis);
 
+// The value of the determinant Orient3D takes the sign of, to within a few units in the last
+// place of the value itself (not of its terms): computed exactly where the float evaluation's
+// rounding could reach that, as for a point lying close to the plane.
+double Orient3DValue(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d);
+
 // The exact sign by expansion arithmetic alone, for tests of the filter.
 int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d);
 int Orient2DExact(double ax, double ay, double bx, double by, double cx, double cy);

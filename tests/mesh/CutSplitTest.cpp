@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,6 +16,9 @@
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSheets.h"
 #include "mesh/TessItem.h"
+#ifdef QM_TEST_CGAL
+#include "support/CgalOracle.h"
+#endif
 
 namespace {
 
@@ -148,6 +152,39 @@ TEST(CrossingPoints, AreMadeOncePerEdgeAndTriangle) {
   EXPECT_EQ(e1[0].onA, CTessItem::kOnEdge + 0);
   EXPECT_EQ(e1[0].onB, CTessItem::kAtCorner + 0);
 }
+
+#ifdef QM_TEST_CGAL
+// An edge running nearly along B's plane crosses it where its ends' heights over the plane put
+// it, to the rounding of the coordinates: heights rounded at the size of their terms would move
+// the point along the edge by up to a rounding over the edge's slope. Checked against CGAL's exact
+// crossing, for slopes from 1e-3 down to 1e-11.
+TEST(CrossingPoints, EdgeNearlyAlongThePlaneCrossesItWhereItsEndsSay) {
+  CTriangle3D b;
+  b.vertex[0] = {-3.1, -2.9, 0.13}, b.vertex[1] = {3.3, -3.7, 0.31}, b.vertex[2] = {0.7, 3.9, -0.23};
+  CPoint3D n, along;
+  Cross3D(n, b.vertex[1] - b.vertex[0], b.vertex[2] - b.vertex[0]);
+  Normalize3D(n);
+  Cross3D(along, n, CPoint3D(0.3, 0.8, 0.1));
+  Normalize3D(along);
+  // A point of the plane over (0.31, 0.17).
+  const CPoint3D foot(0.31, 0.17, 0.13 - (n.x * (0.31 + 3.1) + n.y * (0.17 + 2.9)) / n.z);
+  for (double slope : {1e-3, 1e-5, 1e-7, 1e-9, 1e-11}) {
+    const CPoint3D p = foot + Scale3D(along, -1.3) + Scale3D(n, 1.3 * slope);
+    const CPoint3D q = foot + Scale3D(along, 0.8) + Scale3D(n, -0.8 * slope);
+    CTriangle3D a;
+    a.vertex[0] = p, a.vertex[1] = q, a.vertex[2] = foot + n;
+    CCrossingPoints points;
+    CCrossingEnd ends[2];
+    ASSERT_EQ(points.Cross(a, 0, b, 0, ends), 2) << slope;
+    const CCrossingEnd& e = ends[0].onA == CTessItem::kOnEdge + 0 ? ends[0] : ends[1];
+    ASSERT_EQ(e.onA, CTessItem::kOnEdge + 0) << slope;
+    const std::optional<CPoint3D> exact =
+        cgaloracle::SegmentPlaneCrossing(p, q, b.vertex[0], b.vertex[1], b.vertex[2]);
+    ASSERT_TRUE(exact.has_value()) << slope;
+    EXPECT_LT(exact->Distance(e.point), 1e-14) << slope;
+  }
+}
+#endif
 
 struct CSphereCase {
   const char* name;

@@ -1,6 +1,7 @@
 // The chain of corefinement booleans behind the oracle of the mesh booleans' volumes.
 #include "support/CgalOracle.h"
 
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
@@ -34,6 +35,19 @@ std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector
     current = std::move(out);
   }
   return CGAL::to_double(PMP::volume(current));
+}
+
+std::optional<CPoint3D> SegmentPlaneCrossing(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a,
+                                             const CPoint3D& b, const CPoint3D& c) {
+  using Exact = CGAL::Exact_predicates_exact_constructions_kernel;
+  auto point = [](const CPoint3D& v) { return Exact::Point_3(v.x, v.y, v.z); };
+  const auto crossing =
+      CGAL::intersection(Exact::Segment_3(point(p), point(q)), Exact::Plane_3(point(a), point(b), point(c)));
+  if (!crossing) return std::nullopt;
+  const Exact::Point_3* at = boost::get<Exact::Point_3>(&*crossing);
+  if (!at) return std::nullopt;
+  return CPoint3D(CGAL::to_double(CGAL::exact(at->x())), CGAL::to_double(CGAL::exact(at->y())),
+                  CGAL::to_double(CGAL::exact(at->z())));
 }
 
 std::vector<std::pair<int, int>> SelfIntersections(const CTriangleArray& surface) {

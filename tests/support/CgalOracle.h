@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/Point3D.h"
+
 class CTriangleArray;
 
 namespace cgaloracle {
@@ -21,6 +23,10 @@ struct CStep {
 // through CGAL's corefinement; nothing when CGAL refuses an operand or a step.
 std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps);
 
+// Where segment p-q meets the plane through a, b and c, found with exact constructions and rounded
+// once at the end; nothing where they do not meet in one point.
+std::optional<CPoint3D> SegmentPlaneCrossing(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a,
+                                             const CPoint3D& b, const CPoint3D& c);
 // The pairs of triangles (by their numbers in the surface) that meet other than along the edge or at
 // the corner they share.
 std::vector<std::pair<int, int>> SelfIntersections(const CTriangleArray& surface);
