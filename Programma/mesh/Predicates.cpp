@@ -2,14 +2,13 @@
 // doubles whose exact total is the value) for the cases the filter cannot decide.
 #include "mesh/Predicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace mesh {
 
 namespace {
-using Expansion = std::vector<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-53
 // Bounds on the rounding error of the filtered determinants relative to their permanents.
@@ -30,22 +29,46 @@ void TwoProduct(double a, double b, double& p, double& e) {
   e = std::fma(a, b, -p);
 }
 
+// An expansion in a buffer of its own, so that the exact path runs without the heap: none made
+// here has more than 192 components (the 3 x 3 determinant of differences: 2 per difference, 8
+// per product of two, 16 per minor, 64 per minor times a difference, 192 in all).
+class Expansion {
+ public:
+  Expansion() = default;
+  Expansion(const Expansion& other) : m_size(other.m_size) { std::copy_n(other.m_v, m_size, m_v); }
+  Expansion& operator=(const Expansion& other) {
+    m_size = other.m_size;
+    std::copy_n(other.m_v, m_size, m_v);
+    return *this;
+  }
+  void push_back(double v) { m_v[m_size++] = v; }
+  // Adds b exactly, dropping zero components.
+  void Grow(double b) {
+    double q = b;
+    int kept = 0;
+    for (int i = 0; i < m_size; ++i) {
+      double s, err;
+      TwoSum(q, m_v[i], s, err);
+      if (err != 0.0) m_v[kept++] = err;
+      q = s;
+    }
+    if (q != 0.0) m_v[kept++] = q;
+    m_size = kept;
+  }
+  const double* begin() const { return m_v; }
+  const double* end() const { return m_v + m_size; }
+  double* begin() { return m_v; }
+  double* end() { return m_v + m_size; }
+
+ private:
+  int m_size = 0;
+  double m_v[192];
+};
+
 // e + f with zero components dropped; the inputs need not be ordered against each other.
 Expansion Add(const Expansion& e, const Expansion& f) {
   Expansion h = e;
-  for (double b : f) {
-    Expansion next;
-    next.reserve(h.size() + 1);
-    double q = b;
-    for (double a : h) {
-      double s, err;
-      TwoSum(q, a, s, err);
-      if (err != 0.0) next.push_back(err);
-      q = s;
-    }
-    if (q != 0.0) next.push_back(q);
-    h.swap(next);
-  }
+  for (double b : f) h.Grow(b);
   return h;
 }
 
@@ -54,14 +77,16 @@ Expansion Scale(const Expansion& e, double b) {
   for (double a : e) {
     double p, err;
     TwoProduct(a, b, p, err);
-    h = Add(h, Expansion{err, p});
+    h.Grow(err);
+    h.Grow(p);
   }
   return h;
 }
 
 Expansion Multiply(const Expansion& e, const Expansion& f) {
   Expansion h;
-  for (double b : f) h = Add(h, Scale(e, b));
+  for (double b : f)
+    for (double v : Scale(e, b)) h.Grow(v);
   return h;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "mesh/SolidLocator.h"
 #include "mesh/TriangleArray.h"
 #include "support/MeshTestSupport.h"
+#ifdef QM_TEST_CGAL
+#include "support/CgalOracle.h"
+#endif
 
 namespace {
 
@@ -46,6 +50,36 @@ TEST(Predicates, SignsAreExactWhereTheFilterCannotTell) {
   EXPECT_EQ(mesh::Orient3D(u, v, w, CPoint3D(1.0, 1.1, 1.2)),
             mesh::Orient3DExact(u, v, w, CPoint3D(1.0, 1.1, 1.2)));
 }
+
+#ifdef QM_TEST_CGAL
+// Points on, or a rounding off, the planes of triangles whose coordinates run over six orders of
+// magnitude with full mantissas: the filtered sign, the exact one and the sign of the value all
+// agree with CGAL's exact orientation (the expansions grow to their largest here).
+TEST(Predicates, SignsOfNearlyCoplanarPointsAgreeWithCgal) {
+  std::mt19937_64 random(4242);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto coordinate = [&] { return unit(random) * std::pow(10.0, 3.0 * unit(random)); };
+  auto point = [&] { return CPoint3D(coordinate(), coordinate(), coordinate()); };
+  int zeros = 0, disagree = 0;
+  for (int i = 0; i < 3000; ++i) {
+    CPoint3D a = point(), b = point(), c = point();
+    const double s = unit(random), t = unit(random);
+    CPoint3D d = a + Scale3D(b - a, s) + Scale3D(c - a, t);
+    if (i % 3 == 1) d.z = std::nextafter(d.z, 1e300);
+    // In one plane of constant z: exactly coplanar, however the terms round.
+    if (i % 7 == 0) b.z = c.z = d.z = a.z;
+    const int expected = cgaloracle::Orientation(a, b, c, d);
+    zeros += expected == 0;
+    const double value = mesh::Orient3DValue(a, b, c, d);
+    disagree += mesh::Orient3D(a, b, c, d) != expected || mesh::Orient3DExact(a, b, c, d) != expected ||
+                (value > 0) - (value < 0) != expected;
+  }
+  EXPECT_EQ(disagree, 0);
+  EXPECT_GT(zeros, 0);
+  EXPECT_EQ(
+      cgaloracle::Orientation(CPoint3D(0, 0, 0), CPoint3D(1, 0, 0), CPoint3D(0, 1, 0), CPoint3D(0, 0, 1)), 1);
+}
+#endif
 
 TEST(Predicates, ExactLocatorTellsInsideOutsideAndSurface) {
   CTriangleArray box;

@@ -37,6 +37,11 @@ std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector
   return CGAL::to_double(PMP::volume(current));
 }
 
+int Orientation(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  auto point = [](const CPoint3D& v) { return cgalpeer::Kernel::Point_3(v.x, v.y, v.z); };
+  return static_cast<int>(CGAL::orientation(point(a), point(b), point(c), point(d)));
+}
+
 std::optional<CPoint3D> SegmentPlaneCrossing(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a,
                                              const CPoint3D& b, const CPoint3D& c) {
   using Exact = CGAL::Exact_predicates_exact_constructions_kernel;

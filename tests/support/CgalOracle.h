@@ -23,6 +23,8 @@ struct CStep {
 // through CGAL's corefinement; nothing when CGAL refuses an operand or a step.
 std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps);
 
+// The exact sign of ((b - a) x (c - a)) . (d - a).
+int Orientation(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d);
 // Where segment p-q meets the plane through a, b and c, found with exact constructions and rounded
 // once at the end; nothing where they do not meet in one point.
 std::optional<CPoint3D> SegmentPlaneCrossing(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a,
