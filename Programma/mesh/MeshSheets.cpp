@@ -285,6 +285,75 @@ bool TrianglesMeet(const CTriangle3D& s, const CTriangle3D& t) {
   return false;
 }
 
+// Seen along the axis its normal leans on most, a triangle of one plane keeps its shape: the
+// other two coordinates of every point in the plane, compared exactly.
+int ViewAxis(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  const CPoint3D n = AreaVector(a, b, c);
+  const double x = std::fabs(n.x), y = std::fabs(n.y), z = std::fabs(n.z);
+  return x >= y && x >= z ? 0 : (y >= z ? 1 : 2);
+}
+
+// Whether the closed segments p-q and u-v of one plane, seen along axis, meet.
+bool SegmentsMeetInPlane(const CPoint3D& p, const CPoint3D& q, const CPoint3D& u, const CPoint3D& v,
+                         int axis) {
+  const int du = Orient2DAlong(p, q, u, axis), dv = Orient2DAlong(p, q, v, axis);
+  const int dp = Orient2DAlong(u, v, p, axis), dq = Orient2DAlong(u, v, q, axis);
+  if (du * dv < 0 && dp * dq < 0) return true;
+  // A point on the other segment's line lies on that segment where it lies between its ends.
+  auto between = [axis](const CPoint3D& a, const CPoint3D& b, const CPoint3D& r) {
+    for (int k : {(axis + 1) % 3, (axis + 2) % 3}) {
+      auto at = [k](const CPoint3D& w) { return k == 0 ? w.x : (k == 1 ? w.y : w.z); };
+      if (at(r) < std::min(at(a), at(b)) || at(r) > std::max(at(a), at(b))) return false;
+    }
+    return true;
+  };
+  return (du == 0 && between(p, q, u)) || (dv == 0 && between(p, q, v)) || (dp == 0 && between(u, v, p)) ||
+         (dq == 0 && between(u, v, q));
+}
+
+// Whether the point r of the plane of triangle a-b-c lies in the closed triangle, seen along axis.
+bool InTriangleInPlane(const CPoint3D& r, const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, int axis) {
+  const int turn = Orient2DAlong(a, b, c, axis);
+  return turn != 0 && turn * Orient2DAlong(a, b, r, axis) >= 0 && turn * Orient2DAlong(b, c, r, axis) >= 0 &&
+         turn * Orient2DAlong(c, a, r, axis) >= 0;
+}
+
+// Whether the closed segment p-q meets the closed triangle a-b-c, all in one plane.
+bool SegmentMeetsTriangleInPlane(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a, const CPoint3D& b,
+                                 const CPoint3D& c, int axis) {
+  return InTriangleInPlane(p, a, b, c, axis) || InTriangleInPlane(q, a, b, c, axis) ||
+         SegmentsMeetInPlane(p, q, a, b, axis) || SegmentsMeetInPlane(p, q, b, c, axis) ||
+         SegmentsMeetInPlane(p, q, c, a, axis);
+}
+
+// Whether the corners of t lie in the plane of s.
+bool InPlaneOf(const CTriangle3D& s, const CTriangle3D& t) {
+  for (const CPointXYZ& w : t.vertex)
+    if (Orient3D(s.vertex[0], s.vertex[1], s.vertex[2], w) != 0) return false;
+  return true;
+}
+
+// The corner of t that s has not, where the two share an edge.
+int OwnCorner(const CTriangle3D& t, const CTriangle3D& s) {
+  for (int m = 0; m < 3; ++m) {
+    bool shared = false;
+    for (const CPointXYZ& w : s.vertex) shared = shared || t.vertex[m].ManhattanDistance(w) == 0.0;
+    if (!shared) return m;
+  }
+  return 0;
+}
+
+// Whether two triangles of one plane without a common corner meet: an edge of one meets the
+// other, or one lies inside the other.
+bool TrianglesMeetInPlane(const CTriangle3D& s, const CTriangle3D& t) {
+  const int axis = ViewAxis(s.vertex[0], s.vertex[1], s.vertex[2]);
+  for (int k = 0; k < 3; ++k)
+    if (SegmentMeetsTriangleInPlane(s.vertex[k], s.vertex[(k + 1) % 3], t.vertex[0], t.vertex[1], t.vertex[2],
+                                    axis))
+      return true;
+  return InTriangleInPlane(t.vertex[0], s.vertex[0], s.vertex[1], s.vertex[2], axis);
+}
+
 // The corners, among those whose fans were moved apart, around which a changed triangle meets
 // another: only triangles that come within the furthest strip of such a corner are looked at.
 std::vector<int> CornersWhereSheetsMeet(const CTriangleArray& triangles, const std::vector<char>& changed,
@@ -541,13 +610,29 @@ bool CrossesItself(const CTriangleArray& triangles) {
       for (int m = 0; m < 3; ++m)
         for (int n = 0; n < 3; ++n)
           if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
-      if (shared == 0 && TrianglesMeet(a, b)) return true;
+      if (shared == 0 && (TrianglesMeet(a, b) || (InPlaneOf(a, b) && TrianglesMeetInPlane(a, b))))
+        return true;
+      if (shared == 2) {
+        // Two triangles on one edge meet elsewhere only in one plane, folded onto each other: their
+        // third corners on one side of the edge.
+        const int m = OwnCorner(b, a), n = OwnCorner(a, b);
+        if (Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], b.vertex[m]) != 0) continue;
+        const CPointXYZ &u = a.vertex[(n + 1) % 3], &v = a.vertex[(n + 2) % 3];
+        const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
+        if (Orient2DAlong(u, v, a.vertex[n], axis) * Orient2DAlong(u, v, b.vertex[m], axis) > 0) return true;
+        continue;
+      }
       if (shared != 1) continue;
       // One corner in common: the edge of either across from it must pass the other by.
-      if (SegmentMeetsTriangle(a.vertex[(i + 1) % 3], a.vertex[(i + 2) % 3], b.vertex[0], b.vertex[1],
-                               b.vertex[2]) ||
-          SegmentMeetsTriangle(b.vertex[(j + 1) % 3], b.vertex[(j + 2) % 3], a.vertex[0], a.vertex[1],
-                               a.vertex[2]))
+      const CPointXYZ &a1 = a.vertex[(i + 1) % 3], &a2 = a.vertex[(i + 2) % 3];
+      const CPointXYZ &b1 = b.vertex[(j + 1) % 3], &b2 = b.vertex[(j + 2) % 3];
+      if (SegmentMeetsTriangle(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2]) ||
+          SegmentMeetsTriangle(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
+        return true;
+      if (!InPlaneOf(a, b)) continue;
+      const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
+      if (SegmentMeetsTriangleInPlane(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2], axis) ||
+          SegmentMeetsTriangleInPlane(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2], axis))
         return true;
     }
   }

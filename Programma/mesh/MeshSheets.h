@@ -21,8 +21,8 @@ std::vector<int> AcrossEdges(const CTriangleArray& triangles);
 bool IsClosedManifold(const CTriangleArray& triangles);
 
 // Two triangles of the surface cross, by exact orientations: two without a common corner meet,
-// or of two with one, the edge of either across from it meets the other. Triangles lying in one
-// plane are not compared.
+// or of two with one, the edge of either across from it meets the other. Two lying in one plane
+// are compared in it, and two on one edge lying in one plane cross where they fold onto each other.
 bool CrossesItself(const CTriangleArray& triangles);
 
 // Makes a closed, consistently oriented surface that touches itself (an edge run by more than two

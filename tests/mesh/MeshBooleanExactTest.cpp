@@ -573,6 +573,15 @@ TEST(TouchingSheets, CrossingTrianglesAreFoundByExactOrientations) {
       {"corner_reaching_through", {{o, x, y}, {o, CPoint3D(3, 3, -1), CPoint3D(3, 3, 1)}}, true},
       {"corner_clear", {{o, x, y}, {o, CPoint3D(-3, -3, -1), CPoint3D(-3, -4, 1)}}, false},
       {"edge_folded_apart", {{o, x, y}, {x, o, CPoint3D(5, -5, 1e-9)}}, false},
+      // Triangles lying in one plane.
+      {"plane_overlapping", {{o, x, y}, {CPoint3D(1, 1, 0), CPoint3D(12, 1, 0), CPoint3D(1, 12, 0)}}, true},
+      {"plane_inside", {{o, x, y}, {CPoint3D(1, 1, 0), CPoint3D(2, 1, 0), CPoint3D(1, 2, 0)}}, true},
+      {"plane_touching_corner", {{o, x, y}, {CPoint3D(5, 5, 0), CPoint3D(9, 9, 0), CPoint3D(5, 9, 0)}}, true},
+      {"plane_apart", {{o, x, y}, {CPoint3D(6, 6, 0), CPoint3D(9, 9, 0), CPoint3D(6, 9, 0)}}, false},
+      {"plane_corner_overlapping", {{o, x, y}, {o, CPoint3D(10, 5, 0), CPoint3D(5, 10, 0)}}, true},
+      {"plane_corner_apart", {{o, x, y}, {o, CPoint3D(-10, -1, 0), CPoint3D(-1, -10, 0)}}, false},
+      {"plane_edge_folded", {{o, x, y}, {x, o, CPoint3D(5, 5, 0)}}, true},
+      {"plane_edge_flat", {{o, x, y}, {x, o, CPoint3D(5, -5, 0)}}, false},
   };
   for (const CCase& c : cases) {
     CTriangleArray mesh;
@@ -584,6 +593,46 @@ TEST(TouchingSheets, CrossingTrianglesAreFoundByExactOrientations) {
 #endif
   }
 }
+
+#ifdef QM_TEST_CGAL
+// Pairs of triangles in one slanted plane on a coarse grid, so that corners, edges and lines meet
+// often, with no, one or two corners in common: as CGAL's self-intersection test finds them.
+TEST(TouchingSheets, TrianglesInOnePlaneMeetAsCgalFindsThem) {
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> coordinate(0, 4);
+  auto point = [&] {
+    const double u = coordinate(rng), v = coordinate(rng);
+    return CPoint3D(u, v, 3 * u - 2 * v + 1);
+  };
+  auto flat = [](const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+    return mesh::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) == 0;
+  };
+  int meeting = 0, runs = 0;
+  for (int run = 0; run < 3000; ++run) {
+    const CPoint3D a = point(), b = point(), c = point();
+    if (flat(a, b, c)) continue;
+    CPoint3D d = point(), e = point(), f = point();
+    if (run % 3 == 1) d = a;
+    if (run % 3 == 2) d = b, e = a;
+    if (flat(d, e, f)) continue;
+    int common = 0;
+    for (const CPoint3D& p : {a, b, c})
+      for (const CPoint3D& q : {d, e, f}) common += p.ManhattanDistance(q) == 0.0;
+    // Two corners in common must be run the other way round for one surface.
+    if (common != run % 3) continue;
+    CTriangleArray pair;
+    pair.Add(a, b, c);
+    pair.Add(d, e, f);
+    const bool crosses = !cgaloracle::SelfIntersections(pair).empty();
+    ASSERT_EQ(mesh::CrossesItself(pair), crosses) << run;
+    meeting += crosses, ++runs;
+  }
+  // Both answers come up often with every number of common corners.
+  EXPECT_GT(runs, 1500);
+  EXPECT_GT(meeting, runs / 5);
+  EXPECT_LT(meeting, runs - runs / 5);
+}
+#endif
 
 TEST(TouchingSheets, BooleanResultsThatTouchThemselvesComeOutAsClosedManifolds) {
   // Cubes sharing an edge or a corner united into one solid; a block with two bays cut from
