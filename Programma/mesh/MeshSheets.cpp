@@ -354,6 +354,35 @@ bool TrianglesMeetInPlane(const CTriangle3D& s, const CTriangle3D& t) {
   return InTriangleInPlane(t.vertex[0], s.vertex[0], s.vertex[1], s.vertex[2], axis);
 }
 
+// Whether two triangles of a surface cross: see CrossesItself.
+bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b) {
+  int shared = 0, i = -1, j = -1;
+  for (int m = 0; m < 3; ++m)
+    for (int n = 0; n < 3; ++n)
+      if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
+  if (shared == 0) return TrianglesMeet(a, b) || (InPlaneOf(a, b) && TrianglesMeetInPlane(a, b));
+  if (shared == 2) {
+    // Two triangles on one edge meet elsewhere only in one plane, folded onto each other: their
+    // third corners on one side of the edge.
+    const int m = OwnCorner(b, a), n = OwnCorner(a, b);
+    if (Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], b.vertex[m]) != 0) return false;
+    const CPointXYZ &u = a.vertex[(n + 1) % 3], &v = a.vertex[(n + 2) % 3];
+    const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
+    return Orient2DAlong(u, v, a.vertex[n], axis) * Orient2DAlong(u, v, b.vertex[m], axis) > 0;
+  }
+  if (shared != 1) return false;
+  // One corner in common: the edge of either across from it must pass the other by.
+  const CPointXYZ &a1 = a.vertex[(i + 1) % 3], &a2 = a.vertex[(i + 2) % 3];
+  const CPointXYZ &b1 = b.vertex[(j + 1) % 3], &b2 = b.vertex[(j + 2) % 3];
+  if (SegmentMeetsTriangle(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2]) ||
+      SegmentMeetsTriangle(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
+    return true;
+  if (!InPlaneOf(a, b)) return false;
+  const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
+  return SegmentMeetsTriangleInPlane(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2], axis) ||
+         SegmentMeetsTriangleInPlane(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2], axis);
+}
+
 // The corners, among those whose fans were moved apart, around which a changed triangle meets
 // another: only triangles that come within the furthest strip of such a corner are looked at.
 std::vector<int> CornersWhereSheetsMeet(const CTriangleArray& triangles, const std::vector<char>& changed,
@@ -601,40 +630,9 @@ bool CrossesItself(const CTriangleArray& triangles) {
   };
   CBoxGrid grid(triangles.GetSize(), boxOf, triangles.GetBox());
   for (int s = 0; s < triangles.GetSize(); ++s) {
-    const CTriangle3D& a = triangles[s];
     const CBox3D box = boxOf(s);
-    for (int t : grid.Candidates(box)) {
-      if (t <= s || !box.Overlaps(boxOf(t))) continue;
-      const CTriangle3D& b = triangles[t];
-      int shared = 0, i = -1, j = -1;
-      for (int m = 0; m < 3; ++m)
-        for (int n = 0; n < 3; ++n)
-          if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
-      if (shared == 0 && (TrianglesMeet(a, b) || (InPlaneOf(a, b) && TrianglesMeetInPlane(a, b))))
-        return true;
-      if (shared == 2) {
-        // Two triangles on one edge meet elsewhere only in one plane, folded onto each other: their
-        // third corners on one side of the edge.
-        const int m = OwnCorner(b, a), n = OwnCorner(a, b);
-        if (Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], b.vertex[m]) != 0) continue;
-        const CPointXYZ &u = a.vertex[(n + 1) % 3], &v = a.vertex[(n + 2) % 3];
-        const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
-        if (Orient2DAlong(u, v, a.vertex[n], axis) * Orient2DAlong(u, v, b.vertex[m], axis) > 0) return true;
-        continue;
-      }
-      if (shared != 1) continue;
-      // One corner in common: the edge of either across from it must pass the other by.
-      const CPointXYZ &a1 = a.vertex[(i + 1) % 3], &a2 = a.vertex[(i + 2) % 3];
-      const CPointXYZ &b1 = b.vertex[(j + 1) % 3], &b2 = b.vertex[(j + 2) % 3];
-      if (SegmentMeetsTriangle(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2]) ||
-          SegmentMeetsTriangle(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
-        return true;
-      if (!InPlaneOf(a, b)) continue;
-      const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
-      if (SegmentMeetsTriangleInPlane(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2], axis) ||
-          SegmentMeetsTriangleInPlane(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2], axis))
-        return true;
-    }
+    for (int t : grid.Candidates(box))
+      if (t > s && box.Overlaps(boxOf(t)) && TrianglesCross(triangles[s], triangles[t])) return true;
   }
   return false;
 }
