@@ -58,8 +58,9 @@ TEST(MeshBoxGrid, CandidatesHoldEveryMeetingBoxOnFlatAndThinLists) {
       const std::vector<int>& found = grid.Candidates(query);
       ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
       for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
-        if (boxes[static_cast<size_t>(i)].Overlaps(query))
+        if (boxes[static_cast<size_t>(i)].Overlaps(query)) {
           ASSERT_TRUE(std::binary_search(found.begin(), found.end(), i)) << "box " << i << " query " << q;
+        }
     }
   }
 }
@@ -198,7 +199,9 @@ TEST(MeshRestitch, WeldsAgainOnlyAroundOpenEdges) {
     }
     EXPECT_EQ(kept == before.GetSize(), !c.closes);
     EXPECT_GT(kept, before.GetSize() / 2);
-    if (c.closes) EXPECT_NEAR(mesh::EnclosedVolume(box), 1000.0, 1e-4);
+    if (c.closes) {
+      EXPECT_NEAR(mesh::EnclosedVolume(box), 1000.0, 1e-4);
+    }
   }
   // A closed surface is left alone.
   CTriangleArray box;
