@@ -26,6 +26,10 @@ constexpr double kSnapVolumeShare = 1e-6;
 // The share of the operands' volume the separation of the touching sheets of a result cut with
 // exact decisions may move, beside its share of the result's own.
 constexpr double kExactRepairShare = 1e-11;
+// The shares of the operands' volume and of its own by which all the repairs of such a result may
+// move its volume away from the exact cut's.
+constexpr double kExactVolumeShare = 1e-10;
+constexpr double kExactOwnVolumeShare = 1e-7;
 // How far the removal of degenerate triangles may move a triangle off its plane in such a result:
 // where the other surface passes a corner some 0.00001 mm off, the pieces between them are too
 // small for any triangle the program holds, and only moving the corner takes them away.
@@ -346,7 +350,10 @@ bool CMeshBoolean::ExactSteps(EMeshStatus& status) {
       least = 0, most = std::min(volumeA, volumeB);
       break;
   }
-  return volume >= least - slack && volume <= most + slack;
+  // The cut is exact: the repairs that followed may move its volume by their allowance only.
+  return volume >= least - slack && volume <= most + slack &&
+         std::fabs(volume - m_cutVolume) <=
+             kExactVolumeShare * (volumeA + volumeB) + kExactOwnVolumeShare * std::fabs(m_cutVolume);
 }
 
 EMeshStatus CMeshBoolean::SnappedSteps() {
@@ -700,6 +707,9 @@ void CMeshBoolean::RemoveCollapsed(CTriangleArray& solid) {
 
 void CMeshBoolean::FinishSolids() {
   m_checkedManifold = true;
+  m_cutVolume = 0;
+  if (m_exactSplit)
+    for (const auto& solid : solids) m_cutVolume += mesh::EnclosedVolume(*solid);
   for (auto& solid : solids) {
     // A result cut with exact decisions may be too thin to measure by its own volume the steps
     // that set its sheets apart: they may move the volume by an allowance of the operands' too.
@@ -722,13 +732,13 @@ void CMeshBoolean::FinishSolids() {
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
     mesh::RemoveSlivers(*solid, kRepairVolumeShare,
-                        m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift);
+                        m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift, m_exactSplit);
     // Degenerate triangles those moves leave in such a result (tiny ones where the operands'
     // creases lie some 0.00001 mm apart) may go by larger moves: the result is checked afterwards
     // for crossing itself and for its volume.
     for (double shift : kExactFurtherShifts) {
       if (!m_exactSplit || !HoldsDegenerate(*solid)) break;
-      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift);
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift, true);
     }
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond

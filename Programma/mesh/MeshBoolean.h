@@ -217,6 +217,8 @@ class CMeshBoolean : public CEntity3D {
   // separation of the result's touching sheets may move, beside its share of the result's own.
   bool m_exactSplit = false;
   double m_repairVolume = 0;
+  // The volume of the solids a cut with exact decisions gave, before their repairs.
+  double m_cutVolume = 0;
   std::optional<double> m_snapSweep;
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }

@@ -326,10 +326,14 @@ bool SegmentMeetsTriangleInPlane(const CPoint3D& p, const CPoint3D& q, const CPo
          SegmentsMeetInPlane(p, q, c, a, axis);
 }
 
-// Whether the corners of t lie in the plane of s.
+// Whether the corners of t lie in the plane of s (those they share with s are not asked: an exact
+// zero costs the exact evaluation).
 bool InPlaneOf(const CTriangle3D& s, const CTriangle3D& t) {
-  for (const CPointXYZ& w : t.vertex)
-    if (Orient3D(s.vertex[0], s.vertex[1], s.vertex[2], w) != 0) return false;
+  for (const CPointXYZ& w : t.vertex) {
+    bool shared = false;
+    for (const CPointXYZ& v : s.vertex) shared = shared || v.ManhattanDistance(w) == 0.0;
+    if (!shared && Orient3D(s.vertex[0], s.vertex[1], s.vertex[2], w) != 0) return false;
+  }
   return true;
 }
 
@@ -352,35 +356,6 @@ bool TrianglesMeetInPlane(const CTriangle3D& s, const CTriangle3D& t) {
                                     axis))
       return true;
   return InTriangleInPlane(t.vertex[0], s.vertex[0], s.vertex[1], s.vertex[2], axis);
-}
-
-// Whether two triangles of a surface cross: see CrossesItself.
-bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b) {
-  int shared = 0, i = -1, j = -1;
-  for (int m = 0; m < 3; ++m)
-    for (int n = 0; n < 3; ++n)
-      if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
-  if (shared == 0) return TrianglesMeet(a, b) || (InPlaneOf(a, b) && TrianglesMeetInPlane(a, b));
-  if (shared == 2) {
-    // Two triangles on one edge meet elsewhere only in one plane, folded onto each other: their
-    // third corners on one side of the edge.
-    const int m = OwnCorner(b, a), n = OwnCorner(a, b);
-    if (Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], b.vertex[m]) != 0) return false;
-    const CPointXYZ &u = a.vertex[(n + 1) % 3], &v = a.vertex[(n + 2) % 3];
-    const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
-    return Orient2DAlong(u, v, a.vertex[n], axis) * Orient2DAlong(u, v, b.vertex[m], axis) > 0;
-  }
-  if (shared != 1) return false;
-  // One corner in common: the edge of either across from it must pass the other by.
-  const CPointXYZ &a1 = a.vertex[(i + 1) % 3], &a2 = a.vertex[(i + 2) % 3];
-  const CPointXYZ &b1 = b.vertex[(j + 1) % 3], &b2 = b.vertex[(j + 2) % 3];
-  if (SegmentMeetsTriangle(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2]) ||
-      SegmentMeetsTriangle(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
-    return true;
-  if (!InPlaneOf(a, b)) return false;
-  const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
-  return SegmentMeetsTriangleInPlane(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2], axis) ||
-         SegmentMeetsTriangleInPlane(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2], axis);
 }
 
 // The corners, among those whose fans were moved apart, around which a changed triangle meets
@@ -621,6 +596,36 @@ std::vector<int> AcrossEdges(const CTriangleArray& triangles) {
         return true;
       });
   return across;
+}
+
+bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b) {
+  int shared = 0, i = -1, j = -1;
+  for (int m = 0; m < 3; ++m)
+    for (int n = 0; n < 3; ++n)
+      if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
+  if (shared == 0) return TrianglesMeet(a, b) || (InPlaneOf(a, b) && TrianglesMeetInPlane(a, b));
+  // Two on the same corners lie on each other.
+  if (shared == 3) return true;
+  if (shared == 2) {
+    // Two triangles on one edge meet elsewhere only in one plane, folded onto each other: their
+    // third corners on one side of the edge.
+    const int m = OwnCorner(b, a), n = OwnCorner(a, b);
+    if (Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], b.vertex[m]) != 0) return false;
+    const CPointXYZ &u = a.vertex[(n + 1) % 3], &v = a.vertex[(n + 2) % 3];
+    const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
+    return Orient2DAlong(u, v, a.vertex[n], axis) * Orient2DAlong(u, v, b.vertex[m], axis) > 0;
+  }
+  if (shared != 1) return false;
+  // One corner in common: the edge of either across from it must pass the other by.
+  const CPointXYZ &a1 = a.vertex[(i + 1) % 3], &a2 = a.vertex[(i + 2) % 3];
+  const CPointXYZ &b1 = b.vertex[(j + 1) % 3], &b2 = b.vertex[(j + 2) % 3];
+  if (SegmentMeetsTriangle(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2]) ||
+      SegmentMeetsTriangle(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
+    return true;
+  if (!InPlaneOf(a, b)) return false;
+  const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
+  return SegmentMeetsTriangleInPlane(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2], axis) ||
+         SegmentMeetsTriangleInPlane(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2], axis);
 }
 
 bool CrossesItself(const CTriangleArray& triangles) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CTriangle3D;
 class CTriangleArray;
 
 namespace mesh {
@@ -22,8 +23,11 @@ bool IsClosedManifold(const CTriangleArray& triangles);
 
 // Two triangles of the surface cross, by exact orientations: two without a common corner meet,
 // or of two with one, the edge of either across from it meets the other. Two lying in one plane
-// are compared in it, and two on one edge lying in one plane cross where they fold onto each other.
+// are compared in it, two on one edge lying in one plane cross where they fold onto each other,
+// and two on the same corners always cross.
 bool CrossesItself(const CTriangleArray& triangles);
+// Whether two triangles of a surface cross, as CrossesItself compares them.
+bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b);
 
 // Makes a closed, consistently oriented surface that touches itself (an edge run by more than two
 // triangles, a corner with more than one fan of triangles) a 2-manifold. At such an edge the

@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <tuple>
 
+#include "mesh/BoxGrid.h"
 #include "mesh/MeshSheets.h"
 #include "mesh/Predicates.h"
 #include "mesh/SurfaceMaps.h"
@@ -438,10 +441,12 @@ enum class ESlivers { zeroArea, floats, thin };
 // The surface as vertex numbers, with the triangles around each vertex.
 class CSliverRemover {
  public:
-  // degenerateShift: how far the removal of degenerate triangles may move a triangle off its plane.
-  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift)
+  // degenerateShift: how far the removal of degenerate triangles may move a triangle off its plane;
+  // keepApart: no change may leave the triangles it touches crossing more triangles than before.
+  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift, bool keepApart)
       : m_thin(kind == ESlivers::thin),
         m_zeroArea(kind == ESlivers::zeroArea),
+        m_keepApart(keepApart),
         m_degenerateShift(degenerateShift) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
@@ -478,6 +483,10 @@ class CSliverRemover {
     m_maybe.resize(m_corners.size());
     for (size_t t = 0; t < m_corners.size(); ++t)
       m_maybe[t] = IsSliverAlong(static_cast<int>(t), LongestEdge(static_cast<int>(t)));
+    if (m_keepApart) {
+      Regrid();
+      m_slid.assign(m_points.size(), 0);
+    }
   }
 
   // One sweep over the edges whose corners meet as floats (or, with thin, lie within the weld
@@ -512,7 +521,7 @@ class CSliverRemover {
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     int changes = 0;
     for (const auto& [length, a, b, needle] : edges)
-      if (needle ? CollapseEither(a, b) : Collapse(a, b)) ++changes;
+      if (needle ? CollapseEither(a, b) : CollapseApart(a, b, false)) ++changes;
     // Corners that still meet as floats without an edge between them, opposite each other across
     // an edge: the two triangles would read back folded onto each other.
     std::vector<std::pair<int, int>> images;
@@ -521,7 +530,9 @@ class CSliverRemover {
     std::sort(images.begin(), images.end());
     for (size_t i = 0; i < images.size(); ++i)
       for (size_t j = i + 1; j < images.size() && images[j].first == images[i].first; ++j)
-        if (JoinAcross(images[i].second, images[j].second)) ++changes;
+        if (Apart(FansOf({images[i].second, images[j].second}),
+                  [&] { return JoinAcross(images[i].second, images[j].second); }))
+          ++changes;
     // Only a triangle found a sliver, or changed since it was last looked at, can be one.
     for (size_t t = 0; t < m_corners.size(); ++t)
       if (m_alive[t] && m_maybe[t] && Flip(static_cast<int>(t))) ++changes;
@@ -548,7 +559,7 @@ class CSliverRemover {
     double area = 0.0;
     for (size_t t = 0; t < m_original.size(); ++t) {
       const auto& before = m_original[t];
-      if (m_alive[t] && before == m_corners[t]) continue;
+      if (m_alive[t] && before == m_corners[t] && !Slid(before)) continue;
       double a = Length3D(AreaVector(At(before[0]), At(before[1]), At(before[2])));
       if (m_alive[t]) {
         const auto& c = m_corners[t];
@@ -804,14 +815,17 @@ class CSliverRemover {
         (KeepsShape() && (Dot3D(before, AreaVector(At(v), At(a), At(w))) <= 0.0 ||
                           Dot3D(before, AreaVector(At(w), At(b), At(v))) <= 0.0)))
       return KeepsShape() && CollapseShortest(t);
-    m_corners[static_cast<size_t>(t)] = {v, a, w};
-    m_corners[static_cast<size_t>(across)] = {w, b, v};
-    m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
-    Drop(b, t);
-    Drop(a, across);
-    Around(w).push_back(t);
-    Around(v).push_back(across);
-    return true;
+    const bool flipped = Apart({t, across}, [&] {
+      m_corners[static_cast<size_t>(t)] = {v, a, w};
+      m_corners[static_cast<size_t>(across)] = {w, b, v};
+      m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
+      Drop(b, t);
+      Drop(a, across);
+      Around(w).push_back(t);
+      Around(v).push_back(across);
+      return true;
+    });
+    return flipped || (KeepsShape() && CollapseShortest(t));
   }
 
   // The slivers go without changing the surface's shape beyond the weld tolerance: flips keep the
@@ -823,6 +837,7 @@ class CSliverRemover {
 
   bool m_thin;
   bool m_zeroArea;
+  bool m_keepApart;
   double m_degenerateShift;
   // How far moving b onto a moves b's other triangles off their planes, at most.
   double Shift(int a, int b) {
@@ -836,9 +851,146 @@ class CSliverRemover {
     return shift;
   }
   // The edge p-q collapsed keeping the shape, the corner that moves its triangles least moved first.
+  // Where the surface is kept apart and neither corner can go onto the other, a degenerate
+  // triangle's edge may still go onto a point along it.
   bool CollapseEither(int p, int q) {
     if (Shift(q, p) < Shift(p, q)) std::swap(p, q);
-    return Collapse(p, q, true) || Collapse(q, p, true);
+    if (CollapseApart(p, q, true) || CollapseApart(q, p, true)) return true;
+    if (!m_keepApart || !m_zeroArea) return false;
+    for (double share : {0.5, 0.25, 0.75})
+      if (Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, share); })) return true;
+    return false;
+  }
+  // p moved the share of the way to q, then q collapsed onto it keeping the shape; p's own
+  // triangles may leave their planes by no more than a collapse may move a triangle, nor turn over
+  // or become slivers. False with p back where it was. (The numbering of the float images, which
+  // the degenerate triangles' removal does not look at, stays as it was.)
+  bool SlideAndCollapse(int p, int q, double share) {
+    const CPoint3D from = At(p), to = from + Scale3D(At(q) - from, share);
+    std::vector<std::pair<int, CPoint3D>> own;
+    for (int t : Around(p)) {
+      if (Has(t, q)) continue;
+      const CPoint3D n = AreaOf(t);
+      const double length = Length3D(n);
+      if (!(length > 0.0) || std::fabs(Dot3D(to - from, n)) / length > ShapeTolerance()) return false;
+      own.emplace_back(t, n);
+    }
+    m_points[static_cast<size_t>(p)] = to;
+    bool kept = true;
+    for (const auto& [t, n] : own) kept = kept && Dot3D(n, AreaOf(t)) > 0.0 && !IsSliverAlong(t, 0);
+    if (kept && Collapse(p, q, true)) {
+      m_floats[static_cast<size_t>(p)] = AsFloat(to);
+      m_slid[static_cast<size_t>(p)] = 1;
+      return true;
+    }
+    m_points[static_cast<size_t>(p)] = from;
+    return false;
+  }
+
+  // The triangles around the corners.
+  std::vector<int> FansOf(std::initializer_list<int> corners) {
+    std::vector<int> out;
+    for (int v : corners) out.insert(out.end(), Around(v).begin(), Around(v).end());
+    return out;
+  }
+  CBox3D BoxOf(int t) const {
+    const auto& c = m_corners[static_cast<size_t>(t)];
+    const CPoint3D &p = At(c[0]), &q = At(c[1]), &r = At(c[2]);
+    return CBox3D(std::min({p.x, q.x, r.x}), std::max({p.x, q.x, r.x}), std::min({p.y, q.y, r.y}),
+                  std::max({p.y, q.y, r.y}), std::min({p.z, q.z, r.z}), std::max({p.z, q.z, r.z}));
+  }
+  CTriangle3D TriangleOf(int t) const {
+    const auto& c = m_corners[static_cast<size_t>(t)];
+    return CTriangle3D(At(c[0]), At(c[1]), At(c[2]));
+  }
+  // The grid over the triangles' boxes as they are now; none changed since.
+  void Regrid() {
+    CBox3D all = m_corners.empty() ? CBox3D() : BoxOf(0);
+    for (size_t t = 1; t < m_corners.size(); ++t) all.Include(BoxOf(static_cast<int>(t)));
+    m_grid = std::make_unique<CBoxGrid>(
+        static_cast<int>(m_corners.size()), [&](int t) { return BoxOf(t); }, all);
+    m_changed.assign(m_corners.size(), 0);
+    m_changedList.clear();
+  }
+  bool Slid(const std::array<int, 3>& corners) const {
+    if (m_slid.empty()) return false;
+    for (int v : corners)
+      if (m_slid[static_cast<size_t>(v)]) return true;
+    return false;
+  }
+  // How many crossings with live triangles the live ones of touched take part in.
+  int CrossingsOf(const std::vector<int>& touched) {
+    int count = 0;
+    for (int s : touched) {
+      if (!m_alive[static_cast<size_t>(s)]) continue;
+      const CBox3D box = BoxOf(s);
+      const CTriangle3D triangle = TriangleOf(s);
+      auto visit = [&](int u) {
+        if (u != s && m_alive[static_cast<size_t>(u)] && box.Overlaps(BoxOf(u)) &&
+            TrianglesCross(triangle, TriangleOf(u)))
+          ++count;
+      };
+      // The grid holds the boxes of the triangles as they were: changed ones are looked at apart.
+      for (int u : m_grid->Candidates(box))
+        if (!m_changed[static_cast<size_t>(u)]) visit(u);
+      for (int u : m_changedList) visit(u);
+    }
+    return count;
+  }
+  // Makes the change, which touches no triangle but those of touched and no fans but those of
+  // their corners; kept apart, it stands only where the touched triangles then take part in no
+  // more crossings than before, and is undone otherwise. The crossings before are counted only
+  // where there are some after: then the change is undone and, where it stands, made again.
+  template <class Change>
+  bool Apart(std::vector<int> touched, Change change) {
+    if (!m_keepApart) return change();
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    CChangeUndo undo;
+    for (int t : touched) {
+      const size_t i = static_cast<size_t>(t);
+      undo.corners.push_back(m_corners[i]), undo.alive.push_back(m_alive[i]),
+          undo.maybe.push_back(m_maybe[i]);
+      undo.fans.insert(undo.fans.end(), m_corners[i].begin(), m_corners[i].end());
+    }
+    std::sort(undo.fans.begin(), undo.fans.end());
+    undo.fans.erase(std::unique(undo.fans.begin(), undo.fans.end()), undo.fans.end());
+    for (int v : undo.fans) undo.around.push_back(Around(v)), undo.points.push_back(At(v));
+    if (!change()) return false;
+    const int after = CrossingsOf(touched);
+    if (after > 0) {
+      Undo(touched, undo);
+      if (after > CrossingsOf(touched) || !change()) return false;
+    }
+    for (int t : touched)
+      if (!m_changed[static_cast<size_t>(t)])
+        m_changed[static_cast<size_t>(t)] = 1, m_changedList.push_back(t);
+    // The changed triangles are looked at on every test: past a few thousand, a new grid.
+    if (m_changedList.size() > kChangedBeyondGrid) Regrid();
+    return true;
+  }
+  // What a change can alter: the touched triangles' corners and states, their corners' fans and
+  // places.
+  struct CChangeUndo {
+    std::vector<std::array<int, 3>> corners;
+    std::vector<char> alive, maybe;
+    std::vector<int> fans;
+    std::vector<std::vector<int>> around;
+    std::vector<CPoint3D> points;
+  };
+  void Undo(const std::vector<int>& touched, const CChangeUndo& undo) {
+    for (size_t k = 0; k < touched.size(); ++k) {
+      const size_t i = static_cast<size_t>(touched[k]);
+      m_corners[i] = undo.corners[k], m_alive[i] = undo.alive[k], m_maybe[i] = undo.maybe[k];
+    }
+    for (size_t k = 0; k < undo.fans.size(); ++k) {
+      Around(undo.fans[k]) = undo.around[k];
+      m_points[static_cast<size_t>(undo.fans[k])] = undo.points[k];
+      m_floats[static_cast<size_t>(undo.fans[k])] = AsFloat(undo.points[k]);
+    }
+  }
+  bool CollapseApart(int a, int b, bool keepShape) {
+    return Apart(FansOf({a, b}), [&] { return Collapse(a, b, keepShape); });
   }
   // Where the sliver t cannot be flipped: its shortest edge collapsed. A degenerate triangle whose
   // corners are all apart (a tiny one in a corner of a thin feature) may have to give up another
@@ -868,6 +1020,13 @@ class CSliverRemover {
   std::vector<std::array<int, 3>> m_original;
   // Per triangle: a sliver when last looked at, or changed since.
   std::vector<char> m_maybe;
+  // Kept apart: the triangles' boxes as the grid was made, the triangles changed since (in order
+  // of their first change), and the corners slid along an edge.
+  static constexpr size_t kChangedBeyondGrid = 4096;
+  std::unique_ptr<CBoxGrid> m_grid;
+  std::vector<char> m_changed;
+  std::vector<int> m_changedList;
+  std::vector<char> m_slid;
 };
 }  // namespace
 
@@ -913,7 +1072,7 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   return EdgesRunBothWays(triangles, touching, asFloat, true);
 }
 
-bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift) {
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, bool keepApart) {
   bool any = false;
   for (int i = 0; i < triangles.GetSize() && !any; ++i) {
     const CTriangle3D& t = triangles[i];
@@ -925,7 +1084,7 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
   // otherwise just those floats would fold.
   const bool closed = IsClosedSurface(triangles, false);
   auto remove = [&](ESlivers kind) {
-    CSliverRemover remover(triangles, kind, degenerateShift);
+    CSliverRemover remover(triangles, kind, degenerateShift, keepApart);
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }

@@ -97,8 +97,11 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // degenerate triangles left then go, by flips and collapses that keep the shape as for the thin
 // ones but move no triangle off its plane by more than degenerateShift, unless that moves the
 // volume by more than volumeShare of it and by more than degenerateShift times the area of the
-// triangles it changes.
+// triangles it changes. With keepApart, no change is made that leaves the triangles it touches
+// crossing more triangles than before, and a degenerate triangle whose corners cannot go onto one
+// another may lose an edge onto a point along it.
 inline constexpr double kDegenerateShift = 1e-9;
-bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift = kDegenerateShift);
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift = kDegenerateShift,
+                   bool keepApart = false);
 
 }  // namespace mesh

@@ -582,6 +582,7 @@ TEST(TouchingSheets, CrossingTrianglesAreFoundByExactOrientations) {
       {"plane_corner_apart", {{o, x, y}, {o, CPoint3D(-10, -1, 0), CPoint3D(-1, -10, 0)}}, false},
       {"plane_edge_folded", {{o, x, y}, {x, o, CPoint3D(5, 5, 0)}}, true},
       {"plane_edge_flat", {{o, x, y}, {x, o, CPoint3D(5, -5, 0)}}, false},
+      {"same_corners_reversed", {{o, x, y}, {y, x, o}}, true},
   };
   for (const CCase& c : cases) {
     CTriangleArray mesh;

@@ -142,7 +142,9 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
       EXPECT_EQ(r.solids, 1u) << name;
       // A - B is a tenth of a cubic millimetre or less.
       EXPECT_EQ(op == 1, r.volume < 1.0) << name;
-      if (r.cgal) EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : c.share * *r.cgal) << name;
+      if (r.cgal) {
+        EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : c.share * *r.cgal) << name;
+      }
     }
   }
 }
@@ -150,7 +152,8 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
 // Near copies turned about random axes and shifted in random directions, beyond the corner snap
 // (corners moved by 3e-6 or more): every result is closed, crosses nothing and keeps CGAL's volume
 // within 1e-6 (of the volume for the union and the intersection), or is refused as open. Some of
-// these are still refused; the run asserts that none is wrong and that at least half go through.
+// these are still refused; the run asserts that none is wrong and that at least three in four go
+// through.
 TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   CTriangleArray a;
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 12, 24);
@@ -164,29 +167,41 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // First cases wider runs found: an intersection that came out of the first weld crossing itself,
   // a union and an A - B that came out of the later split crossing themselves, and an A - B whose
   // exact cut took the side of a face from a sliver lying on the other surface (a third too small).
+  // Then an A - B and a union that were refused because removing the tiny triangles in the creases'
+  // corners made them cross themselves: those go through (goes: one bit per operation). Last, an
+  // A - B whose tiny triangles only went by moves that took 0.26% off its volume: refused.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
+    int goes;
   };
   const CFound found[] = {
       {2.543234129106924e-06, 7.0838548531590919e-05,
        CPoint3D(0.22102850569973867, -0.0032500093107826703, 0.97526193256356541),
-       CPoint3D(-0.52927025650306214, -0.37446922440257374, -0.76134472846176438)},
+       CPoint3D(-0.52927025650306214, -0.37446922440257374, -0.76134472846176438), 0},
       {6.3897239398545143e-07, 8.5287591610834607e-05,
        CPoint3D(0.071801239807985154, 0.32029728396919982, 0.94459209812701173),
-       CPoint3D(0.29378531113397033, 0.72210461313596019, 0.62630273722033292)},
+       CPoint3D(0.29378531113397033, 0.72210461313596019, 0.62630273722033292), 0},
       {2.6667837781817279e-05, 3.5116155743173959e-06,
        CPoint3D(0.70389601374751354, -0.61900312693296367, -0.34837555981666324),
-       CPoint3D(-0.44110326631927699, -0.26887515632161024, 0.85623247938599878)},
+       CPoint3D(-0.44110326631927699, -0.26887515632161024, 0.85623247938599878), 0},
+      {3.0679749097060358e-05, 0, CPoint3D(0.18394134305489968, 0.38242910582020428, 0.9054907847884035),
+       CPoint3D(-0.73856781849916942, -0.61146593725745679, -0.28394891274882178), 7},
+      {0, 2.0197644750816698e-05, CPoint3D(0.099602120719915505, -0.93915105847895608, 0.328747177791615),
+       CPoint3D(0.86847130991669896, 0.30037943857128907, 0.39437263689963337), 1},
+      {3.7628318373899986e-07, 1.5472310917130251e-05,
+       CPoint3D(-0.34306826500572146, 0.141898102647179, -0.92853061016376548),
+       CPoint3D(0.75495839092699291, 0.25062571663637978, -0.60599057594110062), 0},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
   for (int k = -founds; k < 8; ++k) {
     double angle = 0, shift = 0;
     CPoint3D axis, way;
+    int goes = 0;
     if (k < 0) {
       const CFound& f = found[k + founds];
-      angle = f.angle, shift = f.shift, axis = f.axis, way = f.way;
+      angle = f.angle, shift = f.shift, axis = f.axis, way = f.way, goes = f.goes;
     } else {
       angle = std::pow(10.0, -6.5 + 3.5 * unit(random)) * (unit(random) < 0.3 ? 0 : 1);
       shift = std::pow(10.0, -5.5 + 1.5 * unit(random)) * (unit(random) < 0.3 && angle > 0 ? 0 : 1);
@@ -199,15 +214,18 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
                                "_op" + std::to_string(op);
       const CNearCopyResult r = RunNearCopy(a, b, op, name);
       ++runs;
+      EXPECT_TRUE(r.done || !(goes & (1 << op))) << name;
       if (!r.done) {
         EXPECT_EQ(r.status, EMeshStatus::openResult) << name;
         continue;
       }
       ++done;
-      if (r.cgal) EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : 1e-6 * *r.cgal) << name;
+      if (r.cgal) {
+        EXPECT_NEAR(r.volume, *r.cgal, op == 1 ? 1e-6 : 1e-6 * *r.cgal) << name;
+      }
     }
   }
-  EXPECT_GE(done, runs / 2);
+  EXPECT_GE(4 * done, 3 * runs);
 }
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
