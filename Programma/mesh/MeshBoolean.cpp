@@ -720,14 +720,16 @@ void CMeshBoolean::FinishSolids() {
     }
     if (roundOutput) {
       // Pieces cut with exact decisions may be thinner than the rounding: they keep their
-      // corners where rounding them would make the solid cross itself.
+      // corners where rounding them would make the solid cross itself, or open it (a triangle
+      // whose corners come within the point tolerance goes, and the triangle across its short
+      // edge stays).
       CTriangleArray copy;
       CTriangleArray& rounded = m_exactSplit ? copy : *solid;
       if (m_exactSplit) copy.Assign(*solid);
       rounded.RoundCoordinates(outputDecimals);
       rounded.ResetCaches();
       RemoveCollapsed(rounded);
-      if (m_exactSplit && !mesh::CrossesItself(copy)) solid->Swap(copy);
+      if (m_exactSplit && mesh::IsClosedSurface(copy, true) && !mesh::CrossesItself(copy)) solid->Swap(copy);
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.

@@ -152,7 +152,7 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
 // Near copies turned about random axes and shifted in random directions, beyond the corner snap
 // (corners moved by 3e-6 or more): every result is closed, crosses nothing and keeps CGAL's volume
 // within 1e-6 (of the volume for the union and the intersection), or is refused as open. Some of
-// these are still refused; the run asserts that none is wrong and that at least three in four go
+// these are still refused; the run asserts that none is wrong and that at least four in five go
 // through.
 TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   CTriangleArray a;
@@ -168,8 +168,10 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // a union and an A - B that came out of the later split crossing themselves, and an A - B whose
   // exact cut took the side of a face from a sliver lying on the other surface (a third too small).
   // Then an A - B and a union that were refused because removing the tiny triangles in the creases'
-  // corners made them cross themselves: those go through (goes: one bit per operation). Last, an
-  // A - B whose tiny triangles only went by moves that took 0.26% off its volume: refused.
+  // corners made them cross themselves: those go through (goes: one bit per operation). Then an
+  // A - B whose tiny triangles only went by moves that took 0.26% off its volume: refused. Last, a
+  // union and an intersection whose exact cut was opened by the rounding of its corners (two
+  // triangles with corners 0.00000006 apart dropped): they go through.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -192,6 +194,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {3.7628318373899986e-07, 1.5472310917130251e-05,
        CPoint3D(-0.34306826500572146, 0.141898102647179, -0.92853061016376548),
        CPoint3D(0.75495839092699291, 0.25062571663637978, -0.60599057594110062), 0},
+      {2.4222622590729541e-07, 1.163112454205359e-05,
+       CPoint3D(0.36786712010887024, -0.70316947569208099, -0.60846238207281966),
+       CPoint3D(-0.65893341180527587, 0.46846082227160962, -0.58851611431061601), 5},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
@@ -225,7 +230,7 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       }
     }
   }
-  EXPECT_GE(4 * done, 3 * runs);
+  EXPECT_GE(5 * done, 4 * runs);
 }
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
