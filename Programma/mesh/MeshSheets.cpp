@@ -271,11 +271,16 @@ bool SegmentMeetsTriangle(const CPoint3D& p, const CPoint3D& q, const CPoint3D& 
   return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
 
+// Whether w is a corner of s, compared exactly.
+bool IsCornerOf(const CPointXYZ& w, const CTriangle3D& s) {
+  return s.vertex[0].ManhattanDistance(w) == 0.0 || s.vertex[1].ManhattanDistance(w) == 0.0 ||
+         s.vertex[2].ManhattanDistance(w) == 0.0;
+}
+
 // Whether two triangles without a common corner meet: an edge of one meets the other.
 bool TrianglesMeet(const CTriangle3D& s, const CTriangle3D& t) {
-  for (const CPointXYZ& u : s.vertex)
-    for (const CPointXYZ& w : t.vertex)
-      if (u.ManhattanDistance(w) == 0.0) return false;
+  for (const CPointXYZ& w : t.vertex)
+    if (IsCornerOf(w, s)) return false;
   for (int k = 0; k < 3; ++k) {
     const int n = (k + 1) % 3;
     if (SegmentMeetsTriangle(s.vertex[k], s.vertex[n], t.vertex[0], t.vertex[1], t.vertex[2]) ||
@@ -329,21 +334,15 @@ bool SegmentMeetsTriangleInPlane(const CPoint3D& p, const CPoint3D& q, const CPo
 // Whether the corners of t lie in the plane of s (those they share with s are not asked: an exact
 // zero costs the exact evaluation).
 bool InPlaneOf(const CTriangle3D& s, const CTriangle3D& t) {
-  for (const CPointXYZ& w : t.vertex) {
-    bool shared = false;
-    for (const CPointXYZ& v : s.vertex) shared = shared || v.ManhattanDistance(w) == 0.0;
-    if (!shared && Orient3D(s.vertex[0], s.vertex[1], s.vertex[2], w) != 0) return false;
-  }
+  for (const CPointXYZ& w : t.vertex)
+    if (!IsCornerOf(w, s) && Orient3D(s.vertex[0], s.vertex[1], s.vertex[2], w) != 0) return false;
   return true;
 }
 
 // The corner of t that s has not, where the two share an edge.
 int OwnCorner(const CTriangle3D& t, const CTriangle3D& s) {
-  for (int m = 0; m < 3; ++m) {
-    bool shared = false;
-    for (const CPointXYZ& w : s.vertex) shared = shared || t.vertex[m].ManhattanDistance(w) == 0.0;
-    if (!shared) return m;
-  }
+  for (int m = 0; m < 3; ++m)
+    if (!IsCornerOf(t.vertex[m], s)) return m;
   return 0;
 }
 

@@ -946,6 +946,12 @@ class CSliverRemover {
     if (!m_keepApart) return change();
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    // The changed triangles are looked at on every test: past a few thousand, a new grid. The
+    // touched ones are looked at so from here, whatever their boxes become.
+    if (m_changedList.size() > kChangedBeyondGrid) Regrid();
+    for (int t : touched)
+      if (!m_changed[static_cast<size_t>(t)])
+        m_changed[static_cast<size_t>(t)] = 1, m_changedList.push_back(t);
     CChangeUndo undo;
     for (int t : touched) {
       const size_t i = static_cast<size_t>(t);
@@ -958,16 +964,9 @@ class CSliverRemover {
     for (int v : undo.fans) undo.around.push_back(Around(v)), undo.points.push_back(At(v));
     if (!change()) return false;
     const int after = CrossingsOf(touched);
-    if (after > 0) {
-      Undo(touched, undo);
-      if (after > CrossingsOf(touched) || !change()) return false;
-    }
-    for (int t : touched)
-      if (!m_changed[static_cast<size_t>(t)])
-        m_changed[static_cast<size_t>(t)] = 1, m_changedList.push_back(t);
-    // The changed triangles are looked at on every test: past a few thousand, a new grid.
-    if (m_changedList.size() > kChangedBeyondGrid) Regrid();
-    return true;
+    if (after == 0) return true;
+    Undo(touched, undo);
+    return after <= CrossingsOf(touched) && change();
   }
   // What a change can alter: the touched triangles' corners and states, their corners' fans and
   // places.
