@@ -34,7 +34,14 @@ constexpr double kExactOwnVolumeShare = 1e-7;
 // where the other surface passes a corner some 0.00001 mm off, the pieces between them are too
 // small for any triangle the program holds, and only moving the corner takes them away.
 constexpr double kExactDegenerateShift = 1e-7;
-constexpr double kExactFurtherShifts[] = {1e-6, 1e-5};
+// The further rounds: larger moves that keep the volume, then any move within the largest. The
+// rounds that take apart triangles crossing each other start from the least move.
+constexpr std::pair<double, mesh::ESliverKeep> kExactFurtherRounds[] = {
+    {1e-6, mesh::ESliverKeep::volume}, {1e-5, mesh::ESliverKeep::volume}, {1e-5, mesh::ESliverKeep::apart}};
+constexpr std::pair<double, mesh::ESliverKeep> kExactUntangleRounds[] = {{1e-7, mesh::ESliverKeep::volume},
+                                                                         {1e-6, mesh::ESliverKeep::volume},
+                                                                         {1e-5, mesh::ESliverKeep::volume},
+                                                                         {1e-5, mesh::ESliverKeep::apart}};
 
 bool HoldsDegenerate(const CTriangleArray& solid) {
   for (int i = 0; i < solid.GetSize(); ++i)
@@ -734,14 +741,21 @@ void CMeshBoolean::FinishSolids() {
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
     mesh::RemoveSlivers(*solid, kRepairVolumeShare,
-                        m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift, m_exactSplit);
+                        m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift,
+                        m_exactSplit ? mesh::ESliverKeep::apart : mesh::ESliverKeep::shape);
     // Degenerate triangles those moves leave in such a result (tiny ones where the operands'
     // creases lie some 0.00001 mm apart) may go by larger moves: the result is checked afterwards
     // for crossing itself and for its volume.
-    for (double shift : kExactFurtherShifts) {
+    for (const auto& [shift, keep] : kExactFurtherRounds) {
       if (!m_exactSplit || !HoldsDegenerate(*solid)) break;
-      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift, true);
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift, keep);
     }
+    // Corners of such a result made where its sheets meet at a grazing angle, rounded to doubles,
+    // may leave triangles crossing each other: they lose edges as the degenerate ones do.
+    if (m_exactSplit && mesh::CrossesItself(*solid))
+      for (const auto& [shift, keep] : kExactUntangleRounds)
+        if (mesh::UntangleCrossings(*solid, kRepairVolumeShare, shift, keep) && !mesh::CrossesItself(*solid))
+          break;
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check. The thin sheets of a result cut

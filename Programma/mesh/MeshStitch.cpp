@@ -442,11 +442,12 @@ enum class ESlivers { zeroArea, floats, thin };
 class CSliverRemover {
  public:
   // degenerateShift: how far the removal of degenerate triangles may move a triangle off its plane;
-  // keepApart: no change may leave the triangles it touches crossing more triangles than before.
-  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift, bool keepApart)
+  // keep: what a change must keep besides the shape (see ESliverKeep).
+  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift, ESliverKeep keep)
       : m_thin(kind == ESlivers::thin),
         m_zeroArea(kind == ESlivers::zeroArea),
-        m_keepApart(keepApart),
+        m_keepApart(keep != ESliverKeep::shape),
+        m_keepVolume(keep == ESliverKeep::volume),
         m_degenerateShift(degenerateShift) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
@@ -539,6 +540,25 @@ class CSliverRemover {
     return changes;
   }
 
+  // Kept apart: the triangles that cross others lose an edge, the shortest that can go first,
+  // where that leaves them crossing fewer triangles; answers how many changes were made.
+  int Untangle() {
+    if (!m_keepApart) return 0;
+    Regrid();
+    std::vector<int> crossing;
+    for (size_t t = 0; t < m_corners.size(); ++t)
+      if (m_alive[t] && CrossingsOf({static_cast<int>(t)}) > 0) crossing.push_back(static_cast<int>(t));
+    int changes = 0;
+    for (int t : crossing) {
+      if (!m_alive[static_cast<size_t>(t)] || CrossingsOf({t}) == 0) continue;
+      m_fewer = true;
+      const bool done = CollapseShortest(t);
+      m_fewer = false;
+      changes += done;
+    }
+    return changes;
+  }
+
   // Six times the volume enclosed by the live triangles.
   double Volume() const {
     double volume = 0.0;
@@ -592,6 +612,11 @@ class CSliverRemover {
     return IsSliver(At(a), At(b), At(c), Float(a), Float(b), Float(c), m_thin);
   }
   CPoint3D AreaOf(int t) { return AreaVector(At(Corner(t, 0)), At(Corner(t, 1)), At(Corner(t, 2))); }
+  bool IsDegenerate(int t) {
+    return IsDegenerateTriangle(At(Corner(t, 0)), At(Corner(t, 1)), At(Corner(t, 2)), AreaOf(t));
+  }
+  // Kept apart, a degenerate triangle has no plane for a collapse to keep, nor a facing to lose.
+  bool Planeless(int t) { return m_keepApart && IsDegenerate(t); }
   // The first corner of t's longest edge.
   int LongestEdge(int t) {
     int k = 0;
@@ -646,13 +671,17 @@ class CSliverRemover {
     std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
     if (keepShape && Shift(a, b) > ShapeTolerance()) return false;
     std::vector<std::pair<int, CPoint3D>> moved;
+    // Per moved triangle: degenerate already, with no facing to lose.
+    std::vector<char> facingless;
     for (int t : Around(b))
-      if (!Has(t, a)) moved.emplace_back(t, AreaOf(t));
+      if (!Has(t, a)) moved.emplace_back(t, AreaOf(t)), facingless.push_back(keepShape && Planeless(t));
     const auto turned = [&] {
-      for (const auto& [t, n] : moved)
-        if (keepShape && m_alive[static_cast<size_t>(t)] &&
+      for (size_t i = 0; i < moved.size(); ++i) {
+        const auto& [t, n] = moved[i];
+        if (keepShape && !facingless[i] && m_alive[static_cast<size_t>(t)] &&
             (Dot3D(n, AreaOf(t)) <= 0.0 || IsSliverAlong(t, 0)))
           return true;
+      }
       return false;
     };
     if (common == thirds) {
@@ -838,12 +867,17 @@ class CSliverRemover {
   bool m_thin;
   bool m_zeroArea;
   bool m_keepApart;
+  bool m_keepVolume;
+  // Kept apart, a change stands only where its triangles then cross none.
+  bool m_clean = false;
+  // Kept apart, a change stands only where its triangles then cross fewer than before.
+  bool m_fewer = false;
   double m_degenerateShift;
   // How far moving b onto a moves b's other triangles off their planes, at most.
   double Shift(int a, int b) {
     double shift = 0.0;
     for (int t : Around(b)) {
-      if (Has(t, a)) continue;
+      if (Has(t, a) || Planeless(t)) continue;
       const CPoint3D n = AreaOf(t);
       const double length = Length3D(n);
       if (length > 0.0) shift = std::max(shift, std::fabs(Dot3D(At(a) - At(b), n)) / length);
@@ -855,21 +889,194 @@ class CSliverRemover {
   // triangle's edge may still go onto a point along it.
   bool CollapseEither(int p, int q) {
     if (Shift(q, p) < Shift(p, q)) std::swap(p, q);
-    if (CollapseApart(p, q, true) || CollapseApart(q, p, true)) return true;
-    if (!m_keepApart || !m_zeroArea) return false;
-    for (double share : {0.5, 0.25, 0.75})
-      if (Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, share); })) return true;
+    if (!m_keepApart || !m_zeroArea) return CollapseApart(p, q, true) || CollapseApart(q, p, true);
+    // Kept apart: a change after which its triangles cross none first, then one after which they
+    // cross no more than before.
+    for (bool clean : {true, false}) {
+      m_clean = clean;
+      bool done = CollapseOntoPlace(p, q);
+      if (!m_keepVolume) {
+        done = done || CollapseApart(p, q, true) || CollapseApart(q, p, true);
+        for (double share : {0.5, 0.25, 0.75})
+          done = done || Apart(FansOf({p, q}),
+                               [&] { return SlideAndCollapse(p, q, At(p) + Scale3D(At(q) - At(p), share)); });
+      }
+      m_clean = false;
+      if (done) return true;
+    }
     return false;
   }
-  // p moved the share of the way to q, then q collapsed onto it keeping the shape; p's own
+  // Where the corner that p and q both go onto when the edge p-q collapses may lie, measured from
+  // p: the planes of the triangles around them but the edge's own and the degenerate ones, each
+  // through its corner (unit normal and offset); six times the fans' volume before, and the slope
+  // of it after, which is linear in that place. The fans before and after differ alike from any
+  // origin.
+  struct CCollapsePlace {
+    CPoint3D origin;
+    std::vector<std::pair<CPoint3D, double>> planes;
+    double before = 0.0;
+    CPoint3D slope = CPoint3D(0.0, 0.0, 0.0);
+    // Six times the volume the collapse onto x moves.
+    double Moved(const CPoint3D& x) const { return Dot3D(slope, x) - before; }
+  };
+  CCollapsePlace PlaceOf(int p, int q) {
+    CCollapsePlace place;
+    place.origin = At(p);
+    std::vector<int> fans = FansOf({p, q});
+    std::sort(fans.begin(), fans.end());
+    fans.erase(std::unique(fans.begin(), fans.end()), fans.end());
+    for (int t : fans) {
+      if (!m_alive[static_cast<size_t>(t)]) continue;
+      std::array<CPoint3D, 3> c;
+      int k = -1;
+      for (int j = 0; j < 3; ++j) {
+        c[static_cast<size_t>(j)] = At(Corner(t, j)) - place.origin;
+        if (Corner(t, j) == p || Corner(t, j) == q) k = k < 0 ? j : 3;
+      }
+      CPoint3D n;
+      Cross3D(n, c[1], c[2]);
+      place.before += Dot3D(c[0], n);
+      if (k == 3 || k < 0) continue;
+      Cross3D(n, c[static_cast<size_t>((k + 1) % 3)], c[static_cast<size_t>((k + 2) % 3)]);
+      place.slope = place.slope + n;
+      if (IsDegenerate(t)) continue;
+      const CPoint3D area = AreaVector(c[0], c[1], c[2]);
+      const double length = Length3D(area);
+      if (!(length > 0.0)) continue;
+      const CPoint3D unit = Scale3D(area, 1.0 / length);
+      place.planes.emplace_back(unit, Dot3D(unit, c[static_cast<size_t>(k)]));
+    }
+    return place;
+  }
+  // The place that leaves the volume as it is and, of those, lies nearest the planes in the
+  // least-squares sense, drawn slightly toward the edge's middle along directions the planes
+  // leave free. False where there is none within an edge's length of the middle.
+  static bool KeptVolume(const CCollapsePlace& place, const CPoint3D& middle, CPoint3D& x) {
+    // The normal equations: rows of the sum of the planes' n n^T, and the sum of their n (n.p).
+    std::array<CPoint3D, 3> rows = {CPoint3D(0.0, 0.0, 0.0), CPoint3D(0.0, 0.0, 0.0),
+                                    CPoint3D(0.0, 0.0, 0.0)};
+    CPoint3D pull(0.0, 0.0, 0.0);
+    for (const auto& [unit, at] : place.planes) {
+      rows[0] = rows[0] + Scale3D(unit, unit.x);
+      rows[1] = rows[1] + Scale3D(unit, unit.y);
+      rows[2] = rows[2] + Scale3D(unit, unit.z);
+      pull = pull + Scale3D(unit, at);
+    }
+    const double weight = 1e-6 * std::max(1.0, rows[0].x + rows[1].y + rows[2].z);
+    rows[0].x += weight, rows[1].y += weight, rows[2].z += weight;
+    pull = pull + Scale3D(middle, weight);
+    CPoint3D nearest, along;
+    if (!SolveRows(rows, pull, nearest) || !SolveRows(rows, place.slope, along)) return false;
+    const double rate = Dot3D(place.slope, along);
+    x = rate != 0.0 ? nearest - Scale3D(along, place.Moved(nearest) / rate) : nearest;
+    return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z) &&
+           Length3D(x - middle) <= 2.0 * Length3D(middle);
+  }
+  // The x with rows[i].x equal to right's i-th coordinate, by Cramer's rule; false where the rows
+  // leave none that floats hold.
+  static bool SolveRows(const std::array<CPoint3D, 3>& rows, const CPoint3D& right, CPoint3D& x) {
+    CPoint3D a, b, c;
+    Cross3D(a, rows[1], rows[2]);
+    Cross3D(b, rows[2], rows[0]);
+    Cross3D(c, rows[0], rows[1]);
+    const double det = Dot3D(rows[0], a);
+    if (det == 0.0) return false;
+    x = Scale3D(Scale3D(a, right.x) + Scale3D(b, right.y) + Scale3D(c, right.z), 1.0 / det);
+    return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z);
+  }
+  // Of the places x + s d with s from lo to hi that leave no plane by more than the shape
+  // tolerance, the one that moves the volume least; false where there is none.
+  bool LeastMoving(const CCollapsePlace& place, const CPoint3D& x, const CPoint3D& d, double lo, double hi,
+                   CPoint3D& out) const {
+    // A little within the tolerance, which the collapse measures again after the move.
+    const double tolerance = 0.999 * ShapeTolerance();
+    for (const auto& [unit, at] : place.planes) {
+      const double off = Dot3D(unit, x) - at, rate = Dot3D(unit, d);
+      if (rate == 0.0) {
+        if (std::fabs(off) > tolerance) return false;
+        continue;
+      }
+      const double s1 = (-tolerance - off) / rate, s2 = (tolerance - off) / rate;
+      lo = std::max(lo, std::min(s1, s2));
+      hi = std::min(hi, std::max(s1, s2));
+    }
+    if (!(lo <= hi)) return false;
+    const double rate = Dot3D(place.slope, d);
+    const double s = rate != 0.0 ? -place.Moved(x) / rate : lo;
+    out = x + Scale3D(d, std::isfinite(s) ? std::clamp(s, lo, hi) : lo);
+    return true;
+  }
+  // The middle of the places that keep the volume and leave no plane by more than the shape
+  // tolerance, within reach of the middle of the edge on each axis: the mean of the corners of
+  // that polygon. False where there is none.
+  bool LevelCentre(const CCollapsePlace& place, const CPoint3D& middle, double reach, CPoint3D& out) const {
+    const double rise = Length3D(place.slope);
+    if (!(rise > 0.0)) return false;
+    const CPoint3D level = Scale3D(place.slope, 1.0 / rise);
+    const double height = place.before / rise;
+    // Half-spaces n.x <= c.
+    const double tolerance = 0.999 * ShapeTolerance();
+    std::vector<std::pair<CPoint3D, double>> within;
+    for (const auto& [unit, at] : place.planes) {
+      within.emplace_back(unit, at + tolerance);
+      within.emplace_back(Scale3D(unit, -1.0), tolerance - at);
+    }
+    const CPoint3D axes[] = {CPoint3D(1.0, 0.0, 0.0), CPoint3D(0.0, 1.0, 0.0), CPoint3D(0.0, 0.0, 1.0)};
+    for (const CPoint3D& axis : axes) {
+      within.emplace_back(axis, Dot3D(axis, middle) + reach);
+      within.emplace_back(Scale3D(axis, -1.0), reach - Dot3D(axis, middle));
+    }
+    CPoint3D sum(0.0, 0.0, 0.0);
+    int corners = 0;
+    for (size_t i = 0; i < within.size(); ++i)
+      for (size_t j = i + 1; j < within.size(); ++j) {
+        CPoint3D x;
+        if (!SolveRows({level, within[i].first, within[j].first},
+                       CPoint3D(height, within[i].second, within[j].second), x))
+          continue;
+        bool inside = true;
+        for (size_t k = 0; k < within.size() && inside; ++k)
+          inside = Dot3D(within[k].first, x) <= within[k].second + 1e-3 * tolerance;
+        if (inside) sum = sum + x, ++corners;
+      }
+    if (corners == 0) return false;
+    out = Scale3D(sum, 1.0 / corners);
+    return true;
+  }
+  // Kept apart, the edge of a degenerate triangle goes onto the place that moves the volume least
+  // within the shape tolerance: the middle of those that keep it, or one on the way from the
+  // nearest of those to the planes toward either corner, or along the edge. Keeping the volume,
+  // only a place that moves it by no more than a millionth of what the tolerance could.
+  bool CollapseOntoPlace(int p, int q) {
+    const CCollapsePlace place = PlaceOf(p, q);
+    const CPoint3D edge = At(q) - place.origin, middle = Scale3D(edge, 0.5), zero(0.0, 0.0, 0.0);
+    std::vector<std::pair<double, CPoint3D>> tries;
+    CPoint3D level, x;
+    if (LeastMoving(place, zero, edge, 0.0, 1.0, x)) tries.emplace_back(std::fabs(place.Moved(x)), x);
+    if (LevelCentre(place, middle, Length3D(edge), x)) tries.emplace_back(std::fabs(place.Moved(x)), x);
+    if (KeptVolume(place, middle, level))
+      for (const CPoint3D& corner : {zero, edge})
+        if (LeastMoving(place, level, corner - level, 0.0, 1.0, x))
+          tries.emplace_back(std::fabs(place.Moved(x)), x);
+    std::stable_sort(tries.begin(), tries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const double allowed = kLevelShare * Length3D(place.slope) * ShapeTolerance();
+    for (const auto& [moved, at] : tries)
+      if ((!m_keepVolume || moved <= allowed) &&
+          Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, place.origin + at); }))
+        return true;
+    return false;
+  }
+  // p moved to the place to, then q collapsed onto it keeping the shape; p's own
   // triangles may leave their planes by no more than a collapse may move a triangle, nor turn over
   // or become slivers. False with p back where it was. (The numbering of the float images, which
   // the degenerate triangles' removal does not look at, stays as it was.)
-  bool SlideAndCollapse(int p, int q, double share) {
-    const CPoint3D from = At(p), to = from + Scale3D(At(q) - from, share);
+  bool SlideAndCollapse(int p, int q, const CPoint3D& to) {
+    const CPoint3D from = At(p);
     std::vector<std::pair<int, CPoint3D>> own;
     for (int t : Around(p)) {
-      if (Has(t, q)) continue;
+      // A degenerate triangle has no plane to keep, nor a facing to lose.
+      if (Has(t, q) || IsDegenerate(t)) continue;
       const CPoint3D n = AreaOf(t);
       const double length = Length3D(n);
       if (!(length > 0.0) || std::fabs(Dot3D(to - from, n)) / length > ShapeTolerance()) return false;
@@ -966,7 +1173,9 @@ class CSliverRemover {
     const int after = CrossingsOf(touched);
     if (after == 0) return true;
     Undo(touched, undo);
-    return after <= CrossingsOf(touched) && change();
+    if (m_clean) return false;
+    const int before = CrossingsOf(touched);
+    return (m_fewer ? after < before : after <= before) && change();
   }
   // What a change can alter: the touched triangles' corners and states, their corners' fans and
   // places.
@@ -1022,6 +1231,9 @@ class CSliverRemover {
   // Kept apart: the triangles' boxes as the grid was made, the triangles changed since (in order
   // of their first change), and the corners slid along an edge.
   static constexpr size_t kChangedBeyondGrid = 4096;
+  // The share of the volume moving a collapse's triangles by the shape tolerance would move, within
+  // which a collapse keeps the volume.
+  static constexpr double kLevelShare = 1e-6;
   std::unique_ptr<CBoxGrid> m_grid;
   std::vector<char> m_changed;
   std::vector<int> m_changedList;
@@ -1071,7 +1283,25 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   return EdgesRunBothWays(triangles, touching, asFloat, true);
 }
 
-bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, bool keepApart) {
+bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double degenerateShift,
+                       ESliverKeep keep) {
+  CSliverRemover remover(triangles, ESlivers::zeroArea, degenerateShift, keep);
+  const double before = remover.Volume();
+  int changes = 0;
+  for (int sweep = 0; sweep < 8; ++sweep) {
+    const int made = remover.Untangle();
+    changes += made;
+    if (made == 0) break;
+  }
+  const double change = std::fabs(remover.Volume() - before);
+  if (changes == 0 ||
+      (change > volumeShare * std::fabs(before) && change > 6 * degenerateShift * remover.ChangedArea()))
+    return false;
+  remover.Write(triangles);
+  return true;
+}
+
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, ESliverKeep keep) {
   bool any = false;
   for (int i = 0; i < triangles.GetSize() && !any; ++i) {
     const CTriangle3D& t = triangles[i];
@@ -1083,7 +1313,7 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
   // otherwise just those floats would fold.
   const bool closed = IsClosedSurface(triangles, false);
   auto remove = [&](ESlivers kind) {
-    CSliverRemover remover(triangles, kind, degenerateShift, keepApart);
+    CSliverRemover remover(triangles, kind, degenerateShift, keep);
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }

@@ -97,11 +97,20 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // degenerate triangles left then go, by flips and collapses that keep the shape as for the thin
 // ones but move no triangle off its plane by more than degenerateShift, unless that moves the
 // volume by more than volumeShare of it and by more than degenerateShift times the area of the
-// triangles it changes. With keepApart, no change is made that leaves the triangles it touches
-// crossing more triangles than before, and a degenerate triangle whose corners cannot go onto one
-// another may lose an edge onto a point along it.
+// triangles it changes. Kept apart (see ESliverKeep), a degenerate triangle's edge may go onto a
+// place other than its corners, the one that moves the volume least first.
 inline constexpr double kDegenerateShift = 1e-9;
+// What the changes of the sliver removal keep besides the shape: nothing more; the triangles each
+// touches crossing no more triangles than before; or that, and for degenerate triangles the
+// enclosed volume too.
+enum class ESliverKeep { shape, apart, volume };
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift = kDegenerateShift,
-                   bool keepApart = false);
+                   ESliverKeep keep = ESliverKeep::shape);
+// The triangles that cross others lose edges, shortest first, by the moves and within the
+// allowances of the degenerate triangles' removal, where each leaves its triangles crossing fewer
+// triangles than before (keep: apart or volume). False, with the surface as it was, where none
+// could go or the changes moved the volume too far.
+bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double degenerateShift,
+                       ESliverKeep keep);
 
 }  // namespace mesh

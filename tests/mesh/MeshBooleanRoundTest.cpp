@@ -151,8 +151,8 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
 
 // Near copies turned about random axes and shifted in random directions, beyond the corner snap
 // (corners moved by 3e-6 or more): every result is closed, crosses nothing and keeps CGAL's volume
-// within 1e-6 (of the volume for the union and the intersection), or is refused as open. Some of
-// these are still refused; the run asserts that none is wrong and that at least four in five go
+// within 1e-6 (of the volume for the union and the intersection), or is refused as open. A few of
+// these are still refused; the run asserts that none is wrong and that at least nine in ten go
 // through.
 TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   CTriangleArray a;
@@ -171,7 +171,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // corners made them cross themselves: those go through (goes: one bit per operation). Then an
   // A - B whose tiny triangles only went by moves that took 0.26% off its volume: refused. Last, a
   // union and an intersection whose exact cut was opened by the rounding of its corners (two
-  // triangles with corners 0.00000006 apart dropped): they go through.
+  // triangles with corners 0.00000006 apart dropped): they go through. Then an A - B refused because
+  // collapsing its tiny triangles onto their corners moved its volume by 1e-6, and one whose exact
+  // cut crossed itself where its sheets meet at a grazing angle: both go through.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -197,6 +199,11 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {2.4222622590729541e-07, 1.163112454205359e-05,
        CPoint3D(0.36786712010887024, -0.70316947569208099, -0.60846238207281966),
        CPoint3D(-0.65893341180527587, 0.46846082227160962, -0.58851611431061601), 5},
+      {0, 3.4809930154560705e-06, CPoint3D(0.3858177221510517, 0.91021506361665327, -0.15050987754797282),
+       CPoint3D(0.57610322824826676, -0.68520671132619049, -0.44564204599147966), 7},
+      {2.8824890339570631e-07, 2.9174795121075686e-05,
+       CPoint3D(-0.41162076151514693, 0.63010936504078341, 0.65843035833533015),
+       CPoint3D(-0.74210041327643506, -0.20595245092261924, 0.63786406433809284), 7},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
@@ -230,7 +237,7 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       }
     }
   }
-  EXPECT_GE(5 * done, 4 * runs);
+  EXPECT_GE(10 * done, 9 * runs);
 }
 
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
