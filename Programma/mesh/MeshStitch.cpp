@@ -1061,10 +1061,12 @@ class CSliverRemover {
     std::stable_sort(tries.begin(), tries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const double allowed = kLevelShare * Length3D(place.slope) * ShapeTolerance();
-    for (const auto& [moved, at] : tries)
+    for (const auto& [moved, at] : tries) {
+      const CPoint3D to = place.origin + at;
       if ((!m_keepVolume || moved <= allowed) &&
-          Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, place.origin + at); }))
+          Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, to); }))
         return true;
+    }
     return false;
   }
   // p moved to the place to, then q collapsed onto it keeping the shape; p's own
