@@ -885,16 +885,26 @@ class CSliverRemover {
     return shift;
   }
   // The edge p-q collapsed keeping the shape, the corner that moves its triangles least moved first.
-  // Where the surface is kept apart and neither corner can go onto the other, a degenerate
-  // triangle's edge may still go onto a point along it.
+  // Kept apart, a degenerate triangle's edge goes first onto the place that moves the volume least,
+  // and keeping the volume, only onto one that moves it by no more than a millionth of what the
+  // shape tolerance could; otherwise onto either corner or a point along the edge.
   bool CollapseEither(int p, int q) {
     if (Shift(q, p) < Shift(p, q)) std::swap(p, q);
     if (!m_keepApart || !m_zeroArea) return CollapseApart(p, q, true) || CollapseApart(q, p, true);
     // Kept apart: a change after which its triangles cross none first, then one after which they
-    // cross no more than before.
+    // cross no more than before. The places are the same on both passes: a change that does not
+    // stand is undone whole.
+    const CCollapsePlace place = PlaceOf(p, q);
+    const std::vector<std::pair<double, CPoint3D>> places = PlacesFor(q, place);
+    const double allowed = kLevelShare * Length3D(place.slope) * ShapeTolerance();
     for (bool clean : {true, false}) {
       m_clean = clean;
-      bool done = CollapseOntoPlace(p, q);
+      bool done = false;
+      for (size_t k = 0; k < places.size() && !done; ++k) {
+        const CPoint3D to = place.origin + places[k].second;
+        done = (!m_keepVolume || places[k].first <= allowed) &&
+               Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, to); });
+      }
       if (!m_keepVolume) {
         done = done || CollapseApart(p, q, true) || CollapseApart(q, p, true);
         for (double share : {0.5, 0.25, 0.75})
@@ -939,7 +949,7 @@ class CSliverRemover {
       if (k == 3 || k < 0) continue;
       Cross3D(n, c[static_cast<size_t>((k + 1) % 3)], c[static_cast<size_t>((k + 2) % 3)]);
       place.slope = place.slope + n;
-      if (IsDegenerate(t)) continue;
+      if (Planeless(t)) continue;
       const CPoint3D area = AreaVector(c[0], c[1], c[2]);
       const double length = Length3D(area);
       if (!(length > 0.0)) continue;
@@ -1043,12 +1053,11 @@ class CSliverRemover {
     out = Scale3D(sum, 1.0 / corners);
     return true;
   }
-  // Kept apart, the edge of a degenerate triangle goes onto the place that moves the volume least
-  // within the shape tolerance: the middle of those that keep it, or one on the way from the
-  // nearest of those to the planes toward either corner, or along the edge. Keeping the volume,
-  // only a place that moves it by no more than a millionth of what the tolerance could.
-  bool CollapseOntoPlace(int p, int q) {
-    const CCollapsePlace place = PlaceOf(p, q);
+  // The places the edge of a degenerate triangle may go onto, kept apart, with six times the
+  // volume each moves, least first: the middle of those within the shape tolerance that keep the
+  // volume, those on the way from the nearest of those to the planes toward either corner, and the
+  // one along the edge that moves the volume least.
+  std::vector<std::pair<double, CPoint3D>> PlacesFor(int q, const CCollapsePlace& place) const {
     const CPoint3D edge = At(q) - place.origin, middle = Scale3D(edge, 0.5), zero(0.0, 0.0, 0.0);
     std::vector<std::pair<double, CPoint3D>> tries;
     CPoint3D level, x;
@@ -1060,14 +1069,7 @@ class CSliverRemover {
           tries.emplace_back(std::fabs(place.Moved(x)), x);
     std::stable_sort(tries.begin(), tries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const double allowed = kLevelShare * Length3D(place.slope) * ShapeTolerance();
-    for (const auto& [moved, at] : tries) {
-      const CPoint3D to = place.origin + at;
-      if ((!m_keepVolume || moved <= allowed) &&
-          Apart(FansOf({p, q}), [&] { return SlideAndCollapse(p, q, to); }))
-        return true;
-    }
-    return false;
+    return tries;
   }
   // p moved to the place to, then q collapsed onto it keeping the shape; p's own
   // triangles may leave their planes by no more than a collapse may move a triangle, nor turn over
@@ -1077,8 +1079,7 @@ class CSliverRemover {
     const CPoint3D from = At(p);
     std::vector<std::pair<int, CPoint3D>> own;
     for (int t : Around(p)) {
-      // A degenerate triangle has no plane to keep, nor a facing to lose.
-      if (Has(t, q) || IsDegenerate(t)) continue;
+      if (Has(t, q) || Planeless(t)) continue;
       const CPoint3D n = AreaOf(t);
       const double length = Length3D(n);
       if (!(length > 0.0) || std::fabs(Dot3D(to - from, n)) / length > ShapeTolerance()) return false;
@@ -1170,7 +1171,9 @@ class CSliverRemover {
     }
     std::sort(undo.fans.begin(), undo.fans.end());
     undo.fans.erase(std::unique(undo.fans.begin(), undo.fans.end()), undo.fans.end());
-    for (int v : undo.fans) undo.around.push_back(Around(v)), undo.points.push_back(At(v));
+    for (int v : undo.fans)
+      undo.around.push_back(Around(v)), undo.points.push_back(At(v)),
+          undo.slid.push_back(m_slid[static_cast<size_t>(v)]);
     if (!change()) return false;
     const int after = CrossingsOf(touched);
     if (after == 0) return true;
@@ -1179,14 +1182,15 @@ class CSliverRemover {
     const int before = CrossingsOf(touched);
     return (m_fewer ? after < before : after <= before) && change();
   }
-  // What a change can alter: the touched triangles' corners and states, their corners' fans and
-  // places.
+  // What a change can alter: the touched triangles' corners and states, their corners' fans,
+  // places and whether they slid.
   struct CChangeUndo {
     std::vector<std::array<int, 3>> corners;
     std::vector<char> alive, maybe;
     std::vector<int> fans;
     std::vector<std::vector<int>> around;
     std::vector<CPoint3D> points;
+    std::vector<char> slid;
   };
   void Undo(const std::vector<int>& touched, const CChangeUndo& undo) {
     for (size_t k = 0; k < touched.size(); ++k) {
@@ -1197,6 +1201,7 @@ class CSliverRemover {
       Around(undo.fans[k]) = undo.around[k];
       m_points[static_cast<size_t>(undo.fans[k])] = undo.points[k];
       m_floats[static_cast<size_t>(undo.fans[k])] = AsFloat(undo.points[k]);
+      m_slid[static_cast<size_t>(undo.fans[k])] = undo.slid[k];
     }
   }
   bool CollapseApart(int a, int b, bool keepShape) {
@@ -1230,12 +1235,12 @@ class CSliverRemover {
   std::vector<std::array<int, 3>> m_original;
   // Per triangle: a sliver when last looked at, or changed since.
   std::vector<char> m_maybe;
-  // Kept apart: the triangles' boxes as the grid was made, the triangles changed since (in order
-  // of their first change), and the corners slid along an edge.
   static constexpr size_t kChangedBeyondGrid = 4096;
   // The share of the volume moving a collapse's triangles by the shape tolerance would move, within
   // which a collapse keeps the volume.
   static constexpr double kLevelShare = 1e-6;
+  // Kept apart: the triangles' boxes as the grid was made, the triangles changed since (in order
+  // of their first change), and the corners slid off their places.
   std::unique_ptr<CBoxGrid> m_grid;
   std::vector<char> m_changed;
   std::vector<int> m_changedList;
@@ -1285,6 +1290,22 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
   return EdgesRunBothWays(triangles, touching, asFloat, true);
 }
 
+namespace {
+// The remover's surface written over triangles, where its changes moved the volume (six times it
+// was before) by no more than volumeShare of it, or for degenerate triangles, by no more than
+// their shift over the area they changed.
+bool WriteWithinAllowance(const CSliverRemover& remover, double before, double volumeShare,
+                          double degenerateShift, bool zeroArea, CTriangleArray& triangles) {
+  // Volume() is six times the volume.
+  const double change = std::fabs(remover.Volume() - before);
+  if (change > volumeShare * std::fabs(before) &&
+      (!zeroArea || change > 6 * degenerateShift * remover.ChangedArea()))
+    return false;
+  remover.Write(triangles);
+  return true;
+}
+}  // namespace
+
 bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double degenerateShift,
                        ESliverKeep keep) {
   CSliverRemover remover(triangles, ESlivers::zeroArea, degenerateShift, keep);
@@ -1295,12 +1316,7 @@ bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double deg
     changes += made;
     if (made == 0) break;
   }
-  const double change = std::fabs(remover.Volume() - before);
-  if (changes == 0 ||
-      (change > volumeShare * std::fabs(before) && change > 6 * degenerateShift * remover.ChangedArea()))
-    return false;
-  remover.Write(triangles);
-  return true;
+  return changes > 0 && WriteWithinAllowance(remover, before, volumeShare, degenerateShift, true, triangles);
 }
 
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, ESliverKeep keep) {
@@ -1319,13 +1335,8 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }
-    // Volume() is six times the volume.
-    const double change = std::fabs(remover.Volume() - before);
-    if (change > volumeShare * std::fabs(before) &&
-        (kind != ESlivers::zeroArea || change > 6 * degenerateShift * remover.ChangedArea()))
-      return false;
-    remover.Write(triangles);
-    return true;
+    return WriteWithinAllowance(remover, before, volumeShare, degenerateShift, kind == ESlivers::zeroArea,
+                                triangles);
   };
   const bool removed = (closed && remove(ESlivers::thin)) || remove(ESlivers::floats);
   // Degenerate triangles those sweeps leave (tiny ones in the corners of thin features, which
