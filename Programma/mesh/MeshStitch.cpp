@@ -559,6 +559,68 @@ class CSliverRemover {
     return changes;
   }
 
+  // Kept apart: six times the volume the changes moved (before, less it now), given back by corners
+  // within a few edges of the changed triangles, those whose triangles move the volume most
+  // first. Each goes along the way that moves the volume most, by no more than the shape
+  // tolerance and a tenth of its triangles' heights, where its triangles then cross none.
+  void GiveBack(double before) {
+    if (!m_keepApart || !m_zeroArea) return;
+    double rest = before - Volume();
+    if (std::fabs(rest) <= kGiveBackFrom * std::fabs(before)) return;
+    // Corners of the changed triangles, then their neighbours, three rings deep.
+    std::vector<char> seen(m_points.size(), 0);
+    std::vector<int> ring;
+    for (size_t t = 0; t < m_original.size(); ++t) {
+      if (!m_alive[t] || (m_original[t] == m_corners[t] && !Slid(m_corners[t]))) continue;
+      for (int v : m_corners[t])
+        if (!seen[static_cast<size_t>(v)]) seen[static_cast<size_t>(v)] = 1, ring.push_back(v);
+    }
+    std::vector<int> near = ring;
+    for (int depth = 0; depth < kGiveBackRings && !ring.empty(); ++depth) {
+      std::vector<int> next;
+      for (int v : ring)
+        for (int w : Neighbours(v))
+          if (!seen[static_cast<size_t>(w)]) seen[static_cast<size_t>(w)] = 1, next.push_back(w);
+      near.insert(near.end(), next.begin(), next.end());
+      ring.swap(next);
+    }
+    // Per corner: how six times the volume grows as it moves, and how far it may go.
+    std::vector<std::tuple<double, int, CPoint3D, double>> corners;
+    for (int v : near) {
+      if (Around(v).empty()) continue;
+      CPoint3D rate(0.0, 0.0, 0.0);
+      double reach = ShapeTolerance();
+      for (int t : Around(v)) {
+        int k = 0;
+        while (Corner(t, k) != v) ++k;
+        const CPoint3D b = At(Corner(t, k + 1)) - At(v), c = At(Corner(t, k + 2)) - At(v);
+        CPoint3D n;
+        Cross3D(n, b, c);
+        const double longest = std::max({Length3D(b), Length3D(c), Length3D(c - b)});
+        reach = std::min(reach, 0.1 * Length3D(n) / std::max(longest, 1e-300));
+        rate = rate + n;
+      }
+      const double most = Length3D(rate);
+      if (most > 0.0 && reach > 0.0) corners.emplace_back(most, v, Scale3D(rate, 1.0 / most), reach);
+    }
+    std::sort(corners.begin(), corners.end(),
+              [](const auto& x, const auto& y) { return std::get<0>(x) > std::get<0>(y); });
+    m_clean = true;
+    for (const auto& [most, v, way, reach] : corners) {
+      if (std::fabs(rest) <= kGiveBackLeft * std::fabs(before)) break;
+      const double s = std::clamp(rest / most, -reach, reach);
+      const CPoint3D to = At(v) + Scale3D(way, s);
+      if (Apart(FansOf({v}), [&] {
+            m_points[static_cast<size_t>(v)] = to;
+            m_floats[static_cast<size_t>(v)] = AsFloat(to);
+            m_slid[static_cast<size_t>(v)] = 1;
+            return true;
+          }))
+        rest -= s * most;
+    }
+    m_clean = false;
+  }
+
   // Six times the volume enclosed by the live triangles.
   double Volume() const {
     double volume = 0.0;
@@ -1239,6 +1301,11 @@ class CSliverRemover {
   // The share of the volume moving a collapse's triangles by the shape tolerance would move, within
   // which a collapse keeps the volume.
   static constexpr double kLevelShare = 1e-6;
+  // How many rings of edges around the changed triangles may give back the volume they moved; the
+  // share of it moved from which they do, and left when they stop.
+  static constexpr int kGiveBackRings = 3;
+  static constexpr double kGiveBackFrom = 1e-9;
+  static constexpr double kGiveBackLeft = 1e-13;
   // Kept apart: the triangles' boxes as the grid was made, the triangles changed since (in order
   // of their first change), and the corners slid off their places.
   std::unique_ptr<CBoxGrid> m_grid;
@@ -1316,6 +1383,7 @@ bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double deg
     changes += made;
     if (made == 0) break;
   }
+  remover.GiveBack(before);
   return changes > 0 && WriteWithinAllowance(remover, before, volumeShare, degenerateShift, true, triangles);
 }
 
@@ -1335,6 +1403,7 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
     const double before = remover.Volume();
     for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
     }
+    remover.GiveBack(before);
     return WriteWithinAllowance(remover, before, volumeShare, degenerateShift, kind == ESlivers::zeroArea,
                                 triangles);
   };

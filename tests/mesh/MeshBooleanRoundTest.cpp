@@ -173,7 +173,8 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // union and an intersection whose exact cut was opened by the rounding of its corners (two
   // triangles with corners 0.00000006 apart dropped): they go through. Then an A - B refused because
   // collapsing its tiny triangles onto their corners moved its volume by 1e-6, and one whose exact
-  // cut crossed itself where its sheets meet at a grazing angle: both go through.
+  // cut crossed itself where its sheets meet at a grazing angle: both go through. Last, two A - B
+  // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6: they go through.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -204,6 +205,11 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {2.8824890339570631e-07, 2.9174795121075686e-05,
        CPoint3D(-0.41162076151514693, 0.63010936504078341, 0.65843035833533015),
        CPoint3D(-0.74210041327643506, -0.20595245092261924, 0.63786406433809284), 7},
+      {0, 1.9061053374575771e-05, CPoint3D(0.98101771757992628, -0.14915323205374295, 0.12392558719729506),
+       CPoint3D(-0.19910921013715491, -0.88265655923575159, 0.4257615775016137), 2},
+      {1.6488882802678965e-06, 7.2113494280699345e-06,
+       CPoint3D(0.63487257062647162, -0.29304108109426424, 0.71488722457268794),
+       CPoint3D(-0.17825250442086982, 0.012189781684098873, 0.98390927116791704), 2},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
