@@ -610,10 +610,11 @@ class CSliverRemover {
       if (std::fabs(rest) <= kGiveBackLeft * std::fabs(before)) break;
       const double s = std::clamp(rest / most, -reach, reach);
       const CPoint3D to = At(v) + Scale3D(way, s);
+      const size_t at = static_cast<size_t>(v);
       if (Apart(FansOf({v}), [&] {
-            m_points[static_cast<size_t>(v)] = to;
-            m_floats[static_cast<size_t>(v)] = AsFloat(to);
-            m_slid[static_cast<size_t>(v)] = 1;
+            m_points[at] = to;
+            m_floats[at] = AsFloat(to);
+            m_slid[at] = 1;
             return true;
           }))
         rest -= s * most;
