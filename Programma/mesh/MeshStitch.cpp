@@ -1134,11 +1134,11 @@ class CSliverRemover {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return tries;
   }
-  // p moved to the place to, then q collapsed onto it keeping the shape; p's own
-  // triangles may leave their planes by no more than a collapse may move a triangle, nor turn over
-  // or become slivers. False with p back where it was. (The numbering of the float images, which
+  // p moved to the place to where its triangles (but those with corner q, and the degenerate
+  // ones) leave their planes by no more than a collapse may move a triangle, and then neither turn
+  // over nor become slivers; false with p where it was. (The numbering of the float images, which
   // the degenerate triangles' removal does not look at, stays as it was.)
-  bool SlideAndCollapse(int p, int q, const CPoint3D& to) {
+  bool Slide(int p, const CPoint3D& to, int q) {
     const CPoint3D from = At(p);
     std::vector<std::pair<int, CPoint3D>> own;
     for (int t : Around(p)) {
@@ -1151,13 +1151,75 @@ class CSliverRemover {
     m_points[static_cast<size_t>(p)] = to;
     bool kept = true;
     for (const auto& [t, n] : own) kept = kept && Dot3D(n, AreaOf(t)) > 0.0 && !IsSliverAlong(t, 0);
-    if (kept && Collapse(p, q, true)) {
-      m_floats[static_cast<size_t>(p)] = AsFloat(to);
-      m_slid[static_cast<size_t>(p)] = 1;
+    if (!kept) m_points[static_cast<size_t>(p)] = from;
+    return kept;
+  }
+  void MarkSlid(int p) {
+    m_floats[static_cast<size_t>(p)] = AsFloat(At(p));
+    m_slid[static_cast<size_t>(p)] = 1;
+  }
+  // p slid to the place to, then q collapsed onto it keeping the shape. False with p back where it
+  // was.
+  bool SlideAndCollapse(int p, int q, const CPoint3D& to) {
+    const CPoint3D from = At(p);
+    if (!Slide(p, to, q)) return false;
+    if (Collapse(p, q, true)) {
+      MarkSlid(p);
       return true;
     }
     m_points[static_cast<size_t>(p)] = from;
     return false;
+  }
+  // Kept apart, where no edge of the degenerate triangle t can go: a corner slides away from the
+  // line through the other two, in the plane its triangles lie in on average, until t has an area
+  // beyond what a degenerate triangle may have, by Slide's rules and by no more than a few shape
+  // tolerances; the corner across the longest edge first, first where nothing then crosses.
+  bool Spread(int t) {
+    if (!m_keepApart || !m_zeroArea || m_keepVolume || !IsDegenerate(t)) return false;
+    // Per corner: the length of the edge across it, and the corner.
+    std::array<std::pair<double, int>, 3> corners;
+    for (int k = 0; k < 3; ++k)
+      corners[static_cast<size_t>(k)] = {At(Corner(t, k + 1)).Distance(At(Corner(t, k + 2))), k};
+    std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (bool clean : {true, false}) {
+      m_clean = clean;
+      for (const auto& [length, k] : corners)
+        for (double area : kSpreadAreas)
+          if (length > 0.0 && SpreadCorner(t, Corner(t, k), area / length)) {
+            m_clean = false;
+            return true;
+          }
+    }
+    m_clean = false;
+    return false;
+  }
+  // The corner v of the degenerate triangle t slid to the given height over the edge across it.
+  bool SpreadCorner(int t, int v, double height) {
+    int k = 0;
+    while (Corner(t, k) != v) ++k;
+    const CPoint3D from = At(Corner(t, k + 1)), base = At(Corner(t, k + 2)) - from;
+    CPoint3D normal(0.0, 0.0, 0.0), away;
+    for (int u : Around(v))
+      if (!Planeless(u)) normal = normal + AreaOf(u);
+    // Away from the edge, on the side where t faces as v's triangles do.
+    Cross3D(away, normal, base);
+    const double size = Length3D(away);
+    if (!(size > 0.0)) return false;
+    away = Scale3D(away, 1.0 / size);
+    const CPoint3D was = At(v);
+    const double rise = height - Dot3D(was - from, away);
+    if (std::fabs(rise) > kSpreadReach * ShapeTolerance()) return false;
+    const CPoint3D to = was + Scale3D(away, rise);
+    if (!Apart(FansOf({v}), [&] {
+          if (!Slide(v, to, -1)) return false;
+          if (!IsDegenerate(t)) return true;
+          m_points[static_cast<size_t>(v)] = was;
+          return false;
+        }))
+      return false;
+    MarkSlid(v);
+    for (int u : Around(v)) m_maybe[static_cast<size_t>(u)] = 1;
+    return true;
   }
 
   // The triangles around the corners.
@@ -1283,7 +1345,7 @@ class CSliverRemover {
       const int k = edges[e].second;
       if (CollapseEither(Corner(t, k), Corner(t, k + 1))) return true;
     }
-    return false;
+    return Spread(t);
   }
 
   CSurfaceList<CPoint3D> m_points;
@@ -1302,6 +1364,11 @@ class CSliverRemover {
   // The share of the volume moving a collapse's triangles by the shape tolerance would move, within
   // which a collapse keeps the volume.
   static constexpr double kLevelShare = 1e-6;
+  // Twice the area a degenerate triangle's corner slides to give it, tried in turn: well beyond
+  // what one may have, then just beyond it.
+  static constexpr double kSpreadAreas[] = {2e-10, 1.2e-10};
+  // How far a degenerate triangle's corner may slide so, in shape tolerances.
+  static constexpr double kSpreadReach = 4.0;
   // How many rings of edges around the changed triangles may give back the volume they moved; the
   // share of it moved from which they do, and left when they stop.
   static constexpr int kGiveBackRings = 3;

@@ -173,8 +173,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // union and an intersection whose exact cut was opened by the rounding of its corners (two
   // triangles with corners 0.00000006 apart dropped): they go through. Then an A - B refused because
   // collapsing its tiny triangles onto their corners moved its volume by 1e-6, and one whose exact
-  // cut crossed itself where its sheets meet at a grazing angle: both go through. Last, two A - B
-  // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6: they go through.
+  // cut crossed itself where its sheets meet at a grazing angle: both go through. Then two A - B
+  // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6, and two that kept a tiny
+  // triangle at a corner of A where no edge of it could go: they go through.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -210,6 +211,11 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {1.6488882802678965e-06, 7.2113494280699345e-06,
        CPoint3D(0.63487257062647162, -0.29304108109426424, 0.71488722457268794),
        CPoint3D(-0.17825250442086982, 0.012189781684098873, 0.98390927116791704), 2},
+      {3.8864277361935483e-06, 0, CPoint3D(-0.79195348673795452, 0.0075716812856600427, -0.61053447444522324),
+       CPoint3D(0.22902080075071762, -0.38464184828973524, -0.89420362410793008), 2},
+      {2.8998527650658187e-06, 6.5954086717977452e-06,
+       CPoint3D(0.517740020500989, -0.41650961555773874, 0.74730516612665021),
+       CPoint3D(-0.55535214296321045, -0.4399310397767236, -0.70572280503547624), 2},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
