@@ -1171,9 +1171,9 @@ class CSliverRemover {
     return false;
   }
   // Kept apart, where no edge of the degenerate triangle t can go: a corner slides away from the
-  // line through the other two, in the plane its triangles lie in on average, until t has an area
-  // beyond what a degenerate triangle may have, by Slide's rules and by no more than a few shape
-  // tolerances; the corner across the longest edge first, first where nothing then crosses.
+  // line through the other two until t has an area beyond what a degenerate triangle may have, by
+  // Slide's rules and by no more than a few shape tolerances; the corner across the longest edge
+  // first, first where nothing then crosses.
   bool Spread(int t) {
     if (!m_keepApart || !m_zeroArea || m_keepVolume || !IsDegenerate(t)) return false;
     // Per corner: the length of the edge across it, and the corner.
@@ -1185,7 +1185,7 @@ class CSliverRemover {
       m_clean = clean;
       for (const auto& [length, k] : corners)
         for (double area : kSpreadAreas)
-          if (length > 0.0 && SpreadCorner(t, Corner(t, k), area / length)) {
+          if (SpreadCorner(t, k, area)) {
             m_clean = false;
             return true;
           }
@@ -1193,33 +1193,51 @@ class CSliverRemover {
     m_clean = false;
     return false;
   }
-  // The corner v of the degenerate triangle t slid to the given height over the edge across it.
-  bool SpreadCorner(int t, int v, double height) {
-    int k = 0;
-    while (Corner(t, k) != v) ++k;
-    const CPoint3D from = At(Corner(t, k + 1)), base = At(Corner(t, k + 2)) - from;
+  // Corner k of the degenerate triangle t slid until twice t's area, facing as the corner's
+  // triangles do on average, is area: straight away from the edge across it in the plane of
+  // those triangles, or along or against one of the corner's edges (where the sheets of a thin
+  // result meet), the shortest slide first.
+  bool SpreadCorner(int t, int k, double area) {
+    const int v = Corner(t, k);
+    const CPoint3D was = At(v), base = At(Corner(t, k + 2)) - At(Corner(t, k + 1));
     CPoint3D normal(0.0, 0.0, 0.0), away;
     for (int u : Around(v))
       if (!Planeless(u)) normal = normal + AreaOf(u);
-    // Away from the edge, on the side where t faces as v's triangles do.
-    Cross3D(away, normal, base);
-    const double size = Length3D(away);
+    const double size = Length3D(normal);
     if (!(size > 0.0)) return false;
-    away = Scale3D(away, 1.0 / size);
-    const CPoint3D was = At(v);
-    const double rise = height - Dot3D(was - from, away);
-    if (std::fabs(rise) > kSpreadReach * ShapeTolerance()) return false;
-    const CPoint3D to = was + Scale3D(away, rise);
-    if (!Apart(FansOf({v}), [&] {
-          if (!Slide(v, to, -1)) return false;
-          if (!IsDegenerate(t)) return true;
-          m_points[static_cast<size_t>(v)] = was;
-          return false;
-        }))
-      return false;
-    MarkSlid(v);
-    for (int u : Around(v)) m_maybe[static_cast<size_t>(u)] = 1;
-    return true;
+    normal = Scale3D(normal, 1.0 / size);
+    Cross3D(away, normal, base);
+    std::vector<CPoint3D> ways = {away};
+    for (int w : Neighbours(v)) ways.push_back(At(w) - was), ways.push_back(was - At(w));
+    // Twice t's area vector grows by base x d per unit of slide along d.
+    const double now = Dot3D(AreaOf(t), normal);
+    std::vector<std::pair<double, CPoint3D>> slides;
+    for (const CPoint3D& way : ways) {
+      const double length = Length3D(way);
+      if (!(length > 0.0)) continue;
+      const CPoint3D d = Scale3D(way, 1.0 / length);
+      CPoint3D grow;
+      Cross3D(grow, base, d);
+      const double rate = Dot3D(grow, normal), slide = (area - now) / rate;
+      if (rate > 0.0 && slide > 0.0 && slide <= kSpreadReach * ShapeTolerance())
+        slides.emplace_back(slide, Scale3D(d, slide));
+    }
+    std::stable_sort(slides.begin(), slides.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [slide, move] : slides) {
+      const CPoint3D to = was + move;
+      if (Apart(FansOf({v}), [&] {
+            if (!Slide(v, to, -1)) return false;
+            if (!IsDegenerate(t)) return true;
+            m_points[static_cast<size_t>(v)] = was;
+            return false;
+          })) {
+        MarkSlid(v);
+        for (int u : Around(v)) m_maybe[static_cast<size_t>(u)] = 1;
+        return true;
+      }
+    }
+    return false;
   }
 
   // The triangles around the corners.

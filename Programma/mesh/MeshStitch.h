@@ -99,10 +99,11 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 // volume by more than volumeShare of it and by more than degenerateShift times the area of the
 // triangles it changes. Kept apart (see ESliverKeep), a degenerate triangle's edge may go onto a
 // place other than its corners, the one that moves the volume least first; not keeping the
-// volume, one none of whose edges can go has a corner slid away from the other two, in its
-// triangles' plane, by no more than four times degenerateShift, until it has an area. The volume
-// the changes moved is then given back by corners near them, each moved along the way that moves
-// the volume most by no more than degenerateShift and a tenth of its triangles' heights.
+// volume, one none of whose edges can go has a corner slid away from the other two (in its
+// triangles' plane, or along one of its edges) by no more than four times degenerateShift, until
+// it has an area. The volume the changes moved is then given back by corners near them, each
+// moved along the way that moves the volume most by no more than degenerateShift and a tenth of
+// its triangles' heights.
 inline constexpr double kDegenerateShift = 1e-9;
 // What the changes of the sliver removal keep besides the shape: nothing more; the triangles each
 // touches crossing no more triangles than before; or that, and for degenerate triangles the

@@ -175,7 +175,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // collapsing its tiny triangles onto their corners moved its volume by 1e-6, and one whose exact
   // cut crossed itself where its sheets meet at a grazing angle: both go through. Then two A - B
   // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6, and two that kept a tiny
-  // triangle at a corner of A where no edge of it could go: they go through.
+  // triangle at a corner of A where no edge of it could go: they go through. Last, two that kept
+  // one where its corners could not slide straight away from its edges (at a corner of A, and at
+  // A's pole): they slide along an edge.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -216,6 +218,11 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {2.8998527650658187e-06, 6.5954086717977452e-06,
        CPoint3D(0.517740020500989, -0.41650961555773874, 0.74730516612665021),
        CPoint3D(-0.55535214296321045, -0.4399310397767236, -0.70572280503547624), 2},
+      {1.0773122009142173e-06, 0, CPoint3D(0.37092070788231601, -0.61178888337349768, 0.69866457663509041),
+       CPoint3D(-0.20142894623071306, 0.95227013289920859, -0.22936428145748486), 2},
+      {5.0218470895877549e-07, 1.1579157938277249e-05,
+       CPoint3D(-0.24483175528876408, -0.82751707391318496, -0.50524538986950007),
+       CPoint3D(0.83799303026044247, -0.52400056700033193, -0.15228620101063534), 2},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
