@@ -233,6 +233,17 @@ EMeshStatus CMeshBoolean::Conclude(EMeshStatus status, CMeshSolidList& result) {
   return status;
 }
 
+template <class Restart>
+EMeshStatus CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
+  CMeshSolidList kept;
+  kept.swap(solids);
+  restart();
+  EMeshStatus exact = EMeshStatus::ok;
+  if (ExactSteps(exact) && exact == EMeshStatus::ok) return exact;
+  solids.swap(kept);
+  return found;
+}
+
 EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single,
                                        int op) {
   Clear();
@@ -310,7 +321,8 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   restart();
   ++weldPasses;
   status = SplitSteps();
-  if (status != EMeshStatus::ok || AllClosed()) return status;
+  if (status != EMeshStatus::ok) return status;
+  if (AllClosed()) return PreferExact(status, restart);
   // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
   // 0.00001 mm), only exact decisions throughout find the thin pieces between them.
   restart();

@@ -259,6 +259,33 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   EXPECT_GE(10 * done, 9 * runs);
 }
 
+// A lofted tube minus its copy turned by 0.00007 and 0.0003 rad about slanted axes and moved by
+// some 0.000002 mm: only the split along cut segments closed these, 0.000006 and 0.00001 off CGAL's
+// volume; the exact cut is taken instead.
+TEST(MeshBooleanRound, TubeMinusItsTurnedCopyHasTheVolumeOfCgal) {
+  CTriangleArray a;
+  meshtest::AddLoftedTube(a, 20, 16, 40.0, 6.0, 8.0);
+  const struct {
+    double angle, shift;
+    CPoint3D axis, way;
+  } cases[] = {{7.2310409786262571e-05, 1.6504588899999505e-06,
+                CPoint3D(0.77170143468881403, 0.092628908387695941, -0.62920329070192405),
+                CPoint3D(0.54580714931214691, -0.66405985306136295, -0.51099810891222375)},
+               {0.00032582742062623414, 2.7048760781030403e-06,
+                CPoint3D(-0.22116226722470447, -0.94739332571541446, 0.23137229295210601),
+                CPoint3D(0.63342785063441331, 0.75273917630483811, 0.17931227090353044)}};
+  for (const auto& c : cases) {
+    CTriangleArray b;
+    TurnedCopy(a, c.axis, c.angle, Scale3D(c.way, c.shift), b);
+    const std::string name = "turned_" + std::to_string(c.angle);
+    const CNearCopyResult r = RunNearCopy(a, b, 1, name);
+    ASSERT_TRUE(r.done) << name << " status " << static_cast<int>(r.status);
+    if (r.cgal) {
+      EXPECT_NEAR(r.volume, *r.cgal, 1e-6) << name;
+    }
+  }
+}
+
 TEST(MeshBooleanRound, TubeMinusSlotsThroughAndOnTheSymmetryPlane) {
   CTriangleArray tube;
   meshtest::AddLoftedTube(tube, 40, 32, 100.0, 6.0, 8.0);
