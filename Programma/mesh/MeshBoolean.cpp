@@ -305,7 +305,9 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
                      : StitchPieces(attempt.weldScale, attempt.passFar);
     first = false;
     if (status == EMeshStatus::ok) status = Assemble();
-    if (status != EMeshStatus::ok || AllClosed() || !operandsClosed()) return status;
+    if (status != EMeshStatus::ok) return status;
+    if (AllClosed()) return weldPasses > 1 ? PreferExact(status, restart) : status;
+    if (!operandsClosed()) return status;
   }
   // Then the pieces are cut again, only the triangles that meet cutting each other: where a
   // surface bends by less than the tolerances, the plane of a triangle passing by cuts beside the
@@ -316,7 +318,8 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   status = Prepare();
   if (status == EMeshStatus::ok) status = SelectPieces(1, true, true);
   if (status == EMeshStatus::ok) status = Assemble();
-  if (status != EMeshStatus::ok || AllClosed()) return status;
+  if (status != EMeshStatus::ok) return status;
+  if (AllClosed()) return PreferExact(status, restart);
   m_pieces.reset();
   restart();
   ++weldPasses;

@@ -182,10 +182,10 @@ class CMeshBoolean : public CEntity3D {
   // by the least steps. True when the result stands: a failure, or closed solids that do not cross
   // themselves and whose volume the operation can give; false when the next try should go.
   bool ExactSteps(EMeshStatus& status);
-  // A closed result that only the split along cut segments found (the operands lying along each
-  // other, as a copy turned by some 0.0001 rad) may miss thin pieces between them that the welds
-  // closed: the exact cut is made too and stands where it succeeds; otherwise the found result
-  // does. restart puts the operands back.
+  // A closed result that only a later try found (a wider weld, the second cut, the split along
+  // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad) may miss
+  // thin pieces between them that the welds closed: the exact cut is made too and stands where it
+  // succeeds; otherwise the found result does. restart puts the operands back.
   template <class Restart>
   EMeshStatus PreferExact(EMeshStatus found, Restart restart);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);

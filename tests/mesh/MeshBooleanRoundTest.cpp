@@ -259,9 +259,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   EXPECT_GE(10 * done, 9 * runs);
 }
 
-// A lofted tube minus its copy turned by 0.00007 and 0.0003 rad about slanted axes and moved by
-// some 0.000002 mm: only the split along cut segments closed these, 0.000006 and 0.00001 off CGAL's
-// volume; the exact cut is taken instead.
+// A lofted tube minus its copy turned by 0.00007 to 0.0003 rad about slanted axes and moved by
+// some 0.000003 mm: only the split along cut segments (the first two) or the wider weld (the last)
+// closed these, 0.000006 to 0.00002 off CGAL's volume; the exact cut is taken instead.
 TEST(MeshBooleanRound, TubeMinusItsTurnedCopyHasTheVolumeOfCgal) {
   CTriangleArray a;
   meshtest::AddLoftedTube(a, 20, 16, 40.0, 6.0, 8.0);
@@ -273,7 +273,10 @@ TEST(MeshBooleanRound, TubeMinusItsTurnedCopyHasTheVolumeOfCgal) {
                 CPoint3D(0.54580714931214691, -0.66405985306136295, -0.51099810891222375)},
                {0.00032582742062623414, 2.7048760781030403e-06,
                 CPoint3D(-0.22116226722470447, -0.94739332571541446, 0.23137229295210601),
-                CPoint3D(0.63342785063441331, 0.75273917630483811, 0.17931227090353044)}};
+                CPoint3D(0.63342785063441331, 0.75273917630483811, 0.17931227090353044)},
+               {0.00028412140192848054, 5.2576871358341997e-06,
+                CPoint3D(-0.50946919286044334, 0.52350395009580397, 0.68292368223705535),
+                CPoint3D(0.7081272071870871, -0.5640376648542299, -0.42475566042985635)}};
   for (const auto& c : cases) {
     CTriangleArray b;
     TurnedCopy(a, c.axis, c.angle, Scale3D(c.way, c.shift), b);
