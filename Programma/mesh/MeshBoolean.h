@@ -145,6 +145,9 @@ class CMeshBoolean : public CEntity3D {
   CTriangleArray output;
   int crossingPairs = 0;
   int coplanarPairs = 0;
+  // Of the crossing pairs the first cut found, those whose planes meet at less than kGrazingSine:
+  // there a float cut places the crossing poorly.
+  int grazingPairs = 0;
   // How many times the last boolean made and welded its result pieces (each attempt counts).
   int weldPasses = 0;
   CVertexWeldMap coplanarMapA, coplanarMapB;
@@ -183,9 +186,10 @@ class CMeshBoolean : public CEntity3D {
   // themselves and whose volume the operation can give; false when the next try should go.
   bool ExactSteps(EMeshStatus& status);
   // A closed result that only a later try found (a wider weld, the second cut, the split along
-  // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad) may miss
-  // thin pieces between them that the welds closed: the exact cut is made too and stands where it
-  // succeeds; otherwise the found result does. restart puts the operands back.
+  // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad), or one
+  // whose operands cross at grazing angles, may miss thin pieces between them that the welds
+  // closed: the exact cut is made too and stands where it succeeds; otherwise the found result
+  // does. restart puts the operands back.
   template <class Restart>
   EMeshStatus PreferExact(EMeshStatus found, Restart restart);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);

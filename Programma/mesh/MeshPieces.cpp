@@ -24,6 +24,8 @@ using CPolygon = mesh::CStitchPolygon;
 constexpr double kPointTolerance = mesh::kWeldTolerance;
 // The widest weld of the pieces, in point tolerances.
 constexpr int kWidestWeld = 4;
+// The sine of the angle below which two crossing triangles' planes graze each other.
+constexpr double kGrazingSine = 1e-3;
 // Coordinates of B this close to a coordinate of A on the same axis are moved onto it.
 constexpr double kSnapTolerance = 5e-7;
 // A face lies square to an axis, or along it, when its normal leans off by at most this slope.
@@ -762,6 +764,7 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
   }
   crossingPairs = 0;
   coplanarPairs = 0;
+  grazingPairs = 0;
   m_pieces = std::make_unique<mesh::CStitchPolygons>();
   mesh::CStitchPolygons& kept = *m_pieces;
   // Room for every triangle as one polygon; cut ones add a few more.
@@ -882,6 +885,9 @@ EMeshStatus CMeshBoolean::SelectPieces(int weldScale, bool passFar, bool meeting
         if (meetingOnly && !(side == 0 ? Meet(t, planeT, u, planeU) : Meet(u, planeU, t, planeT))) continue;
         cut(FaceCutter(planeT, u, planeU, r, j), boxU);
         ++crossingPairs;
+        CPoint3D across;
+        Cross3D(across, planeT.n, planeU.n);
+        if (Length3D(across) < kGrazingSine) ++grazingPairs;
       }
       auto classOf = [&](const CPoint3D& c) {
         for (size_t n = 0; n < partners.size(); ++n) {

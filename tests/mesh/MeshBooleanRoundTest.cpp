@@ -259,9 +259,10 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   EXPECT_GE(10 * done, 9 * runs);
 }
 
-// A lofted tube minus its copy turned by 0.00007 to 0.0003 rad about slanted axes and moved by
-// some 0.000003 mm: only the split along cut segments (the first two) or the wider weld (the last)
-// closed these, 0.000006 to 0.00002 off CGAL's volume; the exact cut is taken instead.
+// A lofted tube minus its copy turned by 0.00007 to 0.0005 rad about slanted axes and moved by
+// some 0.000005 mm: only the split along cut segments (the first two) or the wider weld (the
+// third) closed these, and the first cut closed the last, its planes crossing at grazing angles:
+// 0.000006 to 0.00005 off CGAL's volume. The exact cut is taken instead.
 TEST(MeshBooleanRound, TubeMinusItsTurnedCopyHasTheVolumeOfCgal) {
   CTriangleArray a;
   meshtest::AddLoftedTube(a, 20, 16, 40.0, 6.0, 8.0);
@@ -276,7 +277,10 @@ TEST(MeshBooleanRound, TubeMinusItsTurnedCopyHasTheVolumeOfCgal) {
                 CPoint3D(0.63342785063441331, 0.75273917630483811, 0.17931227090353044)},
                {0.00028412140192848054, 5.2576871358341997e-06,
                 CPoint3D(-0.50946919286044334, 0.52350395009580397, 0.68292368223705535),
-                CPoint3D(0.7081272071870871, -0.5640376648542299, -0.42475566042985635)}};
+                CPoint3D(0.7081272071870871, -0.5640376648542299, -0.42475566042985635)},
+               {0.00046372666833804357, 7.48147258616819e-06,
+                CPoint3D(-0.1353218640477078, -0.85534248823942605, 0.50007721496089097),
+                CPoint3D(-0.98304357606602777, 0.016933232522830154, -0.18258858998207797)}};
   for (const auto& c : cases) {
     CTriangleArray b;
     TurnedCopy(a, c.axis, c.angle, Scale3D(c.way, c.shift), b);
