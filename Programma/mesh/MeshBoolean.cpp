@@ -306,7 +306,8 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     first = false;
     if (status == EMeshStatus::ok) status = Assemble();
     if (status != EMeshStatus::ok) return status;
-    if (AllClosed()) return weldPasses > 1 || grazingPairs > 0 ? PreferExact(status, restart) : status;
+    if (AllClosed())
+      return weldPasses > 1 || (grazingPairs > 0 && operandsClosed()) ? PreferExact(status, restart) : status;
     if (!operandsClosed()) return status;
   }
   // Then the pieces are cut again, only the triangles that meet cutting each other: where a

@@ -145,8 +145,8 @@ class CMeshBoolean : public CEntity3D {
   CTriangleArray output;
   int crossingPairs = 0;
   int coplanarPairs = 0;
-  // Of the crossing pairs the first cut found, those whose planes meet at less than kGrazingSine:
-  // there a float cut places the crossing poorly.
+  // Of the crossing pairs the first cut found, those whose planes meet at less than 0.001 rad
+  // (kGrazingSine): there a float cut places the crossing poorly.
   int grazingPairs = 0;
   // How many times the last boolean made and welded its result pieces (each attempt counts).
   int weldPasses = 0;
@@ -187,7 +187,7 @@ class CMeshBoolean : public CEntity3D {
   bool ExactSteps(EMeshStatus& status);
   // A closed result that only a later try found (a wider weld, the second cut, the split along
   // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad), or one
-  // whose operands cross at grazing angles, may miss thin pieces between them that the welds
+  // whose closed operands cross at grazing angles, may miss thin pieces between them that the welds
   // closed: the exact cut is made too and stands where it succeeds; otherwise the found result
   // does. restart puts the operands back.
   template <class Restart>
