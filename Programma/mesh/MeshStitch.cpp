@@ -1183,9 +1183,9 @@ class CSliverRemover {
     std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (bool clean : {true, false}) {
       m_clean = clean;
-      for (const auto& [length, k] : corners)
+      for (const auto& corner : corners)
         for (double area : kSpreadAreas)
-          if (SpreadCorner(t, k, area)) {
+          if (SpreadCorner(t, corner.second, area)) {
             m_clean = false;
             return true;
           }
