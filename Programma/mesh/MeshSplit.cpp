@@ -44,9 +44,11 @@ class CCutTriangulation {
   // Triangulates the border with its points, inserts the inner points and then the segments.
   void Build(const std::vector<std::pair<int, int>>& segments);
   // Appends the pieces with their region ids: the triangles of one face of the border and the
-  // segments share an id from regionId on, unless the face is one triangle, has holes or lies
-  // inside the triangle away from its border (those take -1), and all take -1 when a cut could
-  // not be made an edge.
+  // segments share an id from regionId on, unless the face is one triangle, has holes or, with
+  // cuts found within the tolerances, lies inside the triangle away from its border (those take
+  // -1), and all take -1 when a cut could not be made an edge. A face inside a loop of cuts found
+  // exactly is one region too: a piece of it without area may have its centroid on the other
+  // surface, and takes its side from the face's largest piece.
   void Emit(std::vector<std::unique_ptr<CTessItem>>& pieces, int& regionId) const;
 
  private:
@@ -93,9 +95,12 @@ class CCutTriangulation {
   std::unordered_set<uint64_t> m_fixed;
   // A cut could not be made an edge: its faces are not known to lie on one side of it.
   bool m_missed = false;
+  // Every cut end came with its place on the triangle (cuts found exactly).
+  bool m_placed = true;
 };
 
 int CCutTriangulation::AddPoint(const CPoint3D& p, int8_t at) {
+  if (at == ELocation::kUnknown) m_placed = false;
   const mesh::CExactKey key = mesh::CExactKey::Of(p);
   if (auto it = m_ids.find(key); it != m_ids.end()) return it->second;
   if (at >= ELocation::kAtCorner && m_p.size() >= 3) return at - ELocation::kAtCorner;
@@ -333,7 +338,7 @@ void CCutTriangulation::Emit(std::vector<std::unique_ptr<CTessItem>>& pieces, in
       }
     }
   }
-  // A face is a disk touching the border when V - E + F is 1 and one of its edges is the border's.
+  // A face is a disk when V - E + F is 1; it touches the border when one of its edges is the border's.
   const size_t faces = faceSizes.size();
   std::vector<int> boundary(faces, 0), corners(faces, 0);
   std::vector<char> onBorder(faces, 0);
@@ -355,7 +360,7 @@ void CCutTriangulation::Emit(std::vector<std::unique_ptr<CTessItem>>& pieces, in
   for (size_t f = 0; f < faces; ++f) {
     const int n = faceSizes[f];
     const int edges = (3 * n + boundary[f]) / 2;
-    if (n > 1 && onBorder[f] && corners[f] - edges + n == 1 && !m_missed) ids[f] = regionId++;
+    if (n > 1 && (onBorder[f] || m_placed) && corners[f] - edges + n == 1 && !m_missed) ids[f] = regionId++;
   }
   const CPoint3D normal = m_t.GetNormal();
   for (size_t i = 0; i < live.size(); ++i) {

@@ -93,9 +93,10 @@ TEST_P(ManyCuts, GiveAClosedFanFacingTheTriangle) {
     for (int k = 0; k < 3; ++k) ++runs[{Key(p.vertex[k]), Key(p.vertex[(k + 1) % 3])}];
   }
   EXPECT_NEAR(area, 50, 1e-9);
-  // One region above the zigzag; the side below holds the ring, and the ring's inside stays
-  // off the border: their pieces take -1.
-  EXPECT_EQ(regions.size(), 1u);
+  // One region above the zigzag; the side below holds the ring, and takes -1. The ring's inside
+  // stays off the border: it is a region of its own only where the cuts were found exactly (its
+  // pieces then take their side together, not each from its own centroid).
+  EXPECT_EQ(regions.size(), GetParam() ? 2u : 1u);
   int border = 0;
   for (const auto& [edge, count] : runs) {
     EXPECT_EQ(count, 1);

@@ -177,7 +177,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6, and two that kept a tiny
   // triangle at a corner of A where no edge of it could go: they go through. Last, two that kept
   // one where its corners could not slide straight away from its edges (at a corner of A, and at
-  // A's pole): they slide along an edge.
+  // A's pole): they slide along an edge. Last, a union and an A - B refused because a piece of
+  // no area, inside a loop of cuts away from the border of A's face, took its side from its own
+  // centroid, which lies on B: they go through.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -223,6 +225,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {5.0218470895877549e-07, 1.1579157938277249e-05,
        CPoint3D(-0.24483175528876408, -0.82751707391318496, -0.50524538986950007),
        CPoint3D(0.83799303026044247, -0.52400056700033193, -0.15228620101063534), 2},
+      {1.4592526015586578e-05, 6.8413715869031204e-06,
+       CPoint3D(-0.72600868451160894, -0.27128061989903124, 0.63191630401574572),
+       CPoint3D(-0.73484431514874893, -0.43217097968959506, -0.52271605753764805), 7},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
