@@ -175,7 +175,7 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // collapsing its tiny triangles onto their corners moved its volume by 1e-6, and one whose exact
   // cut crossed itself where its sheets meet at a grazing angle: both go through. Then two A - B
   // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6, and two that kept a tiny
-  // triangle at a corner of A where no edge of it could go: they go through. Last, two that kept
+  // triangle at a corner of A where no edge of it could go: they go through. Then two that kept
   // one where its corners could not slide straight away from its edges (at a corner of A, and at
   // A's pole): they slide along an edge. Last, a union and an A - B refused because a piece of
   // no area, inside a loop of cuts away from the border of A's face, took its side from its own
