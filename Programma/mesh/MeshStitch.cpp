@@ -680,6 +680,13 @@ class CSliverRemover {
   }
   // Kept apart, a degenerate triangle has no plane for a collapse to keep, nor a facing to lose.
   bool Planeless(int t) { return m_keepApart && IsDegenerate(t); }
+  // A degenerate triangle whose area vector stands well above the rounding of its corners still
+  // faces one way: a move must not turn it over.
+  bool Faces(int t) {
+    double longest = 0.0;
+    for (int j = 0; j < 3; ++j) longest = std::max(longest, At(Corner(t, j)).Distance(At(Corner(t, j + 1))));
+    return Length3D(AreaOf(t)) > kFacingShare * longest;
+  }
   // The first corner of t's longest edge.
   int LongestEdge(int t) {
     int k = 0;
@@ -734,15 +741,18 @@ class CSliverRemover {
     std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
     if (keepShape && Shift(a, b) > ShapeTolerance()) return false;
     std::vector<std::pair<int, CPoint3D>> moved;
-    // Per moved triangle: degenerate already, with no facing to lose.
-    std::vector<char> facingless;
+    // Per moved triangle: degenerate already, with no facing to lose; or degenerate, with only its
+    // facing to keep.
+    std::vector<char> facingless, planeless;
     for (int t : Around(b))
-      if (!Has(t, a)) moved.emplace_back(t, AreaOf(t)), facingless.push_back(keepShape && Planeless(t));
+      if (!Has(t, a))
+        moved.emplace_back(t, AreaOf(t)), facingless.push_back(keepShape && Planeless(t) && !Faces(t)),
+            planeless.push_back(keepShape && Planeless(t));
     const auto turned = [&] {
       for (size_t i = 0; i < moved.size(); ++i) {
         const auto& [t, n] = moved[i];
         if (keepShape && !facingless[i] && m_alive[static_cast<size_t>(t)] &&
-            (Dot3D(n, AreaOf(t)) <= 0.0 || IsSliverAlong(t, 0)))
+            (Dot3D(n, AreaOf(t)) <= 0.0 || (!planeless[i] && IsSliverAlong(t, 0))))
           return true;
       }
       return false;
@@ -1136,13 +1146,18 @@ class CSliverRemover {
   }
   // p moved to the place to where its triangles (but those with corner q, and the degenerate
   // ones) leave their planes by no more than a collapse may move a triangle, and then neither turn
-  // over nor become slivers; false with p where it was. (The numbering of the float images, which
-  // the degenerate triangles' removal does not look at, stays as it was.)
+  // over nor become slivers (a degenerate one that faces one way only must not turn over); false
+  // with p where it was. (The numbering of the float images, which the degenerate triangles'
+  // removal does not look at, stays as it was.)
   bool Slide(int p, const CPoint3D& to, int q) {
     const CPoint3D from = At(p);
-    std::vector<std::pair<int, CPoint3D>> own;
+    std::vector<std::pair<int, CPoint3D>> own, facing;
     for (int t : Around(p)) {
-      if (Has(t, q) || Planeless(t)) continue;
+      if (Has(t, q)) continue;
+      if (Planeless(t)) {
+        if (Faces(t)) facing.emplace_back(t, AreaOf(t));
+        continue;
+      }
       const CPoint3D n = AreaOf(t);
       const double length = Length3D(n);
       if (!(length > 0.0) || std::fabs(Dot3D(to - from, n)) / length > ShapeTolerance()) return false;
@@ -1151,6 +1166,7 @@ class CSliverRemover {
     m_points[static_cast<size_t>(p)] = to;
     bool kept = true;
     for (const auto& [t, n] : own) kept = kept && Dot3D(n, AreaOf(t)) > 0.0 && !IsSliverAlong(t, 0);
+    for (const auto& [t, n] : facing) kept = kept && Dot3D(n, AreaOf(t)) > 0.0;
     if (!kept) m_points[static_cast<size_t>(p)] = from;
     return kept;
   }
@@ -1379,6 +1395,9 @@ class CSliverRemover {
   // Per triangle: a sliver when last looked at, or changed since.
   std::vector<char> m_maybe;
   static constexpr size_t kChangedBeyondGrid = 4096;
+  // Twice the area, per unit of its longest edge, from which a degenerate triangle faces one way
+  // (well above what the rounding of corners some 10 mm out can give).
+  static constexpr double kFacingShare = 1e-12;
   // The share of the volume moving a collapse's triangles by the shape tolerance would move, within
   // which a collapse keeps the volume.
   static constexpr double kLevelShare = 1e-6;

@@ -177,9 +177,11 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
   // whose removal of tiny triangles moved the volume by 1e-6 to 5e-6, and two that kept a tiny
   // triangle at a corner of A where no edge of it could go: they go through. Then two that kept
   // one where its corners could not slide straight away from its edges (at a corner of A, and at
-  // A's pole): they slide along an edge. Last, a union and an A - B refused because a piece of
+  // A's pole): they slide along an edge. Then a union and an A - B refused because a piece of
   // no area, inside a loop of cuts away from the border of A's face, took its side from its own
-  // centroid, which lies on B: they go through.
+  // centroid, which lies on B: they go through. Then an intersection refused because earlier
+  // moves had turned over a tiny triangle at A's pole, too small to keep its facing: it goes
+  // through.
   struct CFound {
     double angle, shift;
     CPoint3D axis, way;
@@ -228,6 +230,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
       {1.4592526015586578e-05, 6.8413715869031204e-06,
        CPoint3D(-0.72600868451160894, -0.27128061989903124, 0.63191630401574572),
        CPoint3D(-0.73484431514874893, -0.43217097968959506, -0.52271605753764805), 7},
+      {2.3604876622468497e-05, 4.5008517131840639e-05,
+       CPoint3D(0.36493854887037108, -0.72776907135778313, 0.58066516541240676),
+       CPoint3D(-0.4105148557021886, 0.74332286823988858, 0.52815591144986385), 7},
   };
   const int founds = static_cast<int>(std::size(found));
   int done = 0, runs = 0;
