@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -680,12 +681,16 @@ class CSliverRemover {
   }
   // Kept apart, a degenerate triangle has no plane for a collapse to keep, nor a facing to lose.
   bool Planeless(int t) { return m_keepApart && IsDegenerate(t); }
-  // A degenerate triangle whose area vector stands well above the rounding of its corners still
-  // faces one way: a move must not turn it over.
+  // A degenerate triangle whose height over its longest edge stands well above the rounding of its
+  // corners still faces one way: a move must not turn it over.
   bool Faces(int t) {
-    double longest = 0.0;
-    for (int j = 0; j < 3; ++j) longest = std::max(longest, At(Corner(t, j)).Distance(At(Corner(t, j + 1))));
-    return Length3D(AreaOf(t)) > kFacingShare * longest;
+    double longest = 0.0, reach = 1.0;
+    for (int j = 0; j < 3; ++j) {
+      const CPoint3D& p = At(Corner(t, j));
+      longest = std::max(longest, p.Distance(At(Corner(t, j + 1))));
+      reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    return Length3D(AreaOf(t)) > kFacingRoundings * std::numeric_limits<double>::epsilon() * reach * longest;
   }
   // The first corner of t's longest edge.
   int LongestEdge(int t) {
@@ -1395,9 +1400,9 @@ class CSliverRemover {
   // Per triangle: a sliver when last looked at, or changed since.
   std::vector<char> m_maybe;
   static constexpr size_t kChangedBeyondGrid = 4096;
-  // Twice the area, per unit of its longest edge, from which a degenerate triangle faces one way
-  // (well above what the rounding of corners some 10 mm out can give).
-  static constexpr double kFacingShare = 1e-12;
+  // The height over its longest edge from which a degenerate triangle faces one way, in roundings
+  // of its farthest coordinate.
+  static constexpr double kFacingRoundings = 1e3;
   // The share of the volume moving a collapse's triangles by the shape tolerance would move, within
   // which a collapse keeps the volume.
   static constexpr double kLevelShare = 1e-6;
