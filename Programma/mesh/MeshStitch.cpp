@@ -746,13 +746,14 @@ class CSliverRemover {
     std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
     if (keepShape && Shift(a, b) > ShapeTolerance()) return false;
     std::vector<std::pair<int, CPoint3D>> moved;
-    // Per moved triangle: degenerate already, with no facing to lose; or degenerate, with only its
-    // facing to keep.
-    std::vector<char> facingless, planeless;
-    for (int t : Around(b))
-      if (!Has(t, a))
-        moved.emplace_back(t, AreaOf(t)), facingless.push_back(keepShape && Planeless(t) && !Faces(t)),
-            planeless.push_back(keepShape && Planeless(t));
+    // Per moved triangle: degenerate already, with only its facing to keep, or with none to lose.
+    std::vector<char> planeless, facingless;
+    for (int t : Around(b)) {
+      if (Has(t, a)) continue;
+      moved.emplace_back(t, AreaOf(t));
+      planeless.push_back(keepShape && Planeless(t));
+      facingless.push_back(planeless.back() && !Faces(t));
+    }
     const auto turned = [&] {
       for (size_t i = 0; i < moved.size(); ++i) {
         const auto& [t, n] = moved[i];
@@ -1151,14 +1152,14 @@ class CSliverRemover {
   }
   // p moved to the place to where its triangles (but those with corner q, and the degenerate
   // ones) leave their planes by no more than a collapse may move a triangle, and then neither turn
-  // over nor become slivers (a degenerate one that faces one way only must not turn over); false
-  // with p where it was. (The numbering of the float images, which the degenerate triangles'
-  // removal does not look at, stays as it was.)
-  bool Slide(int p, const CPoint3D& to, int q) {
+  // over nor become slivers (a degenerate one that faces one way only must not turn over, unless
+  // it is the one the slide spreads); false with p where it was. (The numbering of the float
+  // images, which the degenerate triangles' removal does not look at, stays as it was.)
+  bool Slide(int p, const CPoint3D& to, int q, int spread = -1) {
     const CPoint3D from = At(p);
     std::vector<std::pair<int, CPoint3D>> own, facing;
     for (int t : Around(p)) {
-      if (Has(t, q)) continue;
+      if (Has(t, q) || t == spread) continue;
       if (Planeless(t)) {
         if (Faces(t)) facing.emplace_back(t, AreaOf(t));
         continue;
@@ -1248,7 +1249,7 @@ class CSliverRemover {
     for (const auto& [slide, move] : slides) {
       const CPoint3D to = was + move;
       if (Apart(FansOf({v}), [&] {
-            if (!Slide(v, to, -1)) return false;
+            if (!Slide(v, to, -1, t)) return false;
             if (!IsDegenerate(t)) return true;
             m_points[static_cast<size_t>(v)] = was;
             return false;
