@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "drawing/geometry/EntityMeasure.h"
 #include "drawing/geometry/PathQuery.h"
@@ -131,7 +132,7 @@ void CollectUnplacedBridges(const CToolpath& toolpath, const CRBKCurves& drawing
   if (toolpath.m_nKind != kToolpathProfiling) return;
   for (const uint32_t id : toolpath.m_Items) {
     const CCadEntity* entity = drawing.FindById(static_cast<int32_t>(id));
-    if (!entity || entity->IsDeleted() || !entity->HasBridgePaths(toolpath.m_nId)) continue;
+    if (!entity || entity->IsDeleted() || !IsBridgedProfile(*entity, toolpath.m_nId)) continue;
     const CBridgeArray& bridges = entity->GetCamData()->Bridges();
     for (int i = 0; i < bridges.GetSize(); ++i) {
       const CBridge& b = *bridges.GetAt(i);

@@ -271,6 +271,15 @@ void AddBridgePieces(CRBKCurves& out, const CCadEntity& c, const std::vector<con
 
 int16_t LayerOf(const CToolpath& toolpath) { return static_cast<int16_t>(-toolpath.m_nId); }
 
+bool IsBridgedProfile(const CCurveCamData& cam, int toolpathId) {
+  return cam.HasBridgePaths(toolpathId) || (!cam.Bridges().IsEmpty() && cam.HasMainPaths(toolpathId));
+}
+
+bool IsBridgedProfile(const CCadEntity& entity, int toolpathId) {
+  const CCurveCamData* cam = entity.GetCamData();
+  return cam && IsBridgedProfile(*cam, toolpathId);
+}
+
 bool NeedsArcFit(const CCurveCamData& cam, double T) {
   return T > kIdentity && !(cam.m_nArcFit && cam.m_dArcFitTolerance >= T);
 }
@@ -386,7 +395,7 @@ void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRB
 }
 
 void ComputeProfilingPreDrill(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing) {
-  if (!entity.HasBridgePaths(toolpath.m_nId)) {
+  if (!IsBridgedProfile(entity, toolpath.m_nId)) {
     ComputePreDrillPoints(entity, toolpath, drawing);
     return;
   }
@@ -404,15 +413,20 @@ void ComputeProfilingPreDrill(CCadEntity& entity, const CToolpath& toolpath, con
   for (int i = 0; i < main.GetSize(); ++i) {
     const CCadEntity& c = *main.GetAt(i);
     if (c.GetLayer() != layer) continue;
+    std::vector<const CCadEntity*> own;
+    for (int k = 0; k < pieces.GetSize(); ++k) {
+      const CCadEntity& piece = *pieces.GetAt(k);
+      if (piece.GetLayer() == layer && piece.m_nColor == c.m_nColor) own.push_back(&piece);
+    }
+    // A curve without pieces is all tab: a drill at its start would go through one.
+    if (own.empty()) continue;
     const CPoint2D start = StartOf(c);
     if (deeper) {
       AddPreDrillPoint(cam, start, layer);
       if (!everyPiece) continue;
     }
-    for (int k = 0; k < pieces.GetSize(); ++k) {
-      const CCadEntity& piece = *pieces.GetAt(k);
-      if (piece.GetLayer() != layer || piece.m_nColor != c.m_nColor) continue;
-      const CPoint2D pieceStart = StartOf(piece);
+    for (const CCadEntity* piece : own) {
+      const CPoint2D pieceStart = StartOf(*piece);
       if (!(deeper && Distance(pieceStart, start) < kIdentity)) AddPreDrillPoint(cam, pieceStart, layer);
       if (!everyPiece) break;
     }

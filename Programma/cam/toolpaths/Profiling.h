@@ -18,6 +18,10 @@ int16_t LayerOf(const CToolpath& toolpath);
 // Whether generated curves are fitted with arcs within T: T above 1e-7 and the entity's own arc
 // fitting off or coarser than T.
 bool NeedsArcFit(const CCurveCamData& cam, double T);
+// Whether the entity's paths of the toolpath are cut with tabs: it has bridge pieces, or bridges
+// and main-path curves (every curve then lies wholly within its bridges' gaps and keeps its tabs).
+bool IsBridgedProfile(const CCurveCamData& cam, int toolpathId);
+bool IsBridgedProfile(const CCadEntity& entity, int toolpathId);
 // Appends a drilling point entity (point kind 0, sub-kind 0, value 5.0, no label) on the layer.
 void AddDrillPoint(CRBKCurves& target, CPoint2D at, int16_t layer);
 
@@ -49,12 +53,14 @@ bool OffsetFittedAwayFromPart(const CCadEntity& region, CRBKCurves& list, double
 void AlignPathStarts(const CCadEntity& region, CRBKCurves& list, double M);
 // For a region with CAM data and bridges: each main-path curve cut open at its bridges, the gap at
 // a bridge its length plus W centred on the bridge's place; a curve without a bridge copied whole.
+// A curve whose gaps leave no piece gets none: it is all tab.
 // On a closed curve the gaps are cyclic: one over the seam trims the curve's end and its start,
 // and the free stretch over the seam is split there (the head first, the tail last).
 void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);
 // The pre-drilling points of a profile: at the start of each main-path curve when the cut goes
 // deeper than the bridges, and at the start of its first bridge piece (of every piece with the
-// bridge-plunge switch). Without bridge pieces ComputePreDrillPoints.
+// bridge-plunge switch); none on a curve without pieces, all of which is tab. Without bridges
+// ComputePreDrillPoints.
 void ComputeProfilingPreDrill(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);
 // With the pre-drill switch: a point at the start of every main-path curve of the toolpath.
 void ComputePreDrillPoints(CCadEntity& entity, const CToolpath& toolpath, const CRBKCurves& drawing);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cam/toolpaths/Profiling.h"
 #include "cam/toolpaths/Toolpath.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
@@ -19,7 +20,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr double kBridgeSlack = 1e-7;
 
 bool IsBridgedAbove(const CToolpath& tp, const CCurveCamData& cam, double slack) {
-  return tp.m_nKind == kToolpathProfiling && cam.HasBridgePaths(tp.m_nId) &&
+  return tp.m_nKind == kToolpathProfiling && IsBridgedProfile(cam, tp.m_nId) &&
          tp.m_dFinalDepth - cam.Bridges().m_dHeight > slack;
 }
 
@@ -40,7 +41,7 @@ std::vector<const CCadEntity*> ItemCurves(const CToolpath& tp, const CCurveCamDa
   };
   if (preDrilling) {
     add(cam.AuxPaths());
-  } else if (cam.HasBridgePaths(tp.m_nId)) {
+  } else if (IsBridgedProfile(cam, tp.m_nId)) {
     if (tp.m_dFinalDepth - cam.Bridges().m_dHeight >= kBridgeSlack) add(cam.MainPaths());
     add(cam.BridgePaths());
   } else {

@@ -199,6 +199,13 @@ class CToolpathMotion {
             EmitCut(piece);
             previous = &piece;
           }
+          // A curve without pieces is all tab: the crossing pass cuts it whole at the tabs' top,
+          // the deeper ones leave it.
+          if (crossing && !previous) {
+            if (i == 1) Approach(s);
+            EmitZMove(B, false, false);
+            EmitCut(c);
+          }
           CPoint2D end;
           if (crossing && previous && EndPoint(*previous, 1, &end) && Distance(end, s) > kIdentity) {
             m_bFinalPass = true;
@@ -335,8 +342,8 @@ bool CToolpath::ComputeToolpathGeometry(const CRBKCurves& drawing, CRBKCurves& o
       CCurveCamData* cam = const_cast<CCadEntity*>(e)->GetCamData(false);
       switch (m_nKind) {
         case kToolpathProfiling:
-          status = e->HasBridgePaths(m_nId) ? motion.EmitBridgedProfile(*e)
-                                            : motion.EmitPathCurves(cam->MainPaths());
+          status = IsBridgedProfile(*cam, m_nId) ? motion.EmitBridgedProfile(*e)
+                                                 : motion.EmitPathCurves(cam->MainPaths());
           break;
         case kToolpathAreaClearance:
         case kToolpathAlongVector:
