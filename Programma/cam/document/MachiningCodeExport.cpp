@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cam/document/DocCamData.h"
+#include "cam/document/ExportSafety.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/MachiningCode.h"
 #include "cam/toolpaths/PostProcessor.h"
@@ -72,6 +73,7 @@ std::vector<SUnplacedBridge> UnplacedBridges(const CDocCamData& doc, const CTool
 
 int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::string& path,
                           const CToolpathExportChoice& choice) {
+  if (!ConfirmSafeToolpaths(doc, choice)) return 0;
   doc.ComputeToolpaths(false);
   platform::WaitCursor wait;
   if (!post.OpenOutput(path)) return 0;

@@ -27,6 +27,7 @@ std::vector<SUnplacedBridge> UnplacedBridges(const CDocCamData& doc, const CTool
 // closes the file. 1 with 64360 when every line was written and the file put in place, else 0
 // with 64354 (an existing file is then left as it was); parts whose moves could not be computed
 // and bridges left unplaced are named in that message. When no part can be written at all, no
-// file is made: 0 with a warning naming the parts. Runs under the wait cursor.
+// file is made: 0 with a warning naming the parts. Runs under the wait cursor. Nothing is written,
+// and 0 returned, when ConfirmSafeToolpaths refuses.
 int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::string& path,
                           const CToolpathExportChoice& choice);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cam/document/DocCamData.h"
+#include "cam/document/ExportSafety.h"
 #include "cam/toolpaths/SimPackage.h"
 #include "drawing/model/Extents2D.h"
 #include "drawing/model/RBKCurves.h"
@@ -51,6 +52,7 @@ void BuildSimPackage(CDocCamData& doc, const CSimulationChoice& choice, CSimPack
 }
 
 bool SimulateToolpaths(CDocCamData& doc, const CSimulationChoice& choice) {
+  if (!ConfirmSafeToolpaths(doc, choice)) return false;
   CSimPackage package;
   {
     platform::WaitCursor wait;

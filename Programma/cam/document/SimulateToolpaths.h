@@ -25,4 +25,5 @@ bool GetSimulationAreas(CDocCamData& doc, CExtents2D& extents, CExtents2D& visib
 // succeeds, and the frames.
 void BuildSimPackage(CDocCamData& doc, const CSimulationChoice& choice, CSimPackage& package);
 // Builds the package under the wait cursor and hands it to the simulator; the hand-off's result.
+// False, and nothing handed off, when ConfirmSafeToolpaths refuses.
 bool SimulateToolpaths(CDocCamData& doc, const CSimulationChoice& choice);

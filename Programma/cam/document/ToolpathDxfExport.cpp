@@ -2,6 +2,7 @@
 #include "cam/document/ToolpathDxfExport.h"
 
 #include "cam/document/DocCamData.h"
+#include "cam/document/ExportSafety.h"
 #include "cam/document/MachiningCodeExport.h"
 #include "cam/document/ToolpathExportChoice.h"
 #include "cam/toolpaths/BridgePlacement.h"
@@ -49,6 +50,7 @@ void BuildToolpathDxfDrawing(CDocCamData& doc, CRBKCurves& moves, const CToolpat
 }
 
 int ExportToolpathTo3dDxf(CDocCamData& doc, const std::string& path, const CToolpathExportChoice& choice) {
+  if (!ConfirmSafeToolpaths(doc, choice)) return 0;
   int written = 0;
   std::vector<SUncomputedPart> uncomputed;
   {

@@ -19,5 +19,6 @@ void BuildToolpathDxfDrawing(CDocCamData& doc, CRBKCurves& moves, const CToolpat
                              std::vector<SUncomputedPart>* uncomputed = nullptr);
 // Writes the chosen toolpaths' moves into the DXF file under the wait cursor. 1 with message
 // 64360 (information icon) once the file is written; 0 with message 64354 (stop icon) when not.
-// Toolpath parts left out are named in the message.
+// Toolpath parts left out are named in the message. Nothing is written, and 0 returned, when
+// ConfirmSafeToolpaths refuses.
 int ExportToolpathTo3dDxf(CDocCamData& doc, const std::string& path, const CToolpathExportChoice& choice);

@@ -43,6 +43,16 @@ inline double GetStockZOffset(const CDocCamData& doc) {
   return IsZOriginOnTop(doc.m_Size) ? GetStockThickness(doc) : 0.0;
 }
 
+// Whether a safe Z lies above the stock's top: with the origin on the top face it is above 0,
+// else above the thickness (millimetres).
+inline bool IsSafeZAboveStock(double safeZ, double thickness, bool originOnTop) {
+  return !((originOnTop ? safeZ : safeZ - thickness) < 1e-7);
+}
+// Whether a final depth stays within the stock's thickness (millimetres).
+inline bool IsFinalDepthWithinStock(double finalDepth, double thickness) {
+  return !(thickness + 1e-7 < finalDepth);
+}
+
 // Calls take(toolpath, index) for each toolpath the choice takes, in list order, index counting
 // the toolpaths taken before it, while take answers true.
 template <class Take>

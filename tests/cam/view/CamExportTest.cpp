@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -25,6 +26,7 @@
 #include "cam/toolpaths/gui/SimulateToolpathsDlg.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
+#include "platform/CLocale.h"
 #include "platform/MessageRecorder.h"
 #include "shell/DiagLog.h"
 #include "shell/Globals.h"
@@ -224,6 +226,8 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
     EXPECT_EQ(AddRegionBridge(region, CPoint2D(box.right, (box.bottom + box.top) / 2), 5.0, 2.0), 1);
   }
   CToolpath* profile = AddSlotDrillProfile(f.doc.GetData()->m_Toolpaths, "Outline", 3, regions);
+  // Safe Z 5 above the 20 mm stock, whose bottom face holds the origin.
+  profile->m_dSafeZ = 25;
   const int position = f.doc.GetData()->m_Toolpaths.GetSize() - 1;
   ASSERT_EQ(f.doc.GetData()->m_Toolpaths.GetAt(position), profile);
   f.view->m_fnGetSelectedToolpath = [position](bool) { return position; };
@@ -312,4 +316,90 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
   ASSERT_EQ(f.messages.messages.size(), 2u);
   EXPECT_EQ(f.messages.messages[0].text, "File '" + code + "' created succesfully");
   EXPECT_EQ(f.messages.messages[1].text, "File '" + moves + "' created succesfully");
+}
+
+namespace {
+
+// A square profiled to a depth of 4 with the safe Z, the origin on the top face of a 20 mm stock,
+// then the stock changed through Material setup (origin 0 on the bottom face, 1 on the top).
+struct UnsafeJob : CamExportFixture {
+  UnsafeJob(double thickness, int zOrigin, double safeZ) {
+    doc.GetData()->m_Size.m_nOrigin += 9;
+    CRBKCurves& drawing = doc.GetData()->GetDrawing();
+    auto outline = Poly({{40, 40}, {120, 40}, {120, 100}, {40, 100}, {40, 40}});
+    const auto region = static_cast<uint32_t>(Region(drawing, *outline)->GetId());
+    AddSlotDrillProfile(doc.GetData()->m_Toolpaths, "Outline", 3, {region})->m_dSafeZ = safeZ;
+    view->m_fnMaterialSetupDialog = [=](CViewCam::SMaterialSetup& setup) {
+      setup.thickness = thickness;
+      setup.zOrigin = zOrigin;
+      return true;
+    };
+    view->OnMaterialSetup();
+    messages.messages.clear();
+  }
+  // Runs the three exports, each dialog accepted with its own output; true for each export that
+  // wrote or handed off something.
+  std::array<bool, 3> ExportAll() {
+    const std::string code = dir.File("job.nc"), moves = dir.File("job.dxf");
+    view->m_fnRunExportDialog = [&](QDialog& dialog) { return AcceptWithOutput(dialog, code); };
+    view->ExportToolpathToGCode();
+    view->m_fnRunExportDialog = [&](QDialog& dialog) { return AcceptWithOutput(dialog, moves); };
+    view->ExportToolpathTo3dDXF();
+    RecordingViewer viewer;
+    platform::SetViewerHandOff(&viewer);
+    view->m_fnRunExportDialog = [](QDialog& dialog) {
+      dialog.show();
+      dialog.accept();
+      return dialog.result();
+    };
+    view->SimulateToolpaths();
+    platform::SetViewerHandOff(nullptr);
+    const auto wrote = [](const std::string& path) {
+      return testsupport::Exists(path) && !testsupport::ReadText(path).empty();
+    };
+    return {wrote(code), wrote(moves), !viewer.bytes.empty()};
+  }
+};
+
+}  // namespace
+
+TEST(CamExport, ASafeZBelowTheStockTopIsRefusedByEveryExport) {
+  struct Case {
+    const char* name;
+    double thickness;
+    int zOrigin;
+    double safeZ;
+  };
+  for (const Case& c : {Case{"origin moved to the bottom", 20, 0, 5}, Case{"stock made thicker", 30, 0, 25},
+                        Case{"a toolpath file's safe Z 0 on the top face", 20, 1, 0}}) {
+    SCOPED_TRACE(c.name);
+    UnsafeJob job(c.thickness, c.zOrigin, c.safeZ);
+    EXPECT_EQ(job.ExportAll(), (std::array<bool, 3>{false, false, false}));
+    ASSERT_EQ(job.messages.messages.size(), 3u);
+    for (const auto& m : job.messages.messages) {
+      EXPECT_NE(m.text.find("below the top of the stock"), std::string::npos) << m.text;
+      EXPECT_NE(m.text.find("\nOutline: safe Z " + platform::FormatC("%.1f", c.safeZ)), std::string::npos)
+          << m.text;
+      EXPECT_EQ(m.icon, platform::MsgIcon::Stop);
+    }
+  }
+}
+
+TEST(CamExport, AFinalDepthBelowTheStockBottomIsAskedByEveryExport) {
+  for (const int answer : {platform::IDNO, platform::IDYES}) {
+    SCOPED_TRACE(answer);
+    // The stock made 3 mm thin under a cut 4 mm deep.
+    UnsafeJob job(3, 1, 5);
+    for (int i = 0; i < 3; ++i) job.messages.QueueAnswer(answer);
+    const bool go = answer == platform::IDYES;
+    EXPECT_EQ(job.ExportAll(), (std::array<bool, 3>{go, go, go}));
+    ASSERT_EQ(job.messages.messages.size(), go ? 5u : 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const auto& m = job.messages.messages[go ? std::min<size_t>(2 * i, 4) : i];
+      EXPECT_EQ(m.text,
+                "These toolpaths cut deeper than the stock is thick (3.0):\nOutline: final depth 4.0"
+                "\n\nDo you want to go on?");
+      EXPECT_EQ(m.buttons, platform::MsgButtons::YesNo);
+    }
+  }
 }

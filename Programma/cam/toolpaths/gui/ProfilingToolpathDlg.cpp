@@ -34,7 +34,6 @@ namespace {
 
 constexpr unsigned kIdsFinalDepthBeyondStock = 64324;
 constexpr unsigned kIdsSafeZTooLow = 64325;
-constexpr double kTiny = 1e-7;
 constexpr int kEditIds[8] = {CToolpathParamDlg::IDC_START_DEPTH, CToolpathParamDlg::IDC_FINAL_DEPTH,
                              CToolpathParamDlg::IDC_ALLOWANCE,   CToolpathParamDlg::IDC_TOLERANCE,
                              CToolpathParamDlg::IDC_SAFE_Z,      CToolpathParamDlg::IDC_HOME_X,
@@ -233,13 +232,12 @@ void CToolpathParamDlg::accept() {
   ReadControls();
   if (!m_pDocCamData) return;
   const double T = StockThickness();
-  const double s = IsZOriginOnTop(m_pDocCamData->m_Size) ? m_Toolpath.m_dSafeZ : m_Toolpath.m_dSafeZ - T;
-  if (s < kTiny) {
+  if (!IsSafeZAboveStock(m_Toolpath.m_dSafeZ, T, IsZOriginOnTop(m_pDocCamData->m_Size))) {
     platform::MessageBox(kIdsSafeZTooLow, platform::MsgIcon::Stop);
     GetEdit(IDC_SAFE_Z)->setFocus();
     return;
   }
-  if (T + kTiny < m_Toolpath.m_dFinalDepth &&
+  if (!IsFinalDepthWithinStock(m_Toolpath.m_dFinalDepth, T) &&
       platform::MessageBox(kIdsFinalDepthBeyondStock, platform::MsgIcon::Question,
                            platform::MsgButtons::YesNo) != platform::IDYES) {
     GetEdit(IDC_FINAL_DEPTH)->setFocus();
