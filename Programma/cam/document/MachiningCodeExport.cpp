@@ -106,7 +106,16 @@ int ExportToolpathsToCode(CDocCamData& doc, CCamPostProcessor& post, const std::
   if (!post.GetRefusedValue().empty())
     text += "\n\n" + platform::FormatWithPath("PostProcessorValueNotWritable", post.GetRefusedValue());
   if (written) text = WithUnplacedBridges(text, UnplacedBridges(doc, choice));
-  platform::MessageBox(WithUncomputedParts(text, uncomputed),
-                       written ? platform::MsgIcon::Information : platform::MsgIcon::Stop);
+  // A feed rate of 0 stalls the machine: the toolpaths whose code holds one are named.
+  const std::vector<std::string>& zeroFeed = post.GetZeroFeedToolpaths();
+  if (written && !zeroFeed.empty()) {
+    std::string list;
+    for (const std::string& name : zeroFeed) list += "\n" + name;
+    text += "\n\n" + platform::FormatWithPath("PostProcessorZeroFeed", list);
+  }
+  platform::MessageBox(WithUncomputedParts(text, uncomputed), !written ? platform::MsgIcon::Stop
+                                                              : zeroFeed.empty()
+                                                                  ? platform::MsgIcon::Information
+                                                                  : platform::MsgIcon::Exclamation);
   return written ? 1 : 0;
 }

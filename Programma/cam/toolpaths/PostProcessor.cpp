@@ -19,6 +19,13 @@ namespace {
 
 constexpr unsigned kIdsMissingCommand = 64353;
 constexpr const char* kIdsValueOutOfRange = "PostProcessorValueOutOfRange";
+constexpr const char* kIdsUnclosedBracket = "PostProcessorUnclosedBracket";
+constexpr const char* kIdsUnknownVariable = "PostProcessorUnknownVariable";
+
+// Keywords that no writing step uses: their values are kept, never written.
+constexpr std::string_view kKeptOnly[] = {"DRILLBANK_ON",  "DRILLBANK_OFF", "DRILL_LIST",     "DRILLCHANGE",
+                                          "DRILLCHANGE_X", "DRILLCHANGE_Y", "ROTARY_A_INDEX", "CCOMP_LEFT",
+                                          "CCOMP_RIGHT",   "CCOMP_OFF"};
 
 // How a keyword's value is stored.
 enum class EKeyKind { Text, Utf8Text, Block, Number, Integer, Units, EndOfLine, Format, RapidFeedRate };
@@ -308,6 +315,29 @@ void CCamPostProcessor::ParseLine(std::string_view line) {
   }
 }
 
+bool CCamPostProcessor::CheckTemplates(const std::string& path) const {
+  for (const SKeyword& k : kKeywords) {
+    if (std::find(std::begin(kKeptOnly), std::end(kKeptOnly), k.name) != std::end(kKeptOnly)) continue;
+    std::vector<std::string> values;
+    if (k.kind == EKeyKind::Text) values.push_back(this->*k.text);
+    if (k.kind == EKeyKind::Block) values = this->*k.block;
+    for (const std::string& value : values) {
+      std::string name;
+      const EPostTemplateFault fault = m_Variables.CheckTemplate(value, &name);
+      if (fault == EPostTemplateFault::none) continue;
+      const std::string shown = platform::Cp1252ToUtf8(value);
+      platform::MessageBox(
+          fault == EPostTemplateFault::unclosedBracket
+              ? platform::FormatWithTexts(kIdsUnclosedBracket, {k.name, path, shown})
+              : platform::FormatWithTexts(kIdsUnknownVariable,
+                                          {k.name, path, platform::Cp1252ToUtf8(name), shown}),
+          platform::MsgIcon::Stop);
+      return false;
+    }
+  }
+  return true;
+}
+
 void CCamPostProcessor::FillEmptyTemplates() {
   const auto fill = [](std::string& target, const std::string& source) {
     if (target.empty()) target = source;
@@ -331,6 +361,11 @@ int CCamPostProcessor::LoadFile(const std::string& path) {
   if (!m_strRefusedKeyword.empty()) {
     platform::MessageBox(platform::FormatWithTexts(kIdsValueOutOfRange, {m_strRefusedKeyword, path}),
                          platform::MsgIcon::Stop);
+    Reset();
+    return 0;
+  }
+  // A template that cannot be written as it stands refuses the file, once, before any line.
+  if (!CheckTemplates(path)) {
     Reset();
     return 0;
   }

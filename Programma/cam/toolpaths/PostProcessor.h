@@ -38,7 +38,8 @@ class CCamPostProcessor {
   // A number out of its bounds (a keyword value beyond kMaxPostNumber or not finite ("nan" too), a
   // multiplier of FORMAT or of a template group beyond kMaxPostMultiplier or nearer to 0 than
   // kMinPostMultiplier) gives 0 with the message naming the keyword and the file; the object is
-  // then reset.
+  // then reset. So does a written template or block line with a '[' that no ']' closes or naming a
+  // variable the table does not hold (after every FORMAT line): one message, naming the keyword.
   int LoadFile(const std::string& path);
   // 25.4 for a drawing in inches, else 1, times 0.03937007874015748 for an inch machine.
   void UpdateUnitFactor();
@@ -61,6 +62,11 @@ class CCamPostProcessor {
   // fails (CloseOutput leaves no file) and the first such variable is named.
   void RefuseValue(const std::string& name);
   const std::string& GetRefusedValue() const { return m_strRefusedValue; }
+  // A feed rate of 0 was written: FC, FP, or F while it holds one of them (a rapid's F is the
+  // machine's own). The toolpath being written (TOOLPATHNAME) is noted once. The toolpaths noted
+  // since the output was opened, in order.
+  void NoteZeroFeed(bool f);
+  const std::vector<std::string>& GetZeroFeedToolpaths() const { return m_ZeroFeedToolpaths; }
 
   // Header variables: XMIN, YMIN, XMAX, YMAX from the rectangle (left, bottom, right, top), ZMIN,
   // ZMAX, the sizes and ZMATERIAL, converted. Nothing written.
@@ -135,6 +141,9 @@ class CCamPostProcessor {
   // Offers the line to the keyword readers in the file's order; the first that takes it ends it.
   void ParseLine(std::string_view line);
   void FillEmptyTemplates();
+  // Whether every written template and block line can be written as it stands; otherwise one
+  // message naming the keyword, the file and the fault.
+  bool CheckTemplates(const std::string& path) const;
   // X = current X and Y = current Y, each when known.
   void SetCurrentXY();
   // X, Y and F = FR (rapid) or FC, then the first or later template of the kind.
@@ -153,6 +162,9 @@ class CCamPostProcessor {
   SPostText m_line;
   bool m_bOutputFailed = false;
   std::string m_strRefusedValue;
+  std::vector<std::string> m_ZeroFeedToolpaths;
+  // F holds FR, the rate of rapid moves.
+  bool m_bRapidFeed = false;
   // The first keyword of the file being read whose number is out of bounds.
   std::string m_strRefusedKeyword;
   SMoveVariables m_moveVariables;

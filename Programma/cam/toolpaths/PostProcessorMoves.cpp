@@ -1,5 +1,6 @@
 // Writing machining code through a post processor: the output file, lines and blocks, the header,
 // toolpath and tool variables, and the moves.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -56,6 +57,7 @@ int CCamPostProcessor::OpenOutput(const std::string& path) {
   m_strOutputPath = path;
   m_bOutputFailed = false;
   m_strRefusedValue.clear();
+  m_ZeroFeedToolpaths.clear();
   m_outBuffer.used = 0;
   m_outBuffer.Reserve(kOutputBlock + 1024);
   return 1;
@@ -64,6 +66,15 @@ int CCamPostProcessor::OpenOutput(const std::string& path) {
 void CCamPostProcessor::RefuseValue(const std::string& name) {
   m_bOutputFailed = true;
   if (m_strRefusedValue.empty()) m_strRefusedValue = name;
+}
+
+void CCamPostProcessor::NoteZeroFeed(bool f) {
+  if (f && m_bRapidFeed) return;
+  const CCamPostVariable* name = m_Variables.Find("TOOLPATHNAME", false);
+  const std::string toolpath = name ? platform::Cp1252ToUtf8(name->m_strText) : std::string();
+  if (std::find(m_ZeroFeedToolpaths.begin(), m_ZeroFeedToolpaths.end(), toolpath) ==
+      m_ZeroFeedToolpaths.end())
+    m_ZeroFeedToolpaths.push_back(toolpath);
 }
 
 void CCamPostProcessor::FlushOutput() {
@@ -210,6 +221,7 @@ void CCamPostProcessor::SetCurrentXY() {
 }
 
 void CCamPostProcessor::SetFeedRate(const CCamPostVariable* rate) {
+  m_bRapidFeed = rate == MoveVariables().fr;
   CCamPostVariable* f = MoveVariables().f;
   if (f->m_bText)
     f->m_strText = rate->m_strText;

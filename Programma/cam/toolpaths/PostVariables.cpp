@@ -48,6 +48,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The variables that may carry a cutting or plunge rate.
+bool IsCuttingRate(std::string_view name) {
+  return EqualNoCase(name, "F") || EqualNoCase(name, "FC") || EqualNoCase(name, "FP");
+}
+
 ELastSlot LastSlotOf(std::string_view name) {
   if (EqualNoCase(name, "X") || EqualNoCase(name, "XH")) return kLastX;
   if (EqualNoCase(name, "Y") || EqualNoCase(name, "YH")) return kLastY;
@@ -532,6 +537,24 @@ CCamPostVariable* CCamPostVariables::Find(std::string_view name, bool create) {
   return raw;
 }
 
+EPostTemplateFault CCamPostVariables::CheckTemplate(std::string_view tpl, std::string* name) const {
+  for (size_t pos = 0;;) {
+    const size_t open = tpl.find('[', pos);
+    if (open == std::string_view::npos) return EPostTemplateFault::none;
+    const size_t close = tpl.find(']', open + 1);
+    if (close == std::string_view::npos || tpl.find('[', open + 1) < close)
+      return EPostTemplateFault::unclosedBracket;
+    pos = close + 1;
+    const std::string_view group = tpl.substr(open, close + 1 - open);
+    int code = 0;
+    if (ParseAsciiCode(group.substr(1, group.size() - 2), &code)) continue;
+    std::string field;
+    if (!GetBracketField(group, 0, &field) || field.empty() || m_map.find(field) != m_map.end()) continue;
+    *name = field;
+    return EPostTemplateFault::unknownVariable;
+  }
+}
+
 void CCamPostVariables::DefineFormat(std::string_view group) {
   std::string name;
   if (!GetBracketField(group, 0, &name) || name.empty()) return;
@@ -702,6 +725,8 @@ bool CCamPostVariables::Emit(const SCompiled& program, SPostText& out) {
         }
         if (comma) std::replace(at, p, '.', ',');
         if (op.last) *op.last = v.m_dValue;
+        if (value == 0.0 && m_pOwner && IsCuttingRate(v.m_strName))
+          m_pOwner->NoteZeroFeed(EqualNoCase(v.m_strName, "F"));
         break;
       }
       case SCompiled::kUnknown:

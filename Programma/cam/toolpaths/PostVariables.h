@@ -105,6 +105,9 @@ struct SPostText {
   void Grow(size_t n);
 };
 
+// What keeps a template from being written as it stands.
+enum class EPostTemplateFault { none, unclosedBracket, unknownVariable };
+
 // Which bracket groups a resolution pass replaces.
 enum class EPostResolve {
   // Variables and every ASCII code but 91 and 93 (those wait for the bracket pass).
@@ -135,6 +138,10 @@ class CCamPostVariables {
   // A text destination takes the source's text, a number destination its value.
   void CopyValue(std::string_view destination, std::string_view source);
   int GetCount() const { return static_cast<int>(m_map.size()); }
+  // The first fault of a template: a '[' that no ']' closes before the next '[', or a group naming
+  // a variable the table does not hold (its name in *name). Groups of ASCII codes and groups
+  // without a name are no fault.
+  EPostTemplateFault CheckTemplate(std::string_view tpl, std::string* name) const;
 
   // Resolves the line in place from position start (Variables pass): at most 101 bracket groups
   // are visited; the visit after them shows 64356 and leaves the rest. A name no variable has

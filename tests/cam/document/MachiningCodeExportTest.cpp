@@ -227,6 +227,38 @@ TEST_F(MachiningCodeExport, ToolpathsThatCannotCutAreNamedAndWriteNothing) {
   }
 }
 
+TEST_F(MachiningCodeExport, AFeedRateOfZeroWrittenNamesItsToolpaths) {
+  BuildComputableJob();
+  CToolpathExportChoice choice;
+  choice.m_nWhich = CToolpathExportChoice::kAll;
+  const std::string rates =
+      "DESCRIPTION=T\nFILE_EXTENSION=nc\nEND_OF_LINE=[10]\nFEED_RATE_MOVE=G1 [X] [Y] [F]\n";
+  // The engraving's tool has rates, the profile's has none.
+  CCamTool& engraver = m_doc.m_Toolpaths.GetAt(1)->m_MainTool;
+  engraver.m_dFeedRate = 10;
+  engraver.m_dPlungeRate = 5;
+  auto post = PostText(rates);
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("f.nc"), choice), 1);
+  EXPECT_NE(testsupport::ReadText(File("f.nc")).find(" 0\n"), std::string::npos);
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text,
+            "File '" + File("f.nc") +
+                "' created succesfully\n\nThe code of these toolpaths holds a feed rate of 0, "
+                "at which the machine does not move: give their tools a feed and a plunge "
+                "rate.\nOuter");
+  EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Exclamation);
+  // With rates no feed of 0 is written, and nothing is said.
+  CCamTool& profiler = m_doc.m_Toolpaths.GetAt(0)->m_MainTool;
+  profiler.m_dFeedRate = 10;
+  profiler.m_dPlungeRate = 5;
+  m_ui.messages.clear();
+  post = PostText(rates);
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("f.nc"), choice), 1);
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "File '" + File("f.nc") + "' created succesfully");
+  EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Information);
+}
+
 // ---- A controller's reading of the code ----
 
 struct SArc {

@@ -176,3 +176,42 @@ TEST_F(PostProcessorFile, InstalledFilesLoad) {
 }
 
 }  // namespace
+
+TEST_F(PostProcessorFile, TemplatesThatCannotBeWrittenRefuseTheFileWithOneMessage) {
+  const struct {
+    const char* lines;
+    // Empty: the file loads without a message.
+    const char* keyword;
+    const char* fault;
+  } cases[] = {
+      {"FEED_RATE_MOVE=G1 [X] [Y [Z\n", "FEED_RATE_MOVE", "opens a '[' that no ']' closes"},
+      {"RAPID_RATE_MOVE=G0 [X] [Y] [Z\n", "RAPID_RATE_MOVE", "opens a '[' that no ']' closes"},
+      {"START=%\nSTART=[N] [[N]]\n", "START", "opens a '[' that no ']' closes"},
+      {"TOOLCHANGE=[N] T[T] M06 [Q]\n", "TOOLCHANGE", "names the unknown variable 'Q'"},
+      {"END=[n] M30\n", "END", "names the unknown variable 'n'"},
+      {"CW_ARC_MOVE=G2 [X] [Y] [R|@|1.3|R]\n", "CW_ARC_MOVE", "names the unknown variable 'R'"},
+      // Variables made by FORMAT, codes, literal brackets as codes, groups without a name, and
+      // keywords no writing step uses.
+      {"FORMAT=[R||1.3|R]\nCW_ARC_MOVE=G2 [X] [Y] [R]\nSTART=[91]1[93][13][] [|x]\nDRILL_LIST=[Q\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    m_ui.messages.clear();
+    CCamPostProcessor post(false);
+    const bool refused = *c.keyword != '\0';
+    EXPECT_EQ(Load(post, std::string(kRequired) + c.lines), refused ? 0 : 1);
+    if (!refused) {
+      EXPECT_TRUE(m_ui.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    const std::string& text = m_ui.messages[0].text;
+    EXPECT_EQ(
+        text.rfind(std::string("The value of '") + c.keyword + "' in file '" + Path() + "' " + c.fault, 0),
+        0u)
+        << text;
+    EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Stop);
+    // Nothing of the refused file is kept.
+    EXPECT_TRUE(post.m_strFeedRateMove.empty());
+  }
+}

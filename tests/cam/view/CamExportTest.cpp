@@ -226,8 +226,10 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
     EXPECT_EQ(AddRegionBridge(region, CPoint2D(box.right, (box.bottom + box.top) / 2), 5.0, 2.0), 1);
   }
   CToolpath* profile = AddSlotDrillProfile(f.doc.GetData()->m_Toolpaths, "Outline", 3, regions);
-  // Safe Z 5 above the 20 mm stock, whose bottom face holds the origin.
+  // Safe Z 5 above the 20 mm stock, whose bottom face holds the origin; the tool's rates set.
   profile->m_dSafeZ = 25;
+  profile->m_MainTool.m_dFeedRate = 20;
+  profile->m_MainTool.m_dPlungeRate = 5;
   const int position = f.doc.GetData()->m_Toolpaths.GetSize() - 1;
   ASSERT_EQ(f.doc.GetData()->m_Toolpaths.GetAt(position), profile);
   f.view->m_fnGetSelectedToolpath = [position](bool) { return position; };
