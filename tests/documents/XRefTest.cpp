@@ -337,6 +337,34 @@ TEST_F(XRef, SavedLayerStatesApplyByNameOnLoad) {
   EXPECT_EQ(ribs->m_bLock, 0u) << "only On, Snap and Print are applied";
 }
 
+// Reloading takes each reference's file as it is now, keeps the layer states its drawing has
+// (the layers manager changes them), and leaves alone references the user unloaded.
+TEST_F(XRef, ReloadTakesTheFilesAgainKeepingTheLayerStates) {
+  ScratchFolder dir;
+  const auto writePart = [&dir](int lines) {
+    CDocCadData part;
+    part.AttachDrawing(std::string(), nullptr);
+    part.GetDrawing().GetLayerTable()->Add(std::make_unique<CLayer>("Ribs"));
+    for (int i = 0; i < lines; ++i) AddLine(part.GetDrawing(), 0, i, 4, i).m_nLayer = 1;
+    ASSERT_EQ(part.Save(dir.File("part.ts1"), false), 1);
+  };
+  writePart(1);
+  CDocCadData main;
+  main.AttachDrawing(std::string(), nullptr);
+  CCadEntity& loaded = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute);
+  ASSERT_EQ(loaded.LoadXRef(dir.File("main.ts1")), 1);
+  CCadEntity& unloaded = AddXRef(main.GetDrawing(), dir.File("part.ts1"), CXRefData::kPathAbsolute, 1.0, 1);
+  EXPECT_EQ(unloaded.LoadXRef(dir.File("main.ts1")), 0);
+  loaded.GetXRefDrawing()->GetLayerTable()->FindByName("Ribs")->m_bOn = 0;
+  writePart(3);
+  main.GetDrawing().ReloadXRefs();
+  ASSERT_TRUE(loaded.GetXRefData()->m_bLoaded);
+  EXPECT_EQ(loaded.GetXRefDrawing()->GetSize(), 3);
+  EXPECT_EQ(loaded.GetExtents().top, 2.0);
+  EXPECT_EQ(loaded.GetXRefDrawing()->GetLayerTable()->FindByName("Ribs")->m_bOn, 0u);
+  EXPECT_FALSE(unloaded.GetXRefData()->m_bLoaded);
+}
+
 // Selecting a reference with a loaded drawing selects what it shows, and deselecting it deselects
 // that again; the selected reference draws its line with the selection's dotted pen.
 TEST_F(XRef, SelectingAReferenceSelectsItsDrawing) {

@@ -98,6 +98,7 @@ void AddReferenceLayers(CRBKCurves& drawing, CLayerManagerData& groups, CSortedS
 }  // namespace
 
 CLayersDlg::CLayersDlg(QWidget* parent) : CContextDialog(IDD, parent), m_pTimer(new QTimer(this)) {
+  m_reloadXRefs = [](CRBKCurves& drawing) { drawing.ReloadXRefs(); };
   setWindowTitle(Text("IDD_LAYERS"));
   BuildControls();
   m_clock = [] {

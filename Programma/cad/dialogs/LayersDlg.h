@@ -94,7 +94,7 @@ class CLayersDlg : public CContextDialog, public ILayerListOwner {
   CLineweightTable* m_pLineweights = nullptr;
   // Milliseconds of a steady clock; the current-layer field is compared every kPollMs.
   std::function<int64_t()> m_clock;
-  // Reloads the drawing's external references at OK.
+  // Reloads the drawing's external references at OK (CRBKCurves::ReloadXRefs unless replaced).
   std::function<void(CRBKCurves&)> m_reloadXRefs;
   // Refreshes the saved copy of a further drawing's layer table at OK.
   std::function<void(CLayersDlgDrawing&)> m_saveDrawingLayers;

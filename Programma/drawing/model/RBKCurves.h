@@ -260,6 +260,9 @@ class CRBKCurves {
   // Each external reference's layer list becomes a copy of its drawing's layer table, nested
   // references too.
   void RefreshXRefLayers();
+  // Every live external reference not unloaded by the user loads its file again (its own
+  // references with it), keeping the layer states its drawing has now.
+  void ReloadXRefs();
 
   // ---- DXF import ----
   // Replaces the entities and the layer table with the line work of a DXF file (ASCII or binary)

@@ -215,6 +215,15 @@ void CRBKCurves::RefreshXRefLayers() {
   }
 }
 
+void CRBKCurves::ReloadXRefs() {
+  for (const EntityPtr& e : m_entities) {
+    const CXRefData* xref = e->m_nKind == KIND_XREF && !e->IsDeleted() ? e->GetXRefData() : nullptr;
+    if (!xref || xref->m_nUnloaded == 1) continue;
+    e->SaveXRefLayerStates();
+    e->LoadXRef(std::string());
+  }
+}
+
 void CRBKCurves::RestoreCamStyles() {
   for (const EntityPtr& e : m_entities) e->DeleteCamData(true);
 }

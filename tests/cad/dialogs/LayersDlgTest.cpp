@@ -18,9 +18,11 @@
 #include "drawing/model/LineweightTable.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
+#include "drawing/model/XRefData.h"
 #include "drawing/tables/RecordTable.h"
 #include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
+#include "support/TestSupport.h"
 #include "ui/GradientButton.h"
 #include "ui/LayerListCtrl.h"
 #include "ui/SelectColorDlg.h"
@@ -360,4 +362,38 @@ TEST_F(LayersDlg, CellChooserHookAnswersByIndex) {
   EXPECT_EQ(offeredCurrent, 0);
   dlg.m_chooseItem = [](const Strings&, int, const QRect&) { return -1; };
   EXPECT_FALSE(dlg.ChooseText({"a", "b"}, "c", QRect(), chosen));
+}
+
+namespace {
+
+// A reference's model that counts the opens of its file.
+struct CountingModel : IEmbeddedModel {
+  int Open(const std::string&, bool, bool) override { return ++opens; }
+  CRBKCurves& GetDrawing() override { return drawing; }
+  CPoint2D GetBasePoint() const override { return CPoint2D(0, 0); }
+  CSymbolArray* GetSymbols() override { return nullptr; }
+  IColorPalette* GetColorTable() override { return nullptr; }
+  CLineweightSettings* GetLineweights() override { return nullptr; }
+  int opens = 0;
+  CRBKCurves drawing;
+};
+
+}  // namespace
+
+TEST_F(LayersDlg, OkReloadsTheExternalReferences) {
+  testsupport::ScratchFolder dir;
+  testsupport::WriteText(dir.File("part.ts1"), "");
+  auto model = std::make_shared<CountingModel>();
+  CCadEntity& reference = *m_drawing.AddNew(nullptr);
+  auto x = std::make_unique<CXRefData>();
+  x->m_strPath = dir.File("part.ts1");
+  x->m_pModel = model;
+  reference.m_pData = std::move(x);
+  reference.m_nKind = KIND_XREF;
+  for (const bool ok : {false, true}) {
+    CLayersDlg dlg;
+    Open(dlg);
+    ok ? dlg.accept() : dlg.reject();
+    EXPECT_EQ(model->opens, ok ? 1 : 0);
+  }
 }
