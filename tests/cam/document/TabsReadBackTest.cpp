@@ -164,16 +164,20 @@ class TabsReadBack : public CamDocTest {
 
   // Exports the program and checks each tab: the tool leaves it at the tabs' top (neither lower
   // nor taller), or the message names its bridge. The points of `allTab` are left at the top too.
-  void ExpectTabsHold(const std::vector<STab>& tabs, double W, double depth, double H,
-                      const std::vector<CPoint2D>& allTab = {}) {
+  // The export's message.
+  std::string ExpectTabsHold(const std::vector<STab>& tabs, double W, double depth, double H,
+                             const std::vector<CPoint2D>& allTab = {}) {
     platform::ScopedMessageRecorder ui;
     CCamPostProcessor post(false);
     testsupport::WriteText(File("tabs.con"), kProgram);
-    ASSERT_EQ(post.LoadFile(File("tabs.con")), 1);
+    EXPECT_EQ(post.LoadFile(File("tabs.con")), 1);
     CToolpathExportChoice choice;
     choice.m_nWhich = CToolpathExportChoice::kAll;
-    ASSERT_EQ(ExportToolpathsToCode(m_doc, post, File("tabs.nc"), choice), 1);
-    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ExportToolpathsToCode(m_doc, post, File("tabs.nc"), choice), 1);
+    if (ui.messages.empty()) {
+      ADD_FAILURE() << "no message";
+      return {};
+    }
     const std::string& message = ui.messages.back().text;
     const std::vector<SPoint3> places = ReadToolPlaces(testsupport::ReadText(File("tabs.nc")), 0.02);
     const double top = H - depth;
@@ -185,6 +189,7 @@ class TabsReadBack : public CamDocTest {
     }
     for (const CPoint2D& p : allTab)
       EXPECT_NEAR(HeightLeftAt(places, p.x, p.y, W / 2), top, 1e-3) << p.x << ", " << p.y;
+    return message;
   }
 
   CDocCamData m_doc;
@@ -224,7 +229,12 @@ TEST_F(TabsReadBack, DiscWhollyWithinItsGapsKeepsEveryTab) {
   std::vector<CPoint2D> allTab;
   for (int k = 0; k < 36; ++k)
     allTab.emplace_back(6.002 * std::cos(k * kPi / 18), 6.002 * std::sin(k * kPi / 18));
-  ExpectTabsHold(tabs, 6, 6, 2, allTab);
+  // A bridge too far from the disc to be placed is named: its tab is not made.
+  disc->GetCamData(false)->Bridges().Add(CPoint2D(50, 50, 1), 5, 2, -1);
+  const std::string message = ExpectTabsHold(tabs, 6, 6, 2, allTab);
+  EXPECT_NE(message.find("bridge of entity " + std::to_string(disc->GetId()) + " at (50.000, 50.000)"),
+            std::string::npos)
+      << message;
 }
 
 TEST_F(TabsReadBack, IslandWhollyWithinItsGapsKeepsItsTabsAtTheirHeight) {
