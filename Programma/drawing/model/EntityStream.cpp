@@ -19,8 +19,10 @@
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/XRefData.h"
 #include "kernel/GkArc.h"
+#include "kernel/GkBox.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
+#include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 
@@ -228,7 +230,8 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_POLYLINE:
       return SinglePoly(path) != nullptr;
     case KIND_CIRCLE:
-      return path && path->kind == GK_EDGE_ARC && path->geometry;
+      return path && path->kind == GK_EDGE_ARC && path->geometry &&
+             IsCircleRadiusStorable(e.GetStoredRadius());
     case KIND_ELLIPSE:
       return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
     case KIND_SPLINE:
@@ -258,12 +261,43 @@ bool CanWriteKindRecord(const CCadEntity& e) {
 
 bool CanWriteEntityRecord(const CCadEntity& entity) { return CanWriteKindRecord(entity); }
 
+bool IsCircleRadiusStorable(double r) { return r > g_dGkResolution && r <= GK_COORD_LIMIT; }
+
+double CCadEntity::GetStoredRadius() const {
+  if (m_pDef) return m_pDef->v1;
+  GkPoint c = {0.0, 0.0};
+  double r = 0.0, start = 0.0, sweep = 0.0;
+  int32_t sense = 1;
+  return GkArcGetData(m_pPath.get(), &c, &r, &start, &sweep, &sense) ? r : 0.0;
+}
+
+bool RecordReadsBack(const CCadEntity& entity) {
+  CMemoryFile written;
+  if (!entity.Write(written, kEntityStreamVersion)) return false;
+  CMemoryFile file(written.Detach());
+  // Only an insert needs a drawing to read into (it borrows its tables); without one a reference finds
+  // no host and loads nothing.
+  const std::unique_ptr<CRBKCurves> scratch =
+      entity.GetType() == KIND_BLOCK_INSERT ? std::make_unique<CRBKCurves>() : nullptr;
+  CCadEntity read;
+  try {
+    return read.Read(file, kEntityStreamVersion, scratch.get(), false, nullptr) != 0 &&
+           file.GetPosition() == file.GetLength();
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
+bool EditKeepsStorable(const CCadEntity& before, const CCadEntity& after) {
+  return HasFiniteGeometry(after) && (RecordReadsBack(after) || !RecordReadsBack(before));
+}
+
 namespace {
 
 const CCadEntity* FindUnwritableIn(const CRBKCurves& entities) {
   for (int i = 0; i < entities.GetSize(); ++i) {
     const CCadEntity* e = entities.GetAt(i);
-    if (!e->IsDeleted() && e->GetType() > 0 && !CanWriteKindRecord(*e)) return e;
+    if (!e->IsDeleted() && e->GetType() > 0 && !RecordReadsBack(*e)) return e;
   }
   return nullptr;
 }
@@ -485,6 +519,11 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
       Reset(false, false);
       return 0;
     }
+    // A scale its float cannot hold drops the record whole; the next one stays aligned.
+    if (!std::isfinite(m_fLinetypeScale)) {
+      Reset(false, false);
+      return 0;
+    }
     m_nDeleted = deleted;
     SetModified(true);
     return 1;
@@ -519,16 +558,13 @@ bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& c
   // after it stay aligned.
   if (m_nKind < KIND_EMPTY || m_nKind > KIND_PRINT_AREA) ThrowInvalidRecord(file);
   if (m_nKind == KIND_EMPTY || m_nKind == KIND_UNUSED) return false;
-  if (kCurveRecordKinds.Contains(m_nKind)) {
-    ReadCurveRecord(file);
-    return true;
-  }
+  if (kCurveRecordKinds.Contains(m_nKind)) return ReadCurveRecord(file);
   m_pData = NewKindRecord(m_nKind, context, file);
   // The record may replace itself through the entity's setters: only its answer is used.
   return !m_pData || m_pData->Read(file, *this, context);
 }
 
-void CCadEntity::ReadCurveRecord(CBinaryStream& file) {
+bool CCadEntity::ReadCurveRecord(CBinaryStream& file) {
   switch (m_nKind) {
     case KIND_LINE:
     case KIND_CONSTRUCTION_LINE:
@@ -542,6 +578,9 @@ void CCadEntity::ReadCurveRecord(CBinaryStream& file) {
       const double cx = ReadDouble(file), cy = ReadDouble(file), r = ReadDouble(file);
       const double start = ReadDouble(file), sweep = ReadDouble(file);
       ReadInt32(file);
+      // A circle without a radius has no centre to keep: the record is dropped, the next one stays
+      // aligned.
+      if (!IsCircleRadiusStorable(r)) return false;
       SetArcFromAngles(cx, cy, r, start, sweep);
       break;
     }
@@ -556,4 +595,5 @@ void CCadEntity::ReadCurveRecord(CBinaryStream& file) {
       ReadPath(file);
       break;
   }
+  return true;
 }
