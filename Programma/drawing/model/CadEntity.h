@@ -134,8 +134,6 @@ class CCadEntity {
   // give a box other in its last bits than that of the path an edit mapped; the others are
   // GetExtents.
   CExtents2D GetStoredExtents() const;
-  // The radius a circle's record holds: its definition's, else its path's arc's; 0 without an arc.
-  double GetStoredRadius() const;
   // t / (L + t) with t the point tolerance and L the larger side of the extents.
   double GetRelativeTolerance() const;
 
@@ -993,8 +991,7 @@ class CCadEntity {
   void WriteKindRecord(platform::CBinaryStream& file, std::string_view version) const;
   // The records of the kinds made from their path alone: lines, construction lines, rays, arcs,
   // circles, polylines and ellipses.
-  // False when the record was read whole but makes no entity (a circle without a radius).
-  bool ReadCurveRecord(platform::CBinaryStream& file);
+  void ReadCurveRecord(platform::CBinaryStream& file);
   void WriteCurveRecord(platform::CBinaryStream& file) const;
   // Rotate and Scale: placed kinds through the general step, the others kind by kind
   // (TurnOrScaleKind) with the end steps; the CAM data follows either way.

@@ -29,8 +29,7 @@ class CLineweightSettings {
   CLineweightSettings() { m_nColorLineweights.fill(0); }
 
   // A length as hundredths of a millimetre, truncated toward zero after adding 0.49: from
-  // millimetres (x 100) for units 0, from inches (x 2540) otherwise; -1 takes m_bInches. -1 for a
-  // length that is not a number or that no int holds.
+  // millimetres (x 100) for units 0, from inches (x 2540) otherwise; -1 takes m_bInches.
   int FromLength(double length, int units) const;
   // 0 outside 0..255.
   int16_t LineweightOfColor(int index) const;

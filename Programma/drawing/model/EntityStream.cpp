@@ -215,6 +215,14 @@ std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& c
   return record;
 }
 
+// The radius of the path's arc; 0 when it has none.
+double PathRadius(const GkEdge* path) {
+  GkPoint c = {0.0, 0.0};
+  double r = 0.0, start = 0.0, sweep = 0.0;
+  int32_t sense = 1;
+  return GkArcGetData(path, &c, &r, &start, &sweep, &sense) ? r : 0.0;
+}
+
 // Whether the entity holds what its kind's record is made from. One that does not (a spline whose
 // points collapsed, an arc built as another kind of path, the empty kind, 24 and unknown codes) is
 // never written: the reader would refuse or drop it.
@@ -230,8 +238,7 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_POLYLINE:
       return SinglePoly(path) != nullptr;
     case KIND_CIRCLE:
-      return path && path->kind == GK_EDGE_ARC && path->geometry &&
-             IsCircleRadiusStorable(e.GetStoredRadius());
+      return path && path->kind == GK_EDGE_ARC && path->geometry && IsCircleRadiusStorable(PathRadius(path));
     case KIND_ELLIPSE:
       return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
     case KIND_SPLINE:
@@ -262,14 +269,6 @@ bool CanWriteKindRecord(const CCadEntity& e) {
 bool CanWriteEntityRecord(const CCadEntity& entity) { return CanWriteKindRecord(entity); }
 
 bool IsCircleRadiusStorable(double r) { return r > g_dGkResolution && r <= GK_COORD_LIMIT; }
-
-double CCadEntity::GetStoredRadius() const {
-  if (m_pDef) return m_pDef->v1;
-  GkPoint c = {0.0, 0.0};
-  double r = 0.0, start = 0.0, sweep = 0.0;
-  int32_t sense = 1;
-  return GkArcGetData(m_pPath.get(), &c, &r, &start, &sweep, &sense) ? r : 0.0;
-}
 
 bool RecordReadsBack(const CCadEntity& entity) {
   CMemoryFile written;
@@ -558,13 +557,18 @@ bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& c
   // after it stay aligned.
   if (m_nKind < KIND_EMPTY || m_nKind > KIND_PRINT_AREA) ThrowInvalidRecord(file);
   if (m_nKind == KIND_EMPTY || m_nKind == KIND_UNUSED) return false;
-  if (kCurveRecordKinds.Contains(m_nKind)) return ReadCurveRecord(file);
+  if (kCurveRecordKinds.Contains(m_nKind)) {
+    ReadCurveRecord(file);
+    // A circle without a radius has no centre to keep: the record is dropped, the next one stays
+    // aligned.
+    return m_nKind != KIND_CIRCLE || IsCircleRadiusStorable(m_pDef ? m_pDef->v1 : 0.0);
+  }
   m_pData = NewKindRecord(m_nKind, context, file);
   // The record may replace itself through the entity's setters: only its answer is used.
   return !m_pData || m_pData->Read(file, *this, context);
 }
 
-bool CCadEntity::ReadCurveRecord(CBinaryStream& file) {
+void CCadEntity::ReadCurveRecord(CBinaryStream& file) {
   switch (m_nKind) {
     case KIND_LINE:
     case KIND_CONSTRUCTION_LINE:
@@ -578,9 +582,6 @@ bool CCadEntity::ReadCurveRecord(CBinaryStream& file) {
       const double cx = ReadDouble(file), cy = ReadDouble(file), r = ReadDouble(file);
       const double start = ReadDouble(file), sweep = ReadDouble(file);
       ReadInt32(file);
-      // A circle without a radius has no centre to keep: the record is dropped, the next one stays
-      // aligned.
-      if (!IsCircleRadiusStorable(r)) return false;
       SetArcFromAngles(cx, cy, r, start, sweep);
       break;
     }
@@ -595,5 +596,4 @@ bool CCadEntity::ReadCurveRecord(CBinaryStream& file) {
       ReadPath(file);
       break;
   }
-  return true;
 }
