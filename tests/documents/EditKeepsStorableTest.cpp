@@ -217,9 +217,11 @@ TEST_F(EditStorable, EveryKindEveryStepAtExtremeValuesIsRefusedOrReadsBackWhole)
   std::string listed;
   for (const std::string& f : failures) listed += "\n" + f;
   EXPECT_TRUE(failures.empty()) << failures.size() << " failures:" << listed;
-  // Both outcomes occur: the check refuses, and does not refuse everything.
+  // Both outcomes occur: the check refuses, and does not refuse everything. Reading records back tells
+  // the user nothing.
   EXPECT_GT(refused, 0);
   EXPECT_GT(taken, 0);
+  EXPECT_TRUE(rec.messages.empty()) << rec.messages[0].text;
 }
 
 // A text along a curve moved by 1e12 would hold a layout width that is not a number: the transform is
