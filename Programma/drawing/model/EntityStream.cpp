@@ -450,13 +450,15 @@ bool HasFiniteGeometry(const CCadEntity& entity) {
   return IsFinitePath(entity.GetPath(0)) && entity.GetExtents().IsFinite();
 }
 
-bool HasFiniteGeometry(const CRBKCurves& drawing) {
+const CCadEntity* FindNonFiniteEntity(const CRBKCurves& drawing) {
   for (int i = 0; i < drawing.GetSize(); ++i) {
     const CCadEntity* e = drawing.GetAt(i);
-    if (!e->IsDeleted() && !HasFiniteGeometry(*e)) return false;
+    if (!e->IsDeleted() && !HasFiniteGeometry(*e)) return e;
   }
-  return true;
+  return nullptr;
 }
+
+bool HasFiniteGeometry(const CRBKCurves& drawing) { return FindNonFiniteEntity(drawing) == nullptr; }
 
 EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
   if (ReadUInt8(file) != 1) return EReadStatus::ok;

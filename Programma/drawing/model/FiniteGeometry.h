@@ -14,6 +14,8 @@ class CRBKCurves;
 bool HasFiniteGeometry(const CCadEntity& entity);
 // False when a live entity of the drawing does.
 bool HasFiniteGeometry(const CRBKCurves& drawing);
+// The first live entity of the drawing that does; null when there is none.
+const CCadEntity* FindNonFiniteEntity(const CRBKCurves& drawing);
 
 // Whether the entity writer writes the entity: its kind has a record (not 0, not 24) and the entity
 // holds what that record is made from. An entity it cannot write is refused, never written blank.
