@@ -219,22 +219,20 @@ EReadStatus CDocCadData::ReadFile(const std::string& path, bool resolveFromFile)
 }
 
 int CDocCadData::Save(const std::string& path, bool packed) {
-  // A drawing the reader would refuse is not written: the file on disk stays as it was.
-  if (!HasFiniteGeometry(GetDrawing())) {
-    MessageBox(platform::FormatWithPath(kIdsNotFiniteNotSaved, path), MsgIcon::Stop);
-    return 0;
-  }
-  // Nor a drawing holding an entity the writer refuses: the message names it by id and kind.
-  if (const CCadEntity* refused = FindUnwritableEntity(GetDrawing())) {
+  // A drawing the reader would refuse is not written: the file on disk stays as it was. The message
+  // names the first entity it would refuse by id and kind: one whose coordinates are not finite, or
+  // whose record the writer refuses or the reader would not read back.
+  const auto refuse = [&path](const char* id, const CCadEntity& e) {
     std::string name;
-    GetEntityKindName(name, refused->GetType());
-    const std::string kind =
-        std::to_string(refused->GetType()) + (name.empty() ? std::string() : " (" + name + ")");
-    MessageBox(
-        platform::FormatWithTexts(kIdsUnwritableNotSaved, {std::to_string(refused->GetId()), kind, path}),
-        MsgIcon::Stop);
+    GetEntityKindName(name, e.GetType());
+    const std::string kind = std::to_string(e.GetType()) + (name.empty() ? std::string() : " (" + name + ")");
+    MessageBox(platform::FormatWithTexts(id, {std::to_string(e.GetId()), kind, path}), MsgIcon::Stop);
     return 0;
-  }
+  };
+  if (const CCadEntity* refused = FindNonFiniteEntity(GetDrawing()))
+    return refuse(kIdsNotFiniteNotSaved, *refused);
+  if (const CCadEntity* refused = FindUnwritableEntity(GetDrawing()))
+    return refuse(kIdsUnwritableNotSaved, *refused);
   if (!SaveDocumentFile(path, packed,
                         [this](CBinaryStream& file, bool progress) { WriteStream(file, progress); }))
     return 0;

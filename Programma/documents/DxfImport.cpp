@@ -382,11 +382,9 @@ CPoint2D RayTextPoint(CPoint2D centre, CPoint2D circle, CPoint2D textMid, bool b
   return CPoint2D(centre.x + ux * k, centre.y + uy * k);
 }
 
-// Whether the entity is in a form the drawing keeps: a geometry path of finite values that the drawing
-// stream writes.
-bool IsKeepable(const CCadEntity& e) {
-  return e.GetPath() && HasFiniteGeometry(e) && CanWriteEntityRecord(e);
-}
+// Whether the entity is in a form the drawing keeps: a geometry path of finite values whose record the
+// drawing stream writes and reads back.
+bool IsKeepable(const CCadEntity& e) { return e.GetPath() && HasFiniteGeometry(e) && RecordReadsBack(e); }
 
 // Rebuilds the DIMENSION from its definition points as a new entity of the container; false, with
 // nothing added, when its points give none.

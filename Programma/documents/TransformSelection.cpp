@@ -83,7 +83,7 @@ bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
     CCadEntity trial;
     trial.CopyFrom(*e);
     Apply(trial, t);
-    if (!HasFiniteGeometry(trial)) return false;
+    if (!EditKeepsStorable(*e, trial)) return false;
   }
   return true;
 }
@@ -171,7 +171,7 @@ int StretchVertexGroups(const CSelectionEditTarget& target, const CVertexGroups&
       CCadEntity trial;
       trial.CopyFrom(*e);
       StretchVertices(trial, dx, dy, indexes);
-      if (!HasFiniteGeometry(trial)) return -1;
+      if (!EditKeepsStorable(*e, trial)) return -1;
     }
   drawing.SetAllModified(false);
   target.beginStep(UNDO_CHANGE);

@@ -55,7 +55,8 @@ struct STransformTextIds {
 STransformTextIds TransformTextIds(const CSelectionTransform& transform);
 
 // False when a number of the transform is not finite or the transform would give a selected entity a
-// coordinate that is not finite; the drawing is not changed either way.
+// coordinate that is not finite or a record the drawing stream does not read back; the drawing is not
+// changed either way.
 bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& transform);
 
 // Clears every entity's modified flag, then, under the model's reader guard, transforms every
@@ -81,7 +82,8 @@ CVertexGroups GroupVertexHits(const CHitIndex& hits);
 // Moves the grouped vertices of the live entities by (dx, dy) into one change step begun on the
 // target, every entity's state before recorded; with mergeCoincident a vertex dropped onto its
 // neighbour merges with it. -1, with nothing changed and no step begun, when a coordinate would
-// not be finite; else the number of vertices moved (0: the begun step holds nothing).
+// not be finite or a record would not read back; else the number of vertices moved (0: the begun step holds
+// nothing).
 int StretchVertexGroups(const CSelectionEditTarget& target, const CVertexGroups& vertices, double dx,
                         double dy, bool mergeCoincident);
 int StretchVertexGroups(CDocCadData& model, const CVertexGroups& vertices, double dx, double dy,

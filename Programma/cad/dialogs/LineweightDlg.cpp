@@ -32,6 +32,7 @@ constexpr unsigned kIdsSpecify = 63269;
 constexpr unsigned kIdsColor = 63270;
 constexpr unsigned kIdsLineweight = 63271;
 constexpr unsigned kIdsFilter = 63273;
+constexpr const char* kIdsValueNotFinite = "IDS_TYPED_VALUE_NOT_FINITE";
 constexpr int kNoneSelected = CLineweightTable::kNoLineweight;
 
 using ui::Text;
@@ -279,11 +280,18 @@ bool CLineweightDlg::AskValue(double& value) {
   return true;
 }
 
+bool CLineweightDlg::RefuseCode(int code) {
+  if (code >= 0 && code <= CLineweightTable::kMaxLineweight) return false;
+  platform::MessageBox(platform::LoadString(kIdsValueNotFinite), platform::MsgIcon::Exclamation);
+  return true;
+}
+
 void CLineweightDlg::OnNew() {
   double value = 0.0;
   if (!AskValue(value)) return;
   // A negative entry stands for its size.
-  m_pTable->InsertLineweight(m_pTable->FromDisplayUnits(std::fabs(value)));
+  const int code = m_pTable->FromDisplayUnits(std::fabs(value));
+  if (!RefuseCode(code)) m_pTable->InsertLineweight(code);
   FillLineweightList();
   FillCombo();
 }
@@ -294,8 +302,11 @@ void CLineweightDlg::OnModify() {
   if (code == kNoneSelected || index < 0) return;
   double value = m_pTable->ToDisplayUnits(code);
   if (!AskValue(value)) return;
+  // A value no code holds keeps the code it would have replaced.
+  const int newCode = m_pTable->FromDisplayUnits(std::fabs(value));
+  if (RefuseCode(newCode)) return;
   m_pTable->m_codes.erase(m_pTable->m_codes.begin() + index);
-  m_pTable->InsertLineweight(m_pTable->FromDisplayUnits(std::fabs(value)));
+  m_pTable->InsertLineweight(newCode);
   FillLineweightList();
   FillCombo();
 }

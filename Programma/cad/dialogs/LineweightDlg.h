@@ -53,6 +53,8 @@ class CLineweightDlg : public CContextDialog {
 
   void OnNew();
   void OnModify();
+  // True, with a message, when the code is one the lineweight table does not take.
+  bool RefuseCode(int code);
   void OnRemove();
   void OnSetDefault();
   void OnUnitChanged();

@@ -13,6 +13,7 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RtfTextData.h"
@@ -33,6 +34,25 @@ constexpr unsigned kIdsApplyLocalTextStyle = 63964;
 constexpr unsigned kIdsApplyDimStyle = 63989;
 constexpr unsigned kIdsApplyLocalDimStyle = 63990;
 constexpr double kDegToRad = 0.005555555555555556 * 3.141592653589793;
+constexpr const char* kIdsRowValueRefused = "IDS_PROPERTY_VALUE_REFUSED";
+
+// Whether a numeric row's value is one the entity's record holds (the limits the stream's reader
+// keeps): finite, a linetype scale within a float, the others within the largest entity value.
+bool RowValueAllowed(int key, double value) {
+  if (!std::isfinite(value)) return false;
+  switch (key) {
+    case PROP_LTSCALE:
+      return IsFloatValueStorable(value);
+    case PROP_DIAMETER:
+      return IsEntityValueStorable(value / 2.0);
+    case PROP_POINT_ROTATION:
+    case PROP_HATCH_ANGLE:
+    case PROP_RTF_ROTATION:
+      return IsEntityValueStorable(value * kDegToRad);
+    default:
+      return IsEntityValueStorable(value);
+  }
+}
 
 // The text of an id with its "%1" replaced.
 std::string WithArgument(unsigned id, const std::string& argument) {
@@ -134,9 +154,9 @@ int CObjectPropertiesDlg::ReadGeneralRows(CObjectPropertyItem& summary, bool sto
   if (summary.IsShown(PROP_LTSCALE) && EditRow(PROP_LTSCALE) &&
       !(ShowsVaries(PROP_LTSCALE) && !summary.IsSame(PROP_LTSCALE))) {
     double value = 0.0;
-    EditRow(PROP_LTSCALE)->GetDouble(&value);
+    const bool allowed = !EditRow(PROP_LTSCALE)->GetDouble(&value) || RowValueAllowed(PROP_LTSCALE, value);
     if (value <= 0.001) value = 0.001;
-    if (!summary.IsSame(PROP_LTSCALE) || std::fabs(value - proto.m_fLinetypeScale) >= 0.001) {
+    if (allowed && (!summary.IsSame(PROP_LTSCALE) || std::fabs(value - proto.m_fLinetypeScale) >= 0.001)) {
       r.Mark(PROP_LTSCALE);
       if (store) proto.m_fLinetypeScale = static_cast<float>(value);
     }
@@ -147,12 +167,13 @@ int CObjectPropertiesDlg::ReadGeneralRows(CObjectPropertyItem& summary, bool sto
 int CObjectPropertiesDlg::ReadKindRows(CObjectPropertyItem& summary, bool store) {
   RowReader r{summary};
   CCadEntity& proto = *summary.m_pPrototype;
-  // An edit row's number: false when it shows the varies text while the entities differ, or
-  // (unless unreadableIsZero) when its text does not convert.
+  // An edit row's number: false when it shows the varies text while the entities differ, when the
+  // number is one the record cannot hold, or (unless unreadableIsZero) when its text does not convert.
   auto number = [&](int p, bool unreadableIsZero, double* value) {
     CPropertyItemEdit* edit = EditRow(p);
     if (!edit || (ShowsVaries(p) && !summary.IsSame(p))) return false;
-    return edit->GetDouble(value) || unreadableIsZero;
+    if (!edit->GetDouble(value)) return unreadableIsZero;
+    return RowValueAllowed(p, *value);
   };
   double v = 0.0;
   switch (summary.m_nKind) {
@@ -371,11 +392,62 @@ void CObjectPropertiesDlg::UpdateCircleRows(int key) {
   CPropertyItemEdit* row = EditRow(key);
   if (!row || (ShowsVaries(key) && !summary->IsSame(PROP_RADIUS))) return;
   double v = 0.0;
-  row->GetDouble(&v);
+  if (row->GetDouble(&v) && !RowValueAllowed(key, v)) return;
   const double r = key == PROP_DIAMETER ? v / 2.0 : v;
   const double values[4] = {r, 2.0 * r, 2.0 * r * 3.141592653589793, r * r * 3.141592653589793};
   for (int i = 0; i < 4; ++i)
     if (CPropertyItemEdit* edit = EditRow(PROP_RADIUS + i)) edit->SetDouble(values[i], 4);
+  m_pList->update();
+}
+
+bool CObjectPropertiesDlg::AcceptRowValue(int key) {
+  CObjectPropertyItem* summary = GetShownSummary();
+  CPropertyItemEdit* edit = EditRow(key);
+  double v = 0.0;
+  if (!summary || !edit || ShowsVaries(key) || !edit->GetDouble(&v) || RowValueAllowed(key, v)) return true;
+  platform::MessageBox(platform::FormatWithTexts(kIdsRowValueRefused, {edit->GetLabel()}),
+                       platform::MsgIcon::Exclamation);
+  RestoreRow(*summary, key, *edit);
+  return false;
+}
+
+void CObjectPropertiesDlg::RestoreRow(const CObjectPropertyItem& summary, int key, CPropertyItemEdit& edit) {
+  if (!summary.IsSame(key == PROP_DIAMETER ? PROP_RADIUS : key)) {
+    edit.SetText(m_strVaries);
+    return;
+  }
+  const CCadEntity& proto = *summary.m_pPrototype;
+  const CPointData* point = proto.GetPointData();
+  const CRtfTextData* rtf = proto.GetRtfTextData();
+  switch (key) {
+    case PROP_LTSCALE:
+      edit.SetDouble(proto.m_fLinetypeScale, 3);
+      break;
+    case PROP_POINT_SIZE:
+      edit.SetDouble(proto.GetPointValue(), 4);
+      break;
+    case PROP_POINT_ROTATION:
+      edit.SetDouble(point ? point->m_dAngle / kDegToRad : 0.0, 2);
+      break;
+    case PROP_RADIUS:
+    case PROP_DIAMETER:
+      edit.SetDouble(key == PROP_DIAMETER ? 2.0 * summary.m_dRadius : summary.m_dRadius, 4);
+      break;
+    case PROP_HATCH_SCALE:
+      edit.SetDouble(proto.GetRegionHatchScale(), 4);
+      break;
+    case PROP_HATCH_ANGLE:
+      edit.SetDouble(proto.GetRegionHatchAngle() / kDegToRad, 2);
+      break;
+    case PROP_RTF_ROTATION:
+      edit.SetDouble(rtf ? rtf->m_dAngle / kDegToRad : 0.0, 2);
+      break;
+    case PROP_RTF_SCALE:
+      edit.SetDouble(rtf ? rtf->m_dScale : 1.0, 4);
+      break;
+    default:
+      break;
+  }
   m_pList->update();
 }
 
@@ -393,6 +465,7 @@ intptr_t CObjectPropertiesDlg::OnPropertyListNotify(CPropertyListCtrl& control, 
                                                     CPropertyItem* item) {
   if (&control != m_pList || code != CPropertyListCtrl::PLN_COMMIT || !item) return 0;
   const int key = m_pList->GetItemId(item);
+  if (!AcceptRowValue(key)) return 0;
   UpdateCircleRows(key);
   const CObjectPropertyItem* summary = GetShownSummary();
   if (summary && summary->m_nKind == KIND_REGION && key == PROP_HATCH_STYLE) UpdateRegionRows();

@@ -100,6 +100,10 @@ class CObjectPropertiesDlg : public CContextDialog, public IPropertyListNotify {
   std::string AreaLabel(unsigned id) const;
   std::string DegreeLabel(unsigned id) const;
   void UpdateCircleRows(int committedKey);
+  // False, with a message naming the row and the row showing the value it had, when the committed
+  // row holds a number the entity's record cannot hold.
+  bool AcceptRowValue(int key);
+  void RestoreRow(const CObjectPropertyItem& summary, int key, CPropertyItemEdit& edit);
   void UpdateRegionRows();
   bool AskDropModifications();
   std::string ShownKindName() const;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/NameCompare.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/TextStyle.h"
@@ -34,6 +35,8 @@ constexpr unsigned kIdsNameRequired = 63426;
 constexpr unsigned kIdsNameExists = 63427;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kMaxOblique = 1.0471975511965976;
+constexpr const char* kIdsValueRefused = "IDS_PROPERTY_VALUE_REFUSED";
+constexpr const char* kIdsHeightLabel = "IDS_OPT_FONT_HEIGHT";
 
 using ui::Text;
 
@@ -54,7 +57,9 @@ std::vector<QPixmap> FontIcons() {
 }  // namespace
 
 void StoreTextStyleValues(CTextStyle& style, double height, double widthFactor, double obliqueDegrees) {
-  style.m_fHeight = static_cast<float>(std::fabs(height));
+  // A height its float cannot hold keeps the last one.
+  if (std::isfinite(height) && IsFloatValueStorable(height))
+    style.m_fHeight = static_cast<float>(std::fabs(height));
   double width = std::fabs(widthFactor);
   if (width <= 0.1) width = 0.1;
   if (width >= 20.0) width = 20.0;
@@ -198,6 +203,13 @@ void CTextStyleDlg::UpdatePreview() {
 }
 
 void CTextStyleDlg::accept() {
+  if (const double height = m_pHeight->GetDouble(); !std::isfinite(height) || !IsFloatValueStorable(height)) {
+    platform::MessageBox(platform::FormatWithTexts(kIdsValueRefused, {platform::LoadString(kIdsHeightLabel)}),
+                         platform::MsgIcon::Exclamation);
+    if (m_pStyle) m_pHeight->SetDouble(m_pStyle->m_fHeight, 2);
+    m_pHeight->setFocus();
+    return;
+  }
   ApplyControls();
   if (m_pStyle) {
     const std::string name = m_pStyle->m_strName;

@@ -20,6 +20,7 @@ namespace {
 constexpr int kPressGrip = 2;
 constexpr unsigned kIdsMovedVertices = 62944;
 constexpr unsigned kIdsMovingVertices = 62945;
+constexpr const char* kIdsResultNotFinite = "IDS_TRANSFORM_NOT_FINITE";
 
 // The running number names the grip and its pick-list entry; then the grip moves.
 void MoveOneGrip(CViewCad& v, CCadEntity& e, const SGrabbedGrip& g, CPoint2D to,
@@ -78,6 +79,7 @@ void PlaceHotGrip(CViewCad& v, CPoint2D) {
   data->BeginUndoStep(UNDO_CHANGE);
   CUndoRecord& record = *data->m_pPendingUndo;
   const int saved = SaveGrabbedBefore(drawing, v.m_GripIds, record);
+  bool placed = true;
   {
     CReadScope reading(*data);
     const CGripDragCompanions with{.context = &v.m_ScreenContext, .memo = &v.m_PickList};
@@ -85,9 +87,11 @@ void PlaceHotGrip(CViewCad& v, CPoint2D) {
       v.m_nGripIndex = running;
       v.m_PickList.m_nCurrent = running;
     };
-    PlaceGrabbedGrips(drawing, v.m_GripIds, v.m_ptLast, with, record, current, /*roundCorners=*/true);
+    placed =
+        PlaceGrabbedGrips(drawing, v.m_GripIds, v.m_ptLast, with, record, current, /*roundCorners=*/true);
   }
-  if (!saved) {
+  if (!placed) v.RefuseInput(platform::LoadString(kIdsResultNotFinite));
+  if (!saved || !placed) {
     data->DiscardPendingUndo();
     v.ResetCommand(true, true, false, true);
     return;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "cad/view/MyScrollView.h"
@@ -12,6 +14,7 @@
 #include "drawing/geometry/GripDrag.h"
 #include "drawing/geometry/GripDragSteps.h"
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/HitIndex.h"
 #include "drawing/model/RBKCurves.h"
 #include "platform/CLocale.h"
@@ -138,9 +141,15 @@ int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUn
   return saved;
 }
 
-void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
+bool PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
                        const CGripDragCompanions& with, CUndoRecord& record,
                        const std::function<void(int running)>& current, bool roundCorners) {
+  std::vector<std::pair<int32_t, std::unique_ptr<CCadEntity>>> before;
+  for (const int32_t id : GrabbedIds(grips))
+    if (const CCadEntity* e = drawing.FindById(id)) {
+      before.emplace_back(id, std::make_unique<CCadEntity>());
+      before.back().second->CopyFrom(*e);
+    }
   const int limit = g_Options.m_nMaxPolylineLinesVT2Midpoints;
   for (const SGrabbedGrip& g : GrabbedGrips(grips)) {
     CCadEntity* e = drawing.FindById(g.id);
@@ -163,6 +172,17 @@ void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D
       e->RecalcPathBounds(e->GetPath(1));
     e->SetModified(true);
   }
+  const bool storable = std::all_of(before.begin(), before.end(), [&drawing](const auto& kept) {
+    const CCadEntity* e = drawing.FindById(kept.first);
+    return !e || EditKeepsStorable(*kept.second, *e);
+  });
+  if (storable) return true;
+  for (const auto& [id, kept] : before)
+    if (CCadEntity* e = drawing.FindById(id)) {
+      e->CopyFrom(*kept);
+      e->SetId(id);
+    }
+  return false;
 }
 
 bool SlowHoverMove(const int lastMouse[2], int x, int y) {

@@ -112,7 +112,8 @@ int SaveGrabbedBefore(const CRBKCurves& drawing, const CGripHitLists& grips, CUn
 // stays selected with grips, a polyline or path text gets its path bounds again (for a grip index
 // 0 or more, or more segments than "MaxNumLineePolilineaPerVT2PuntiMezzo"), and is marked modified.
 // With roundCorners a polyline or path text moved by a vertex grip has its rounded corners rebuilt
-// with their former radii.
-void PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
+// with their former radii. False, with every grabbed entity put back as it was, when the move would
+// leave one the drawing cannot store (a coordinate not finite, a record that does not read back).
+bool PlaceGrabbedGrips(CRBKCurves& drawing, const CGripHitLists& grips, CPoint2D to,
                        const CGripDragCompanions& with, CUndoRecord& record,
                        const std::function<void(int running)>& current, bool roundCorners = false);

@@ -56,7 +56,7 @@ int CViewCad::CommitDragDrawing(const std::string& message, const std::string& u
     ShowMessage(platform::LoadString(kIdsActionImpossible));
     return 0;
   }
-  if (!HasFiniteGeometry(drag)) {
+  if (!HasFiniteGeometry(drag) || FindUnwritableEntity(drag)) {
     RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return 0;
   }

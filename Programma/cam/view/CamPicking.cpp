@@ -213,13 +213,20 @@ void CViewCam::OnPlaceGrips() {
     EndCommand(true, true, false, true);
     return;
   }
+  bool placed = true;
   {
     CReadScope reading(*data);
     const CGripDragCompanions with{.context = &m_ScreenContext, .memo = &m_PickList};
-    PlaceGrabbedGrips(drawing, m_GripIds, m_ptInput, with, record, [&](int running) {
+    placed = PlaceGrabbedGrips(drawing, m_GripIds, m_ptInput, with, record, [&](int running) {
       m_nGripHit = running;
       m_PickList.m_nCurrent = running;
     });
+  }
+  if (!placed) {
+    data->DiscardPendingUndo();
+    RefuseInput(platform::LoadString(kIdsResultNotFinite));
+    EndCommand(true, true, false, true);
+    return;
   }
   // A vertex dropped onto its neighbour merges with it (a polyline down to one vertex becomes a
   // point).

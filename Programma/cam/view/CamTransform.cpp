@@ -52,7 +52,7 @@ int CViewCam::CopyDragDrawing(const std::string& message, const std::string& und
     if (m_pEditPanel) m_pEditPanel->ShowMessageId(kIdsActionImpossible, false, CViewCad_EditPanel::kLimit);
     return 0;
   }
-  if (!HasFiniteGeometry(drag)) {
+  if (!HasFiniteGeometry(drag) || FindUnwritableEntity(drag)) {
     RefuseInput(platform::LoadString(kIdsResultNotFinite));
     return 0;
   }

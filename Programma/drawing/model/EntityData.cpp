@@ -3,6 +3,7 @@
 #include "drawing/model/EntityData.h"
 
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "kernel/GkEdge.h"
 #include "platform/BinaryStream.h"
 #include "platform/ReadStatus.h"
@@ -81,6 +82,8 @@ bool CPointData::Read(CBinaryStream& file, CCadEntity& owner, const CEntityReadC
   const int32_t pointKind = ReadInt32(file), subKind = ReadInt32(file);
   const double value = ReadDouble(file), value2 = ReadDouble(file);
   const std::string label = ReadStringFromFile(file);
+  // A size or rotation past what the fields allow is dropped with its record.
+  if (!IsEntityValueStorable(value) || !IsEntityValueStorable(value2)) return false;
   owner.SetPoint(x, y, pointKind, subKind, value, label, value2);
   return true;
 }

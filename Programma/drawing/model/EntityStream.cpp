@@ -19,8 +19,10 @@
 #include "drawing/model/RtfTextData.h"
 #include "drawing/model/XRefData.h"
 #include "kernel/GkArc.h"
+#include "kernel/GkBox.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkPoly.h"
+#include "kernel/GkPrecision.h"
 #include "platform/BinaryStream.h"
 #include "shell/FileUtils.h"
 
@@ -213,6 +215,14 @@ std::unique_ptr<CEntityData> NewKindRecord(int kind, const CEntityReadContext& c
   return record;
 }
 
+// The radius of the path's arc; 0 when it has none.
+double PathRadius(const GkEdge* path) {
+  GkPoint c = {0.0, 0.0};
+  double r = 0.0, start = 0.0, sweep = 0.0;
+  int32_t sense = 1;
+  return GkArcGetData(path, &c, &r, &start, &sweep, &sense) ? r : 0.0;
+}
+
 // Whether the entity holds what its kind's record is made from. One that does not (a spline whose
 // points collapsed, an arc built as another kind of path, the empty kind, 24 and unknown codes) is
 // never written: the reader would refuse or drop it.
@@ -228,7 +238,7 @@ bool CanWriteKindRecord(const CCadEntity& e) {
     case KIND_POLYLINE:
       return SinglePoly(path) != nullptr;
     case KIND_CIRCLE:
-      return path && path->kind == GK_EDGE_ARC && path->geometry;
+      return path && path->kind == GK_EDGE_ARC && path->geometry && IsCircleRadiusStorable(PathRadius(path));
     case KIND_ELLIPSE:
       return path && GkNurbsGetControlPoint(path, nullptr, nullptr, nullptr, nullptr);
     case KIND_SPLINE:
@@ -258,12 +268,35 @@ bool CanWriteKindRecord(const CCadEntity& e) {
 
 bool CanWriteEntityRecord(const CCadEntity& entity) { return CanWriteKindRecord(entity); }
 
+bool IsCircleRadiusStorable(double r) { return r > g_dGkResolution && r <= GK_COORD_LIMIT; }
+
+bool RecordReadsBack(const CCadEntity& entity) {
+  CMemoryFile written;
+  if (!entity.Write(written, kEntityStreamVersion)) return false;
+  CMemoryFile file(written.Detach());
+  // Only an insert needs a drawing to read into (it borrows its tables); without one a reference finds
+  // no host and loads nothing.
+  const std::unique_ptr<CRBKCurves> scratch =
+      entity.GetType() == KIND_BLOCK_INSERT ? std::make_unique<CRBKCurves>() : nullptr;
+  CCadEntity read;
+  try {
+    return read.Read(file, kEntityStreamVersion, scratch.get(), false, nullptr) != 0 &&
+           file.GetPosition() == file.GetLength();
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
+bool EditKeepsStorable(const CCadEntity& before, const CCadEntity& after) {
+  return HasFiniteGeometry(after) && (RecordReadsBack(after) || !RecordReadsBack(before));
+}
+
 namespace {
 
 const CCadEntity* FindUnwritableIn(const CRBKCurves& entities) {
   for (int i = 0; i < entities.GetSize(); ++i) {
     const CCadEntity* e = entities.GetAt(i);
-    if (!e->IsDeleted() && e->GetType() > 0 && !CanWriteKindRecord(*e)) return e;
+    if (!e->IsDeleted() && e->GetType() > 0 && !RecordReadsBack(*e)) return e;
   }
   return nullptr;
 }
@@ -417,13 +450,15 @@ bool HasFiniteGeometry(const CCadEntity& entity) {
   return IsFinitePath(entity.GetPath(0)) && entity.GetExtents().IsFinite();
 }
 
-bool HasFiniteGeometry(const CRBKCurves& drawing) {
+const CCadEntity* FindNonFiniteEntity(const CRBKCurves& drawing) {
   for (int i = 0; i < drawing.GetSize(); ++i) {
     const CCadEntity* e = drawing.GetAt(i);
-    if (!e->IsDeleted() && !HasFiniteGeometry(*e)) return false;
+    if (!e->IsDeleted() && !HasFiniteGeometry(*e)) return e;
   }
-  return true;
+  return nullptr;
 }
+
+bool HasFiniteGeometry(const CRBKCurves& drawing) { return FindNonFiniteEntity(drawing) == nullptr; }
 
 EReadStatus CCadEntity::ReadCamData(CBinaryStream& file) {
   if (ReadUInt8(file) != 1) return EReadStatus::ok;
@@ -485,6 +520,11 @@ int CCadEntity::Read(CBinaryStream& file, std::string_view version, CRBKCurves* 
       Reset(false, false);
       return 0;
     }
+    // A scale its float cannot hold drops the record whole; the next one stays aligned.
+    if (!std::isfinite(m_fLinetypeScale)) {
+      Reset(false, false);
+      return 0;
+    }
     m_nDeleted = deleted;
     SetModified(true);
     return 1;
@@ -521,7 +561,9 @@ bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& c
   if (m_nKind == KIND_EMPTY || m_nKind == KIND_UNUSED) return false;
   if (kCurveRecordKinds.Contains(m_nKind)) {
     ReadCurveRecord(file);
-    return true;
+    // A circle without a radius has no centre to keep: the record is dropped, the next one stays
+    // aligned.
+    return m_nKind != KIND_CIRCLE || IsCircleRadiusStorable(m_pDef ? m_pDef->v1 : 0.0);
   }
   m_pData = NewKindRecord(m_nKind, context, file);
   // The record may replace itself through the entity's setters: only its answer is used.

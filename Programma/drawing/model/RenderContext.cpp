@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "drawing/model/CadEntity.h"
@@ -52,7 +53,9 @@ bool IsDarkBackground(uint32_t c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c 
 
 int CLineweightSettings::FromLength(double length, int units) const {
   const bool inches = units < 0 ? m_bInches : units != 0;
-  return static_cast<int>(length * (inches ? 2540.0 : 100.0) + 0.49);
+  const double code = length * (inches ? 2540.0 : 100.0) + 0.49;
+  // A length that is not a number or that no int holds answers -1, which no table takes.
+  return std::isfinite(code) && std::fabs(code) <= INT_MAX ? static_cast<int>(code) : -1;
 }
 
 int16_t CLineweightSettings::LineweightOfColor(int index) const {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <limits>
 
 #include "cad/dialogs/LineweightDlg.h"
 #include "drawing/model/LineweightTable.h"
@@ -82,6 +83,30 @@ TEST_F(LineweightDlg, NewAndModifiedCodes) {
   EXPECT_EQ(m_table.FindLineweight(40), -1);
   EXPECT_EQ(m_table.GetColorLineweight(5), 40) << "associations stay";
   EXPECT_EQ(m_table.m_nDefaultLineweight, 25);
+}
+
+// A length no lineweight code holds (past the int range once in hundredths of a millimetre, or not a
+// number) is refused with a message; a modify keeps the code it would have replaced.
+TEST_F(LineweightDlg, LengthsNoCodeHoldsAreRefused) {
+  CLineweightDlg dlg(&m_table, &m_colors);
+  Open(dlg);
+  const int count = m_table.GetCount();
+  for (const double value : {1e300, -1e20, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 400.0}) {
+    m_messages.messages.clear();
+    answers = {value};
+    dlg.OnNew();
+    EXPECT_EQ(m_table.GetCount(), count) << value;
+    ASSERT_EQ(m_messages.messages.size(), 1u) << value;
+    EXPECT_EQ(m_messages.messages[0].text, "Invalid value: the number is too large or is not a number");
+    m_messages.messages.clear();
+    dlg.SelectCode(30);
+    answers = {value};
+    dlg.OnModify();
+    EXPECT_NE(m_table.FindLineweight(30), -1) << value;
+    EXPECT_EQ(m_table.GetCount(), count) << value;
+    EXPECT_EQ(m_messages.messages.size(), 1u) << value;
+  }
 }
 
 TEST_F(LineweightDlg, ButtonStates) {

@@ -28,6 +28,7 @@
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
 #include "drawing/model/XRefData.h"
+#include "platform/BinaryStream.h"
 #include "platform/MessageRecorder.h"
 #include "ui/ComboBoxSuper.h"
 #include "ui/NumEdit.h"
@@ -288,6 +289,60 @@ TEST(ObjectPropertiesDlg, LinetypeScaleAndPointRotationLimits) {
   open.Type(PROP_POINT_ROTATION, "45");
   EXPECT_EQ(open.dlg.ApplyToSelection(), 1);
   EXPECT_NEAR(point->GetPointData()->m_dAngle, std::numbers::pi / 4, 1e-12);
+}
+
+// A number the entity's record cannot hold (not finite once read, past the float of a linetype scale,
+// past the largest entity value) is refused where it is typed: one message naming the row, the row shows
+// the value it had and nothing is pending. A value at the limit is applied, and the drawing saves and
+// reads back whole.
+TEST(ObjectPropertiesDlg, ValuesTheRecordCannotHoldAreRefusedAtTheirRow) {
+  // The rows take digits only: "1e39" is no number to them. n zeros after a 1 (or a 2).
+  const auto ten = [](int n, char first = '1') { return first + std::string(static_cast<size_t>(n), '0'); };
+  struct Case {
+    int kind;  // the entity made: KIND_LINE, KIND_POINT, KIND_CIRCLE or KIND_REGION
+    int key;
+    std::string typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {KIND_LINE, PROP_LTSCALE, ten(39), true},          {KIND_LINE, PROP_LTSCALE, ten(309), true},
+      {KIND_POINT, PROP_POINT_SIZE, ten(309), true},     {KIND_POINT, PROP_POINT_SIZE, ten(13), true},
+      {KIND_POINT, PROP_POINT_ROTATION, ten(309), true}, {KIND_CIRCLE, PROP_RADIUS, ten(308), true},
+      {KIND_CIRCLE, PROP_DIAMETER, ten(308), true},      {KIND_CIRCLE, PROP_RADIUS, ten(309), true},
+      {KIND_REGION, PROP_HATCH_SCALE, ten(300), true},   {KIND_REGION, PROP_HATCH_ANGLE, ten(309), true},
+      {KIND_LINE, PROP_LTSCALE, ten(38), false},         {KIND_POINT, PROP_POINT_SIZE, ten(12), false},
+      {KIND_CIRCLE, PROP_RADIUS, ten(12), false},        {KIND_CIRCLE, PROP_DIAMETER, ten(12, '2'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + c.typed.substr(0, 12));
+    TestModel model;
+    CCadEntity* e = c.kind == KIND_LINE     ? model.Line(0, 1)
+                    : c.kind == KIND_POINT  ? model.Point(0.5)
+                    : c.kind == KIND_CIRCLE ? model.Circle(2)
+                                            : model.Region();
+    if (c.kind == KIND_REGION) e->SetRegionHatchStyle(1);
+    platform::ScopedMessageRecorder recorder;
+    OpenDialog open(model);
+    const std::string shown = open.Edit(c.key)->GetText();
+    open.Type(c.key, c.typed);
+    if (c.refused) {
+      ASSERT_EQ(recorder.messages.size(), 1u);
+      EXPECT_EQ(recorder.messages[0].text, "\"" + open.List().FindItemById(c.key)->GetLabel() +
+                                               "\": the value is too large or is not a number; the previous "
+                                               "value is kept.");
+      EXPECT_EQ(open.Edit(c.key)->GetText(), shown);
+      EXPECT_EQ(open.dlg.HasPendingChanges(), 0);
+      continue;
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(open.dlg.ApplyToSelection(), 1);
+    platform::CMemoryFile file;
+    ASSERT_EQ(model.drawing.Save(file, false, false), 1);
+    platform::CMemoryFile in(file.Detach());
+    CRBKCurves back;
+    ASSERT_EQ(back.Load(in, false, true, false, false), platform::EReadStatus::ok);
+    EXPECT_EQ(back.GetSize(), model.drawing.GetSize());
+  }
 }
 
 TEST(ObjectPropertiesDlg, RadiusEditUpdatesDependentRowsBeforeApply) {

@@ -89,6 +89,32 @@ TEST(TextStyleDlg, OpeningShowsTheStyle) {
   dlg.setVisible(false);
 }
 
+// A height its float cannot hold (past 3.4e38, or 40 digits) is refused on OK with a message naming the
+// field, which shows the style's height again; the style keeps it.
+TEST(TextStyleDlg, HeightPastTheFloatIsRefused) {
+  platform::ScopedMessageRecorder recorder;
+  for (const std::string typed : {std::string("1e39"), "1" + std::string(39, '0')}) {
+    recorder.messages.clear();
+    CTextStyle style = Style("Titles");
+    style.m_fHeight = 3.5f;
+    CTextStyleDlg dlg(&style, 0, nullptr);
+    dlg.setVisible(true);
+    dlg.GetHeightEdit()->setText(QString::fromStdString(typed));
+    dlg.accept();
+    EXPECT_NE(dlg.result(), int(QDialog::Accepted)) << typed;
+    EXPECT_FLOAT_EQ(style.m_fHeight, 3.5f) << typed;
+    EXPECT_EQ(dlg.GetHeightEdit()->text().toStdString(), "3.50");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "\"Font height :\": the value is too large or is not a number; the previous value is kept.");
+    dlg.GetHeightEdit()->setText("-7");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_FLOAT_EQ(style.m_fHeight, 7.0f);
+    dlg.setVisible(false);
+  }
+}
+
 TEST(TextStyleDlg, NameRulesOfOk) {
   CTextStyleTable library;
   library.Add(Style("Titles"));

@@ -189,6 +189,9 @@ TEST(DocCad, SaveRefusesCoordinatesThatAreNotFinite) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].text.find("not valid numbers: \"" + path + "\" was not saved"),
               std::string::npos);
+    EXPECT_NE(rec.messages[0].text.find("entity " + std::to_string(line.GetId()) + " of kind 1"),
+              std::string::npos)
+        << rec.messages[0].text;
     EXPECT_EQ(ReadBytes(path), saved);
     EXPECT_TRUE(doc.GetData()->IsModified());
   }

@@ -7,10 +7,16 @@
 #include <string>
 
 #include "ClickTestSupport.h"
+#include "cad/view/MouseMoveShared.h"
 #include "documents/UndoStack.h"
 #include "drawing/geometry/CornerRounding.h"
 #include "drawing/geometry/EntityConstruct.h"
+#include "drawing/geometry/GripDrag.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/HitIndex.h"
+#include "drawing/model/PointList.h"
+#include "drawing/model/RBKCurves.h"
+#include "drawing/model/TextStyle.h"
 #include "kernel/GkPoly.h"
 
 namespace {
@@ -299,4 +305,44 @@ TEST(GripEdit, APressOnGripsAfterShiftChosenVerticesStartsTheStretch) {
   // The press is not a click: its release does nothing.
   f.Release(CPoint2D(200, 100));
   EXPECT_EQ(f.view->m_nInputState, 316);
+}
+
+// A grip placed where the entity's record could no longer be read back (a circle's radius or a path
+// text's guide past the largest coordinate) is refused: the entity is put back as it was. Every grip of
+// both kinds at a far point is refused or leaves a record that reads back.
+TEST(GripEdit, AGripPlacedBeyondWhatTheRecordHoldsIsPutBack) {
+  CRBKCurves drawing;
+  CCadEntity& circle = *drawing.AddNew(nullptr);
+  circle.SetCircle(10, 20, 5);
+  CCadEntity& text = *drawing.AddNew(nullptr);
+  CCadEntity arc;
+  arc.AddArc(40, 10, 30, 2.8, -2.5, false);
+  arc.m_nKind = KIND_ARC;
+  text.SetPathText("Along", 6.0, 3, CTextStyle(), arc);
+  int refused = 0;
+  for (CCadEntity* e : {&circle, &text}) {
+    CPointList grips;
+    e->GetGrips(grips, 1);
+    ASSERT_GT(grips.GetSize(), 0);
+    for (int i = 0; i < grips.GetSize(); ++i) {
+      CCadEntity before;
+      before.CopyFrom(*e);
+      CGripHitLists hits;
+      hits.primaryIds = {e->GetId()};
+      hits.primaryIndexes = {i};
+      CUndoRecord record;
+      if (PlaceGrabbedGrips(drawing, hits, CPoint2D(1e15, 3e14), {}, record, nullptr)) {
+        EXPECT_TRUE(RecordReadsBack(*e)) << e->GetType() << " grip " << i;
+        e->CopyFrom(before);
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(e->GetType(), before.GetType());
+      const CExtents2D now = e->GetExtents(), was = before.GetExtents();
+      EXPECT_EQ(now.left, was.left) << e->GetType() << " grip " << i;
+      EXPECT_EQ(now.top, was.top) << e->GetType() << " grip " << i;
+      EXPECT_TRUE(RecordReadsBack(*e));
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
