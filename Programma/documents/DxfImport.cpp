@@ -241,19 +241,20 @@ int TextAlignment(uint16_t justification, bool* atAlignmentPoint) {
 constexpr double kTextHeightFactor = 1.5;
 
 // The CAD style of a TEXT or MTEXT: its DXF text style's font, slant, width and flags; the height
-// (times 1.5) goes to *height.
-CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, double* height) {
+// (times 1.5) goes to *height. Without a style a TEXT keeps its own width factor; an MTEXT's group 41
+// is its reference width, so its width factor is 1.
+CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, bool mtext, double* height) {
   CTextStyle style;
   style.m_strName = "FromDxf";
   style.m_strFontName = "Arial";
   *height = kTextHeightFactor * text.height;
   style.m_fObliqueAngle = 0.0f;
-  style.m_fWidthFactor = static_cast<float>(text.widthFactor > 0.0001 ? text.widthFactor : 1.0);
+  style.m_fWidthFactor = static_cast<float>(!mtext && text.widthFactor > 0.0001 ? text.widthFactor : 1.0);
   if (const DxfStyleRec* rec = DxfStyleById(dxf, text.styleId)) {
     if (text.height <= 0.0) *height = kTextHeightFactor * rec->lastHeight;
     if (!rec->name.empty()) style.m_strName = rec->name;
     if (!rec->fontFile.empty()) style.m_strFontName = DxfFontName(rec->fontFile);
-    style.m_fObliqueAngle = static_cast<float>(rec->oblique * kDegToRad);
+    style.m_fObliqueAngle = CTextStyle::HeldObliqueAngle(rec->oblique * kDegToRad);
     style.m_fWidthFactor = static_cast<float>(rec->widthFactor > 0.0001 ? rec->widthFactor : 1.0);
     style.m_bBackwards = (rec->genFlags & 2) ? 1 : 0;
     style.m_bUpsideDown = (rec->genFlags & 4) ? 1 : 0;
@@ -268,7 +269,7 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
                    const DxfText& text) {
   if (IsBlank(text.text)) return;
   double height = 0.0;
-  const CTextStyle style = TextStyleOf(dxf, text, &height);
+  const CTextStyle style = TextStyleOf(dxf, text, false, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
   const DxfPoint& p = atAlignmentPoint ? text.alignment : text.insertion;
@@ -300,7 +301,7 @@ namespace {
 void ImportDxfMText(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                     const DxfText& text) {
   double height = 0.0;
-  const CTextStyle style = TextStyleOf(dxf, text, &height);
+  const CTextStyle style = TextStyleOf(dxf, text, true, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
   const double stepX = 1.5 * text.height * std::sin(text.rotation),
