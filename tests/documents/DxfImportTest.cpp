@@ -400,6 +400,25 @@ TEST(DxfImport, MTextBecomesOneTextPerParagraph) {
   EXPECT_EQ(first->m_nAlign, 7) << "attachment top left";
 }
 
+// An MTEXT's group 41 is its reference width, never a width factor: without a style, with a missing
+// one and with a style of its own, the text's width factor is the style's, or 1.
+TEST(DxfImport, MTextWidthFactorIsItsStylesNotItsReferenceWidth) {
+  const Groups tables = {{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "Wide"},
+                         {70, "0"},    {40, "0"},    {41, "1.5"},  {0, "ENDTAB"}};
+  const std::pair<const char*, float> cases[] = {{nullptr, 1.0f}, {"Gone", 1.0f}, {"Wide", 1.5f}};
+  for (const auto& [style, want] : cases) {
+    SCOPED_TRACE(style ? style : "no style");
+    Groups mtext = {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {41, "40"}, {1, "Body"}};
+    if (style) mtext.push_back({7, style});
+    CRBKCurves drawing;
+    ImportGroups(drawing, mtext, tables);
+    ASSERT_EQ(drawing.GetSize(), 1);
+    const CTextData* text = drawing.GetAt(0)->GetTextData();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(text->m_Style.m_fWidthFactor, want);
+  }
+}
+
 }  // namespace
 
 namespace {
