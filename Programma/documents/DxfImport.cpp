@@ -26,6 +26,7 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
+#include "kernel/GkBox.h"
 #include "kernel/GkEdge.h"
 #include "platform/UserMessages.h"
 
@@ -385,8 +386,19 @@ CPoint2D RayTextPoint(CPoint2D centre, CPoint2D circle, CPoint2D textMid, bool b
 
 // Whether the entity is in a form the drawing keeps: a geometry path of finite values that the drawing
 // stream writes.
+// Finite and, for what the file places itself, within the coordinates the kernel works with: a
+// drawing reaching further could not be measured or fitted into a view. An insert's frame follows
+// its block, whose entities are held so already.
+bool HasUsableGeometry(const CCadEntity& e) {
+  if (!HasFiniteGeometry(e)) return false;
+  if (e.m_nKind == KIND_BLOCK_INSERT) return true;
+  const CExtents2D ext = e.GetExtents();
+  const GkBox box{ext.left, ext.bottom, ext.right, ext.top};
+  return GkBoxUsable(&box);
+}
+
 bool IsKeepable(const CCadEntity& e) {
-  return e.GetPath() && HasFiniteGeometry(e) && CanWriteEntityRecord(e);
+  return e.GetPath() && HasUsableGeometry(e) && CanWriteEntityRecord(e);
 }
 
 // Rebuilds the DIMENSION from its definition points as a new entity of the container; false, with
@@ -553,7 +565,7 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
   for (int i = container.GetSize() - 1; i >= before; --i) {
     const CCadEntity& e = *container.GetAt(i);
     if (IsKeepable(e)) continue;
-    ++(HasFiniteGeometry(e) ? dxf.losses.unbuilt : dxf.losses.numbers);
+    ++(HasUsableGeometry(e) ? dxf.losses.unbuilt : dxf.losses.numbers);
     container.RemoveAt(i);
   }
 }

@@ -23,6 +23,7 @@
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
+#include "drawing/model/WorldToPixel.h"
 #include "kernel/GkEdge.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
@@ -955,3 +956,23 @@ TEST(DxfImport, FilesWithDimensionBlocksKeepTheirBytesAcrossRoundTrips) {
 }
 
 }  // namespace
+
+// Lines reaching past the coordinates the kernel works with are left out and counted, so that the
+// drawing keeps a finite width and a fit-all mapping stays finite.
+TEST(DxfImport, CoordinatesBeyondTheKernelsReachAreLeftOutAndCounted) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  const Groups entities =
+      Join({Line(-1.7e308, 0, 1.7e308, 0), Line(0, -1e13, 0, 5), Line(0, 0, 1e10, 3), Line(1, 1, 4, 5)});
+  ASSERT_EQ(ImportFile(doc, dxftest::Text(dxftest::File({}, entities))), 1);
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 2);
+  const CExtents2D ext = doc.GetExtents();
+  EXPECT_DOUBLE_EQ(ext.Width(), 1e10);
+  CWorldToPixel map;
+  map.SetMapping(0, 0, 799, 599, ext, 1, 0);
+  EXPECT_TRUE(std::isfinite(map.scaleX) && map.scaleX > 0.0);
+  EXPECT_TRUE(std::isfinite(map.originX) && std::isfinite(map.originY));
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("2 entries or entities holding numbers"), std::string::npos)
+      << rec.messages[0].text;
+}
