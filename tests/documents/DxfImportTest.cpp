@@ -83,6 +83,24 @@ TEST(DxfImport, ArcRunsCounterClockwiseThroughZero) {
   EXPECT_GT(std::min(box.left, box.right), 1.9);
 }
 
+// An ARC a ten-thousandth of a degree short of a full turn keeps the circle's box and is picked at
+// its top, at its bottom and beside the start it almost returns to.
+TEST(DxfImport, NearlyFullArcKeepsItsBoxAndIsPickedAllRound) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "5"}, {50, "0"}, {51, "359.9999"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& arc = *drawing.GetAt(0);
+  ASSERT_EQ(arc.GetType(), KIND_ARC);
+  const CExtents2D box = arc.GetExtents();
+  EXPECT_NEAR(box.left, -4.0, 1e-6);
+  EXPECT_NEAR(box.right, 6.0, 1e-6);
+  EXPECT_NEAR(box.bottom, -3.0, 1e-6);
+  EXPECT_NEAR(box.top, 7.0, 1e-6);
+  for (const auto& [x, y] : {std::pair{1.0, 7.004}, {1.0, -3.004}, {-4.004, 2.0}, {6.0, 1.99}})
+    EXPECT_NE(arc.HitTest(x, y, 0.01, 0), 0) << x << " " << y;
+  EXPECT_EQ(arc.HitTest(1.0, 2.0, 0.01, 0), 0) << "the centre";
+}
+
 TEST(DxfImport, Attributes) {
   struct Case {
     const char* colour;
