@@ -26,6 +26,7 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
+#include "kernel/GkBox.h"
 #include "kernel/GkEdge.h"
 #include "platform/UserMessages.h"
 
@@ -241,19 +242,20 @@ int TextAlignment(uint16_t justification, bool* atAlignmentPoint) {
 constexpr double kTextHeightFactor = 1.5;
 
 // The CAD style of a TEXT or MTEXT: its DXF text style's font, slant, width and flags; the height
-// (times 1.5) goes to *height.
-CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, double* height) {
+// (times 1.5) goes to *height. Without a style a TEXT keeps its own width factor; an MTEXT's group 41
+// is its reference width, so its width factor is 1.
+CTextStyle TextStyleOf(const DxfDrawingData& dxf, const DxfText& text, bool mtext, double* height) {
   CTextStyle style;
   style.m_strName = "FromDxf";
   style.m_strFontName = "Arial";
   *height = kTextHeightFactor * text.height;
   style.m_fObliqueAngle = 0.0f;
-  style.m_fWidthFactor = static_cast<float>(text.widthFactor > 0.0001 ? text.widthFactor : 1.0);
+  style.m_fWidthFactor = static_cast<float>(!mtext && text.widthFactor > 0.0001 ? text.widthFactor : 1.0);
   if (const DxfStyleRec* rec = DxfStyleById(dxf, text.styleId)) {
     if (text.height <= 0.0) *height = kTextHeightFactor * rec->lastHeight;
     if (!rec->name.empty()) style.m_strName = rec->name;
     if (!rec->fontFile.empty()) style.m_strFontName = DxfFontName(rec->fontFile);
-    style.m_fObliqueAngle = static_cast<float>(rec->oblique * kDegToRad);
+    style.m_fObliqueAngle = CTextStyle::HeldObliqueAngle(rec->oblique * kDegToRad);
     style.m_fWidthFactor = static_cast<float>(rec->widthFactor > 0.0001 ? rec->widthFactor : 1.0);
     style.m_bBackwards = (rec->genFlags & 2) ? 1 : 0;
     style.m_bUpsideDown = (rec->genFlags & 4) ? 1 : 0;
@@ -268,7 +270,7 @@ void ImportDxfText(const DxfDrawingData& dxf, CRBKCurves& container, const Impor
                    const DxfText& text) {
   if (IsBlank(text.text)) return;
   double height = 0.0;
-  const CTextStyle style = TextStyleOf(dxf, text, &height);
+  const CTextStyle style = TextStyleOf(dxf, text, false, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
   const DxfPoint& p = atAlignmentPoint ? text.alignment : text.insertion;
@@ -300,7 +302,7 @@ namespace {
 void ImportDxfMText(const DxfDrawingData& dxf, CRBKCurves& container, const ImportAttributes& a,
                     const DxfText& text) {
   double height = 0.0;
-  const CTextStyle style = TextStyleOf(dxf, text, &height);
+  const CTextStyle style = TextStyleOf(dxf, text, true, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
   const double stepX = 1.5 * text.height * std::sin(text.rotation),
@@ -383,8 +385,18 @@ CPoint2D RayTextPoint(CPoint2D centre, CPoint2D circle, CPoint2D textMid, bool b
 }
 
 // Whether the entity is in a form the drawing keeps: a geometry path of finite values whose record the
-// drawing stream writes and reads back.
-bool IsKeepable(const CCadEntity& e) { return e.GetPath() && HasFiniteGeometry(e) && RecordReadsBack(e); }
+// drawing stream writes and reads back and, for what the file places itself, within the coordinates the
+// kernel works with: a drawing reaching further could not be measured or fitted into a view. An
+// insert's frame follows its block, whose entities are held so already.
+bool HasUsableGeometry(const CCadEntity& e) {
+  if (!HasFiniteGeometry(e)) return false;
+  if (e.m_nKind == KIND_BLOCK_INSERT) return true;
+  const CExtents2D ext = e.GetExtents();
+  const GkBox box{ext.left, ext.bottom, ext.right, ext.top};
+  return GkBoxUsable(&box);
+}
+
+bool IsKeepable(const CCadEntity& e) { return e.GetPath() && HasUsableGeometry(e) && RecordReadsBack(e); }
 
 // Rebuilds the DIMENSION from its definition points as a new entity of the container; false, with
 // nothing added, when its points give none.
@@ -550,7 +562,7 @@ void ImportDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& tar
   for (int i = container.GetSize() - 1; i >= before; --i) {
     const CCadEntity& e = *container.GetAt(i);
     if (IsKeepable(e)) continue;
-    ++(HasFiniteGeometry(e) ? dxf.losses.unbuilt : dxf.losses.numbers);
+    ++(HasUsableGeometry(e) ? dxf.losses.unbuilt : dxf.losses.numbers);
     container.RemoveAt(i);
   }
 }

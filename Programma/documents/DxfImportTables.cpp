@@ -72,7 +72,7 @@ int ImportDxfTextStyles(HDXFDRAWING drawing, CTextStyleTable& table, bool replac
     style.m_strName = rec.name;
     if (!rec.fontFile.empty()) style.m_strFontName = DxfFontName(rec.fontFile);
     style.m_fHeight = static_cast<float>(rec.fixedHeight * 1.5);
-    style.m_fObliqueAngle = static_cast<float>(rec.oblique * std::numbers::pi / 180.0);
+    style.m_fObliqueAngle = CTextStyle::HeldObliqueAngle(rec.oblique * std::numbers::pi / 180.0);
     style.m_fWidthFactor = static_cast<float>(std::abs(rec.widthFactor) > 0.0001 ? rec.widthFactor : 1.0);
     style.m_bBackwards = (rec.genFlags & 2) ? 1 : 0;
     style.m_bUpsideDown = (rec.genFlags & 4) ? 1 : 0;

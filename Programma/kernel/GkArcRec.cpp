@@ -1,6 +1,7 @@
 // Closed-form geometry of the arc record.
 #include "kernel/GkArcRec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -22,9 +23,55 @@ void HalfAngle(double b, double* s, double* c) {
 
 bool IsStraight(const GkArcRec* r) { return std::fabs(4.0 * r->bulge) <= g_dGkResolution; }
 
+// A record within 0.004 rad of a full turn (bulge beyond 1000) in centre form. Its middle weight
+// cos(sweep / 2) nears -1 there, where the weighted form cancels away its precision (relatively about
+// bulge^2 roundings); the point at t lies at the angle mid + 2 atan(bulge (2t - 1)) from the centre.
+constexpr double kCentreFormBulge = 1000.0;
+
+struct CentreForm {
+  GkPoint c;
+  double r = 0.0, mid = 0.0, b = 0.0;
+  double Angle(double t) const { return mid + 2.0 * std::atan(b * (2.0 * t - 1.0)); }
+};
+
+bool CentreFormOf(const GkArcRec* rec, CentreForm* f) {
+  if (!(std::fabs(rec->bulge) > kCentreFormBulge)) return false;
+  f->b = rec->bulge;
+  f->r = GkArcRecRadius(rec);
+  GkArcRecCentre(rec, &f->c);
+  f->mid = std::atan2(rec->y0 - f->c.y, rec->x0 - f->c.x) + 2.0 * std::atan(f->b);
+  return f->r > 0.0 && std::isfinite(f->r) && std::isfinite(f->mid);
+}
+
+// Extends the box by the circle's extremes along the axes between the angles a1 and a2.
+void ExtendByAxisExtremes(const CentreForm& f, double a1, double a2, GkBox* box) {
+  constexpr double kQuarter = std::numbers::pi / 2.0;
+  const double lo = std::min(a1, a2), hi = std::max(a1, a2);
+  for (double k = std::ceil(lo / kQuarter); k <= std::floor(hi / kQuarter); k += 1.0) {
+    const int q = static_cast<int>(std::fmod(std::fmod(k, 4.0) + 4.0, 4.0));
+    const GkPoint p = {f.c.x + (q == 0   ? f.r
+                                : q == 2 ? -f.r
+                                         : 0.0),
+                       f.c.y + (q == 1   ? f.r
+                                : q == 3 ? -f.r
+                                         : 0.0)};
+    GkBoxExtend(box, &p);
+  }
+}
+
 }  // namespace
 
 bool GkArcRecEval(const GkArcRec* rec, double t, GkPoint* point, GkPoint* deriv) {
+  if (CentreForm f; CentreFormOf(rec, &f)) {
+    const double a = f.Angle(t), u = f.b * (2.0 * t - 1.0);
+    const double ca = std::cos(a), sa = std::sin(a);
+    if (point) *point = GkPoint{f.c.x + f.r * ca, f.c.y + f.r * sa};
+    if (deriv) {
+      const double speed = f.r * 4.0 * f.b / (1.0 + u * u);
+      *deriv = GkPoint{-speed * sa, speed * ca};
+    }
+    return true;
+  }
   double s, c;
   HalfAngle(rec->bulge, &s, &c);
   const double dx = rec->x1 - rec->x0, dy = rec->y1 - rec->y0;
@@ -165,6 +212,19 @@ double GkArcRecSweepBetween(const GkArcRec* rec, double t1, double t2) {
 
 bool GkArcRecParamOfPoint(const GkArcRec* rec, const GkPoint* p, double* t, GkPoint* foot) {
   const double res = g_dGkResolution;
+  if (CentreForm f; CentreFormOf(rec, &f)) {
+    if (std::fabs(f.c.x - p->x) <= g_dGkTolerance && std::fabs(f.c.y - p->y) <= g_dGkTolerance) {
+      *t = 0.5;
+      return false;
+    }
+    // The turn from the middle, within half a turn either way.
+    const double d = std::remainder(std::atan2(p->y - f.c.y, p->x - f.c.x) - f.mid, 2.0 * std::numbers::pi);
+    const double tt = 0.5 * (std::tan(0.5 * d) / f.b + 1.0);
+    *t = tt;
+    if (!(tt >= -res && tt <= 1.0 + res)) return false;
+    if (foot) GkArcRecEval(rec, tt, foot, nullptr);
+    return true;
+  }
   const double dx = rec->x1 - rec->x0, dy = rec->y1 - rec->y0;
   const double len2 = dx * dx + dy * dy;
   // A record without a chord has no parameterisation to invert.
@@ -273,6 +333,10 @@ void GkArcRecBoxExtend(const GkArcRec* rec, double t1, double t2, GkBox* box) {
   GkPoint p;
   GkArcRecEval(rec, t2, &p, nullptr);
   GkBoxExtend(box, &p);
+  if (CentreForm f; CentreFormOf(rec, &f)) {
+    ExtendByAxisExtremes(f, f.Angle(t1), f.Angle(t2), box);
+    return;
+  }
   for (int axis = 0; axis < 2; ++axis) {
     double params[2];
     const int n = GkArcRecAxisExtremes(rec, axis, params);

@@ -23,6 +23,7 @@
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
 #include "drawing/model/TextStyleTable.h"
+#include "drawing/model/WorldToPixel.h"
 #include "kernel/GkEdge.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
@@ -80,6 +81,24 @@ TEST(DxfImport, ArcRunsCounterClockwiseThroughZero) {
   const CExtents2D box = arc.GetExtents();
   EXPECT_NEAR(std::max(box.left, box.right), 2.0, 1e-6);
   EXPECT_GT(std::min(box.left, box.right), 1.9);
+}
+
+// An ARC a ten-thousandth of a degree short of a full turn keeps the circle's box and is picked at
+// its top, at its bottom and beside the start it almost returns to.
+TEST(DxfImport, NearlyFullArcKeepsItsBoxAndIsPickedAllRound) {
+  CRBKCurves drawing;
+  ImportGroups(drawing, {{0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "5"}, {50, "0"}, {51, "359.9999"}});
+  ASSERT_EQ(drawing.GetSize(), 1);
+  const CCadEntity& arc = *drawing.GetAt(0);
+  ASSERT_EQ(arc.GetType(), KIND_ARC);
+  const CExtents2D box = arc.GetExtents();
+  EXPECT_NEAR(box.left, -4.0, 1e-6);
+  EXPECT_NEAR(box.right, 6.0, 1e-6);
+  EXPECT_NEAR(box.bottom, -3.0, 1e-6);
+  EXPECT_NEAR(box.top, 7.0, 1e-6);
+  for (const auto& [x, y] : {std::pair{1.0, 7.004}, {1.0, -3.004}, {-4.004, 2.0}, {6.0, 1.99}})
+    EXPECT_NE(arc.HitTest(x, y, 0.01, 0), 0) << x << " " << y;
+  EXPECT_EQ(arc.HitTest(1.0, 2.0, 0.01, 0), 0) << "the centre";
 }
 
 TEST(DxfImport, Attributes) {
@@ -398,6 +417,25 @@ TEST(DxfImport, MTextBecomesOneTextPerParagraph) {
   EXPECT_DOUBLE_EQ(third->m_ptInsert.y, 2.0 - 2 * 3.0);
   EXPECT_FLOAT_EQ(first->m_Style.m_fHeight, 3.0f);
   EXPECT_EQ(first->m_nAlign, 7) << "attachment top left";
+}
+
+// An MTEXT's group 41 is its reference width, never a width factor: without a style, with a missing
+// one and with a style of its own, the text's width factor is the style's, or 1.
+TEST(DxfImport, MTextWidthFactorIsItsStylesNotItsReferenceWidth) {
+  const Groups tables = {{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "Wide"},
+                         {70, "0"},    {40, "0"},    {41, "1.5"},  {0, "ENDTAB"}};
+  const std::pair<const char*, float> cases[] = {{nullptr, 1.0f}, {"Gone", 1.0f}, {"Wide", 1.5f}};
+  for (const auto& [style, want] : cases) {
+    SCOPED_TRACE(style ? style : "no style");
+    Groups mtext = {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {41, "40"}, {1, "Body"}};
+    if (style) mtext.push_back({7, style});
+    CRBKCurves drawing;
+    ImportGroups(drawing, mtext, tables);
+    ASSERT_EQ(drawing.GetSize(), 1);
+    const CTextData* text = drawing.GetAt(0)->GetTextData();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(text->m_Style.m_fWidthFactor, want);
+  }
 }
 
 }  // namespace
@@ -936,3 +974,23 @@ TEST(DxfImport, FilesWithDimensionBlocksKeepTheirBytesAcrossRoundTrips) {
 }
 
 }  // namespace
+
+// Lines reaching past the coordinates the kernel works with are left out and counted, so that the
+// drawing keeps a finite width and a fit-all mapping stays finite.
+TEST(DxfImport, CoordinatesBeyondTheKernelsReachAreLeftOutAndCounted) {
+  platform::ScopedMessageRecorder rec;
+  CDocCadData doc;
+  const Groups entities =
+      Join({Line(-1.7e308, 0, 1.7e308, 0), Line(0, -1e13, 0, 5), Line(0, 0, 1e10, 3), Line(1, 1, 4, 5)});
+  ASSERT_EQ(ImportFile(doc, dxftest::Text(dxftest::File({}, entities))), 1);
+  ASSERT_EQ(doc.GetDrawing().GetSize(), 2);
+  const CExtents2D ext = doc.GetExtents();
+  EXPECT_DOUBLE_EQ(ext.Width(), 1e10);
+  CWorldToPixel map;
+  map.SetMapping(0, 0, 799, 599, ext, 1, 0);
+  EXPECT_TRUE(std::isfinite(map.scaleX) && map.scaleX > 0.0);
+  EXPECT_TRUE(std::isfinite(map.originX) && std::isfinite(map.originY));
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("2 entries or entities holding numbers"), std::string::npos)
+      << rec.messages[0].text;
+}

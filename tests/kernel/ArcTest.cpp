@@ -6,6 +6,7 @@
 #include "kernel/GkArcRec.h"
 #include "kernel/GkCorner.h"
 #include "kernel/GkEdge.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
 
@@ -366,3 +367,29 @@ TEST_F(Arcs, FlatteningHalfCircle) {
 }
 
 }  // namespace
+
+// Arcs a hair short of a full turn, whose bulge tan(sweep / 4) runs toward infinity: their length,
+// their box and the point at their top, beside the same arc in closed form.
+TEST_F(Arcs, NearlyFullTurnsKeepTheirLengthAndBox) {
+  const GkPoint centre = {2, -1};
+  const double r = 5;
+  for (double gap : {1e-4, 1e-5, 2e-5, 1.745e-6, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10}) {
+    for (int sense : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << gap << " " << sense);
+      const double sweep = 2 * M_PI - gap;
+      const GkEdgeOwner e(GkArcFromAngles(&centre, r, 0.0, sweep, sense));
+      ASSERT_NE(e, nullptr);
+      EXPECT_NEAR(GkEdgeLength(e.get()), r * sweep, 1e-5 * r);
+      // The arc leaves out only a sliver beside its start: its box is the circle's.
+      EXPECT_NEAR(e->box.xmin, centre.x - r, 1e-5);
+      EXPECT_NEAR(e->box.xmax, centre.x + r, 1e-5);
+      EXPECT_NEAR(e->box.ymin, centre.y - r, 1e-5);
+      EXPECT_NEAR(e->box.ymax, centre.y + r, 1e-5);
+      const GkPoint top = {centre.x, centre.y + r + 0.01};
+      GkEdgeRef ref;
+      double dist = -1;
+      ASSERT_TRUE(GkEdgeNearestPoint(e.get(), &top, 1.0, &ref, &dist));
+      EXPECT_NEAR(dist, 0.01, 1e-5);
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/MessageRecorder.h"
 #include "platform/StringTable.h"
+#include "support/TestSupport.h"
 
 using namespace wizard;
 
@@ -204,6 +205,24 @@ TEST(ImageViewCore, DisplayBitmapVeilsAndHalvesTooLargePicturesDownToTheSmallest
   EXPECT_TRUE(MakeDisplayBitmap(tiny, 0, 1LL << 26).isNull());
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].icon, platform::MsgIcon::Stop);
+}
+
+// The image view's picture of a DXF file holding one dashed line 1e10 long (dash 10, gap 5) and a
+// dashed circle of radius 2e9: drawn, black on white, without laying every dash of either.
+TEST(ImageViewCore, DxfPictureOfFarLongDashedCurvesIsDrawn) {
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  const std::string path = folder.File("long.dxf");
+  testsupport::WriteText(path,
+                         std::string("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nDASHED\n70\n0\n"
+                                     "3\n__ __\n72\n65\n73\n2\n40\n15\n49\n10\n49\n-5\n0\nENDTAB\n"
+                                     "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n6\nDASHED\n"
+                                     "10\n0\n20\n0\n11\n1e10\n21\n0\n0\nCIRCLE\n8\n0\n6\nDASHED\n"
+                                     "10\n5e9\n20\n0\n40\n2e9\n0\nENDSEC\n0\nEOF\n"));
+  platform::CImage picture;
+  ASSERT_TRUE(RenderDrawingPicture(path, true, picture));
+  ASSERT_TRUE(picture.IsValid());
+  EXPECT_GT(picture.GetWidth(), 1000);
 }
 
 }  // namespace

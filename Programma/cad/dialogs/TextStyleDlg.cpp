@@ -34,7 +34,6 @@ constexpr unsigned kIdsNormal = 63422;
 constexpr unsigned kIdsNameRequired = 63426;
 constexpr unsigned kIdsNameExists = 63427;
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kMaxOblique = 1.0471975511965976;
 constexpr const char* kIdsValueRefused = "IDS_PROPERTY_VALUE_REFUSED";
 constexpr const char* kIdsHeightLabel = "IDS_OPT_FONT_HEIGHT";
 
@@ -64,8 +63,7 @@ void StoreTextStyleValues(CTextStyle& style, double height, double widthFactor, 
   if (width <= 0.1) width = 0.1;
   if (width >= 20.0) width = 20.0;
   style.m_fWidthFactor = static_cast<float>(width);
-  const double oblique = std::clamp(obliqueDegrees * kDegToRad, -kMaxOblique, kMaxOblique);
-  style.m_fObliqueAngle = static_cast<float>(oblique);
+  style.m_fObliqueAngle = CTextStyle::HeldObliqueAngle(obliqueDegrees * kDegToRad);
 }
 
 CTextStyleDlg::CTextStyleDlg(CTextStyle* style, int /*unused*/, QWidget* parent,

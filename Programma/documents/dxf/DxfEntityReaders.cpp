@@ -266,9 +266,12 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
     a.kind = m ? DXF_ENT_MTEXT : DXF_ENT_TEXT;
     DxfText& b = e.body.emplace<DxfText>();
     std::string raw;
+    // An MTEXT's own groups end at an embedded object (group 101); what follows is not the text's.
+    bool embedded = false;
     ReadGroups(f, g, kBase | (m ? 0u : static_cast<uint32_t>(C_EXTRUSION)) | C_LINEWEIGHT, a,
                [&](const DxfGroup& x) {
-                 if (TakeCoord(x, 10, b.insertion)) return;
+                 if (m && x.code == 101) embedded = true;
+                 if (embedded || TakeCoord(x, 10, b.insertion)) return;
                  switch (x.code) {
                    case 1:
                      if (m)

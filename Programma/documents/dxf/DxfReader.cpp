@@ -536,6 +536,22 @@ bool DxfReadFile::FindGroup(int code, const char* value) {
   }
 }
 
+namespace {
+
+// The length of the value without a UTF-8 sequence cut short at its end, as a line cut at the
+// reader's limit may leave one.
+size_t WithoutCutSequence(const std::string& value) {
+  const size_t n = value.size();
+  size_t back = 0;
+  while (back < 3 && back < n && (static_cast<unsigned char>(value[n - 1 - back]) & 0xC0) == 0x80) ++back;
+  if (back == n) return n;
+  const unsigned char lead = static_cast<unsigned char>(value[n - 1 - back]);
+  const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return need > back + 1 ? n - 1 - back : n;
+}
+
+}  // namespace
+
 std::string DxfReadFile::Text(const std::string& value) const {
   bool ascii = true;
   for (char c : value)
@@ -544,6 +560,11 @@ std::string DxfReadFile::Text(const std::string& value) const {
       break;
     }
   if (ascii || (m_utf8 && platform::IsValidUtf8(value))) return value;
+  // Only a value as long as a line may be has been cut.
+  if (m_utf8 && value.size() >= DXF_MAX_LINE) {
+    const std::string whole = value.substr(0, WithoutCutSequence(value));
+    if (whole.size() < value.size() && platform::IsValidUtf8(whole)) return whole;
+  }
   return platform::Cp1252ToUtf8(value);
 }
 

@@ -8,6 +8,7 @@
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/PathPieces.h"
 #include "drawing/geometry/PathQuery.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/EntityEdge.h"
 #include "drawing/model/EntityPath.h"
@@ -35,15 +36,25 @@ double GetLength(const CCadEntity& e) {
       return GkArcGetRadius(e.GetPath(1), &r) ? 2.0 * std::numbers::pi * r : 0.0;
     }
     case KIND_TEXT:
-    case KIND_PATH_TEXT: {
+    case KIND_PATH_TEXT:
+    case KIND_ATTRIBUTE: {
       const CTextData* text = e.GetTextData();
       return text ? text->m_dWidth : 0.0;
+    }
+    case KIND_DIM_LINEAR:
+    case KIND_DIM_ARC:
+    case KIND_DIM_ORDINATE:
+    case KIND_DIM_RADIAL:
+      return e.GetDimMeasurement(nullptr);
+    case KIND_DIM_ANGULAR: {
+      // Its sweep, from the stored angles.
+      const CAngularDimData* d = e.GetAngularDimData();
+      return d ? d->m_dEndAngle - d->m_dStartAngle : 0.0;
     }
     case KIND_DIM_TOLERANCE: {
       CSegment2D s;
       return e.GetSegment(s, 1, false) ? s.GetLength() : 0.0;
     }
-    // Attributes and the measured dimensions have no length of their own here.
     default:
       return 0.0;
   }
@@ -194,7 +205,7 @@ int LengthenEllipticalArc(CCadEntity& e, double delta, int atEnd, double length)
 }  // namespace
 
 int Lengthen(CCadEntity& e, double delta, int atEnd) {
-  if (!CanLengthen(e)) return 0;
+  if (!CanLengthen(e) || !std::isfinite(delta)) return 0;
   const double length = GetLength(e);
   if (length + delta < g_dDrawingTolerance || length < kIdentity) return 0;
   int done = 0;

@@ -23,5 +23,6 @@ bool IsCounterClockwise(const CCadEntity& e, GkEdge* path = nullptr);
 bool CanLengthen(const CCadEntity& e);
 // Grows (delta > 0) or shrinks the entity by delta at its end (atEnd != 0) or start. 1 with the
 // modified flag set; 0 with the entity unchanged when it cannot be lengthened, when the new
-// length would fall below the curve tolerance, or when an arc would pass its full circle.
+// length would fall below the curve tolerance, when an arc would pass its full circle, or when delta
+// is not finite.
 int Lengthen(CCadEntity& e, double delta, int atEnd);

@@ -98,7 +98,7 @@ bool EdgeToPolylineEntity(const GkEdge* edge, CCadEntity& out) {
 }  // namespace
 
 bool OffsetPolyline(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
-  if (!IsPolylineWithSegment(path)) return false;
+  if (!std::isfinite(d) || !IsPolylineWithSegment(path)) return false;
   const double tol = g_dDrawingTolerance;
   const CExtents2D ext = e.GetExtents();
   if (ext.Width() < tol && ext.Height() < tol) return false;
@@ -137,7 +137,7 @@ bool OffsetPolyline(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* p
 
 bool OffsetPathSegments(const CCadEntity& e, CRBKCurves& target, double d, GkEdge* path) {
   (void)e;
-  if (!IsPolylineWithSegment(path)) return false;
+  if (!std::isfinite(d) || !IsPolylineWithSegment(path)) return false;
   const GkEdgeListOwner pieces(GkListNew());
   if (!pieces) return false;
   GkEdgeOffset(path, d, pieces.get());
@@ -161,6 +161,8 @@ bool OffsetPathSegments(const CCadEntity& e, CRBKCurves& target, double d, GkEdg
 }
 
 bool OffsetEntity(const CCadEntity& e, CRBKCurves& target, double d, bool clear) {
+  // A distance that is not a number is refused before anything changes.
+  if (!std::isfinite(d)) return false;
   if (clear) target.RemoveAll();
   const int kind = e.GetType();
   if (kind == KIND_LINE) return OffsetLineAsPolyline(e, target, d, false);
@@ -172,6 +174,7 @@ bool OffsetEntity(const CCadEntity& e, CRBKCurves& target, double d, bool clear)
 }
 
 bool OffsetCurve(const CCadEntity& e, CRBKCurves& target, double d, bool clear) {
+  if (!std::isfinite(d)) return false;
   if (clear) target.RemoveAll();
   const int kind = e.GetType();
   if (kind == KIND_LINE) return OffsetLineAsPolyline(e, target, d, true);
@@ -193,7 +196,7 @@ bool OffsetCurve(const CCadEntity& e, CRBKCurves& target, double d, bool clear) 
 }
 
 bool OffsetClosedContours(const CCadEntity& e, CRBKCurves& target, double d) {
-  if (e.GetType() == KIND_POLYLINE && !e.IsClosed()) return false;
+  if (!std::isfinite(d) || (e.GetType() == KIND_POLYLINE && !e.IsClosed())) return false;
   GkEdge* contour = e.GetPath(0);
   bool ok = OffsetPolyline(e, target, IsClockwise(contour) ? -d : d, contour);
   for (int i = 0; ok && i < GetIslandCount(e); ++i) {

@@ -2,6 +2,7 @@
 // resolution ladder and the acceptance test that make the kernel's offsets dependable. Results are
 // new entities appended to an entity list. Every offset sets the kernel precision it needs and
 // restores exactly what it found.
+// A distance that is not finite is refused: false (null, 0), the target untouched.
 #pragma once
 
 #include "kernel/GkOwners.h"

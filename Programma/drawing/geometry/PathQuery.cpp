@@ -25,20 +25,22 @@ struct PathSample {
   GkEdgeRef ref;
 };
 
-// The path walked at the chord tolerance: its ends, its vertices and the chords of its curves.
+// The path walked at the chord tolerance: its ends, its vertices and the chords of its curves, every
+// piece of it (no sample count caps the walk: the tolerance keeps the curves' chords few). Points the
+// kernel gives as not finite are left out.
 std::vector<PathSample> SamplePath(const GkEdge* path, double chordTol) {
   constexpr int kStep = 32;
-  constexpr int kMaxSteps = 1 << 12;
   std::vector<PathSample> out;
   GkEdgeRef pos{};
   GkEdgeEndRef(path, nullptr, &pos, 1);
-  for (int guard = 0; guard < kMaxSteps; ++guard) {
+  for (bool first = true;; first = false) {
     GkPoint points[kStep];
     GkEdgeRef refs[kStep];
     int count = 0;
     const bool done = GkEdgeFlattenStep(path, nullptr, &pos, chordTol, 1, points, refs, kStep, &count);
     // Every step after the first starts on the point the previous one ended with.
-    for (int i = out.empty() ? 0 : 1; i < count; ++i) out.push_back({points[i], refs[i]});
+    for (int i = first ? 0 : 1; i < count; ++i)
+      if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) out.push_back({points[i], refs[i]});
     if (done || count < 2) break;
   }
   return out;
@@ -67,17 +69,22 @@ bool SlopeAt(const GkEdge* path, double t, const GkPoint& q, GkEdgeRef* ref, dou
   return true;
 }
 
-// The point of the path nearest q, ends and corners included: the nearest sample or the nearest
-// point of the nearest chord's piece of path, where the distance falls and then rises (found by
-// bisection of its slope: over so short a piece the distance has one minimum).
-bool NearestOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref) {
+// The point of the path nearest q, ends and corners included, and its reference: the nearest
+// sample, or the nearest point of a chord's piece of path where the distance falls and then rises
+// (found by bisection of its slope: over so short a piece the distance has one minimum). Every chord
+// that may hold the nearest point is looked at: those within two chord tolerances of the nearest.
+// False without a finite point of the path.
+bool NearestOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref, GkPoint* at) {
   if (!path || !path->geometry || !GkPointUsable(&q)) return false;
   const double size = std::max(path->box.xmax - path->box.xmin, path->box.ymax - path->box.ymin);
-  const double chordTol = std::max(std::min(g_dDrawingTolerance, size * 1e-3), 1e-9);
+  // Finer than the drawing's tolerance on small paths; on huge ones a millionth of their size, so
+  // that a circle of any radius is a few thousand chords.
+  const double chordTol = std::max({std::min(g_dDrawingTolerance, size * 1e-3), size * 1e-6, 1e-9});
   const std::vector<PathSample> samples = SamplePath(path, chordTol);
   if (samples.empty()) return false;
-  size_t nearest = 0, chord = 0;
-  double chordD2 = SquaredDistance(samples[0].point, q);
+  size_t nearest = 0;
+  std::vector<double> chordD2(samples.size(), HUGE_VAL);
+  double bestChord = HUGE_VAL;
   for (size_t i = 0; i < samples.size(); ++i) {
     if (SquaredDistance(samples[i].point, q) < SquaredDistance(samples[nearest].point, q)) nearest = i;
     if (i == 0) continue;
@@ -85,12 +92,11 @@ bool NearestOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref) {
     const double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
     const double u = len2 > 0.0 ? std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / len2, 0.0, 1.0) : 0.0;
     const GkPoint on = {a.x + u * vx, a.y + u * vy};
-    if (const double d2 = SquaredDistance(on, q); d2 < chordD2) {
-      chordD2 = d2;
-      chord = i;
-    }
+    chordD2[i] = SquaredDistance(on, q);
+    bestChord = std::min(bestChord, chordD2[i]);
   }
   *ref = samples[nearest].ref;
+  *at = samples[nearest].point;
   double best = SquaredDistance(samples[nearest].point, q);
   // The piece of path under chord i (samples i - 1 and i): its minimum, where the distance falls
   // at its start and rises at its end.
@@ -115,14 +121,24 @@ bool NearestOnPath(const GkEdge* path, const GkPoint& q, GkEdgeRef* ref) {
       (slope < 0.0 ? lo : hi) = mid;
     }
     GkPoint inner;
-    if (!PointAtParam(path, 0.5 * (lo + hi), &r, &inner)) return;
+    if (!PointAtParam(path, 0.5 * (lo + hi), &r, &inner) || !std::isfinite(inner.x) ||
+        !std::isfinite(inner.y))
+      return;
     if (const double d2 = SquaredDistance(inner, q); d2 <= best) {
       best = d2;
       *ref = r;
+      *at = inner;
     }
   };
-  // The chord nearest q and its neighbours, where a curved piece may bend nearer.
-  for (size_t i : {chord, chord + 1, chord > 0 ? chord - 1 : size_t{0}}) refine(i);
+  // A piece lies within a chord tolerance of its chord: one nearer than the nearest chord's piece
+  // has its chord within two tolerances of it.
+  const double reach = std::sqrt(bestChord) + 2.0 * chordTol;
+  for (size_t i = 1; i < samples.size(); ++i)
+    if (chordD2[i] <= reach * reach) {
+      refine(i);
+      refine(i + 1);
+      refine(i - 1);
+    }
   return true;
 }
 
@@ -142,13 +158,17 @@ bool GetTangentAndParamAtPoint(const CCadEntity& e, double x, double y, double* 
   GkEdge* p = PathOr(e, path);
   const GkPoint q = {x, y};
   GkEdgeRef ref{};
-  if (!NearestOnPath(p, q, &ref)) return false;
+  GkPoint point;
+  if (!NearestOnPath(p, q, &ref, &point)) return false;
   const GkEdgeRef found = ref;
-  GkPoint point, dir;
-  if (!GkEdgeEvalDir(p, &ref, &point, &dir)) return false;
+  // The point is the one found; the direction the kernel's there, 0 where a degenerate path
+  // (one point, coincident vertices, a zero ellipse) has none.
+  GkPoint at, dir;
+  const bool turned = GkEdgeEvalDir(p, &ref, &at, &dir) && std::isfinite(dir.x) && std::isfinite(dir.y) &&
+                      (dir.x != 0.0 || dir.y != 0.0);
   *px = point.x;
   *py = point.y;
-  *angle = std::atan2(dir.y, dir.x);
+  *angle = turned ? std::atan2(dir.y, dir.x) : 0.0;
   if (span) *span = found.span;
   if (param) *param = found.param;
   return true;

@@ -138,7 +138,7 @@ bool CheckOffsetResult(const CCadEntity& region, const GkRegion* source, const G
 
 GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool collector, int* attempts) {
   if (attempts) *attempts = 0;
-  if (region.GetType() != KIND_REGION) return nullptr;
+  if (region.GetType() != KIND_REGION || !std::isfinite(d)) return nullptr;
   GkRegionOwner source;
   {
     const GkEdgeListOwner edges = BoundaryEdges(region);
@@ -169,7 +169,7 @@ GkRegionListOwner OffsetRegionContours(const CCadEntity& region, double d, bool 
 }
 
 bool OffsetRegion(const CCadEntity& region, CRBKCurves& target, double d, int mode, bool collector) {
-  if (region.GetType() != KIND_REGION) return false;
+  if (region.GetType() != KIND_REGION || !std::isfinite(d)) return false;
   if (std::fabs(d) < 1e-7) {
     if (mode == 1) {
       target.AddCopy(region, nullptr, CRBKCurves::kCurrentLayer);

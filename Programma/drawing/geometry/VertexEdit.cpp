@@ -309,9 +309,14 @@ int InsertRegionPoint(CCadEntity& e, CPoint2D p) {
 
 int DeleteVertex(CCadEntity& e, int i) {
   if (!CanDeleteVertex(e)) return 0;
-  if (e.GetType() == KIND_REGION)
+  if (e.GetType() == KIND_REGION) {
+    // The loop that loses the vertex keeps three sides, whatever the other loops have.
+    int island = -1, offset = 0;
+    GkEdge* loop = nullptr;
+    if (!e.FindRegionVertexPath(i, &island, &loop, &offset) || e.GetPathSegmentCount(loop) <= 3) return 0;
     return EditRegionIfValid(e,
                              [i](CCadEntity& r, bool validate) { return r.RemoveRegionVertex(i, validate); });
+  }
   if (e.GetType() == KIND_POLYLINE) {
     GkEdge* path = e.GetPath(1);
     GkPolyPart* part = SinglePolyPart(path);

@@ -109,6 +109,7 @@ void CShapeRecordList::AddChar(int character, double x, double y, double angle) 
 
 void CShapeRecordList::RemoveAll() {
   m_records.clear();
+  m_nDashSteps = 0;
   m_origin = CPoint2D(0.0, 0.0, 0);
 }
 
@@ -266,7 +267,7 @@ void CShapeRecordList::BeginDashWalk(double x, double y, int16_t colour) {
 template <class Span, class Boundary>
 void CShapeRecordList::Walk(double total, Span span, Boundary boundary) {
   double pos = 0.0;
-  if (m_dDashDone > 1e-7) {
+  if (!DashesSpent() && m_dDashDone > 1e-7) {
     const int idx = NextDash();
     const double rest = DashLength(idx) - m_dDashDone;
     if (rest > total) {
@@ -280,7 +281,7 @@ void CShapeRecordList::Walk(double total, Span span, Boundary boundary) {
     m_dDashDone = 0.0;
     m_nDashIndex = idx;
   }
-  while (DashLength(NextDash()) < total - pos) {
+  while (!DashesSpent() && DashLength(NextDash()) < total - pos) {
     const int idx = NextDash();
     const double len = DashLength(idx);
     span(pos, pos + len, idx, false);
@@ -288,8 +289,16 @@ void CShapeRecordList::Walk(double total, Span span, Boundary boundary) {
     pos += len;
     m_dDashDone = 0.0;
     m_nDashIndex = idx;
+    ++m_nDashSteps;
   }
   const int idx = NextDash();
+  if (DashesSpent()) {
+    // The rest of the path solid: DashDown holds the pen down and DashOffset gives 0 from here.
+    boundary(pos, idx);
+    if (total - pos > 0.0) span(pos, total, idx, false);
+    m_dDashDone = 0.0;
+    return;
+  }
   if (total - pos > 0.0 || DashLength(idx) <= 0.0) span(pos, total, idx, false);
   m_dDashDone = total - pos;
 }

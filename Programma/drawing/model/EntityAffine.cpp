@@ -125,7 +125,7 @@ void TransformTextData(CCadEntity& e, CTextData& data, const CTransform2D& t) {
     d -= kTextPi;
     NormalizeAngleToRange(d, -kTextPi, kTextPi);
   }
-  style.m_fObliqueAngle = static_cast<float>(-d);
+  style.m_fObliqueAngle = CTextStyle::HeldObliqueAngle(-d);
   // Laying out fits code 0 by height and code 1 by width factor, keeps code 6, and writes the
   // natural width for the others, whose width factor then takes the ratio. A text of natural
   // width 0 keeps its width factor.

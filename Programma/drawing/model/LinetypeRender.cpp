@@ -55,6 +55,12 @@ bool CCadEntity::DrawDashed(CRenderContext& ctx, const CLinetypeDef& lt) {
     m_pDashCache->Draw(ctx, this);
     return true;
   }
+  // A pattern shorter than a pixel shows as a solid line: the plain entity, no cache.
+  if (!lt.m_bSolid && lt.m_Symbols.empty() && ctx.m_pMapping) {
+    const double k = m_fLinetypeScale * ctx.m_dDrawingFactor / ctx.m_dMmPerUnit * ctx.m_dScale;
+    if (std::fabs(k * lt.m_dScale * lt.m_dPatternLength) < std::fabs(ctx.m_pMapping->PixelsToLengthX(1)))
+      return false;
+  }
   m_pDashCache = std::make_unique<CShapeRecordList>();
   BuildDashCache(ctx, lt);
   if (!AddLinetypeSymbols(ctx, lt)) {
@@ -150,8 +156,11 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt)
     const double start = ratio * item.m_dOffset, size = ratio * item.m_dScale;
     double spacing = ratio * item.m_dSpacing;
     if (spacing > 0.0) spacing = std::max({spacing, pixel, kMinSymbolStep});
+    // False once the list has laid all the symbols it may.
     auto place = [&](double x, double y, double angle) {
+      if (!list.TakeDashStep()) return false;
       item.m_pSymbol->AddFittedShapesRotated(list, x, y, size, angle, 0.0, 0.0);
+      return true;
     };
     switch (m_nKind) {
       case KIND_LINE: {
@@ -162,9 +171,8 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt)
         const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
         const double angle = item.m_dAngle + (item.m_bAlign ? std::atan2(uy, ux) : 0.0);
         for (double t = start; t <= len; t += spacing) {
-          place(a.x + t * ux, a.y + t * uy, angle);
           // A spacing of 0 or less would place symbols forever: one symbol only.
-          if (!(spacing > 0.0)) break;
+          if (!place(a.x + t * ux, a.y + t * uy, angle) || !(spacing > 0.0)) break;
         }
         break;
       }
@@ -173,9 +181,10 @@ bool CCadEntity::AddLinetypeSymbols(CRenderContext& ctx, const CLinetypeDef& lt)
         double r = 0.0;
         if (!GkArcGetCentre(m_pPath.get(), &c) || !GkArcGetRadius(m_pPath.get(), &r) || r < 1e-7) break;
         for (double a = start / r; a < kTwoPi; a += spacing / r) {
-          place(c.x + r * std::cos(a), c.y + r * std::sin(a),
-                item.m_dAngle + (item.m_bAlign ? a + kQuarterTurn : 0.0));
-          if (!(spacing > 0.0)) break;
+          if (!place(c.x + r * std::cos(a), c.y + r * std::sin(a),
+                     item.m_dAngle + (item.m_bAlign ? a + kQuarterTurn : 0.0)) ||
+              !(spacing > 0.0))
+            break;
         }
         break;
       }
@@ -208,6 +217,7 @@ void CCadEntity::PlaceSymbolsAlongPath(GkEdge* path, const CLinetypeSymbolItem& 
   for (const CSegment2D& s : SegmentsOf(*this, path)) {
     const double len = s.GetLength();
     while (pos <= before + len + 1e-7) {
+      if (!m_pDashCache->TakeDashStep()) return;
       const double d = pos - before;
       double x = s.endX, y = s.endY;
       s.PointAtDistance(d, &x, &y);

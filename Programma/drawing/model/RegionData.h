@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "drawing/model/CadEntity.h"
+#include "drawing/model/Extents2D.h"
 #include "drawing/model/Point2D.h"
 
 class CRBKCurves;
@@ -66,6 +68,13 @@ class CRegionData : public CEntityData {
   double m_dHatchAngle = 0.0;
   // Hatch lines in world coordinates; derived, never copied or stored.
   std::unique_ptr<CShapeRecordList> m_pHatchCache;
+  // What the hatch cache was laid for: the world box its lines cover, the pixel size of that
+  // pass, the pattern lines drawn as a fill (closer than a pixel), and whether it left anything
+  // out of the whole region (then a pass at another zoom or out of the box lays it again).
+  CExtents2D m_hatchCacheBox;
+  double m_dHatchCachePixel = 0.0;
+  std::vector<int> m_hatchFilledLines;
+  bool m_bHatchCachePartial = false;
   // Closed polylines (kind 6); made on first use.
   std::unique_ptr<CRBKCurves> m_pIslands;
 };

@@ -47,6 +47,84 @@ CPoint2D Rotated(double x, double y, double angle) {
   return CPoint2D(x * c - y * s, x * s + y * c);
 }
 
+// Lines of one hatch family closer than a pixel are laid up to this many; more are drawn as a fill.
+constexpr double kMaxHatchLines = 4096;
+// Stamps of one symbol pattern in one pass at most.
+constexpr int kMaxStamps = 1 << 16;
+
+// The world length of one pixel of the pass.
+double PixelLength(const CRenderContext& ctx) {
+  return ctx.m_pMapping ? std::fabs(ctx.m_pMapping->PixelsToLengthX(1)) : 0.0;
+}
+
+// The part of the world the pass can show: its visible extents, else its device's rectangle; all
+// zeros when neither is known.
+CExtents2D ViewWorld(const CRenderContext& ctx) {
+  CExtents2D view;
+  if (ctx.m_pVisibleExtents) {
+    view = *ctx.m_pVisibleExtents;
+  } else if (ctx.m_pMapping && ctx.m_pDC && ctx.m_pDC->device()) {
+    const CWorldToPixel& map = *ctx.m_pMapping;
+    view.Set(map.ToWorldX(0), map.ToWorldY(0), map.ToWorldX(ctx.m_pDC->device()->width()),
+             map.ToWorldY(ctx.m_pDC->device()->height()));
+  }
+  return view;
+}
+
+// The area within reach of the pass: the region's extents (grown by `margin`) cut to the view grown
+// by its own size, so that a pan of up to a view's width stays inside.
+CExtents2D AreaInView(const CRenderContext& ctx, CExtents2D ext, double margin) {
+  ext.Inflate(margin, margin);
+  CExtents2D view = ViewWorld(ctx);
+  if (view.IsZero() || !view.IsFinite()) return ext;
+  view.Inflate(std::fabs(view.Width()), std::fabs(view.Height()));
+  CExtents2D out;
+  if (!out.Intersect(ext, view)) return CExtents2D();
+  return out;
+}
+
+// The range [lo, hi] of the box's corners measured from `from` along the unit direction.
+void ProjectBox(const CExtents2D& box, CPoint2D from, CPoint2D dir, double* lo, double* hi) {
+  *lo = HUGE_VAL;
+  *hi = -HUGE_VAL;
+  for (double x : {box.left, box.right})
+    for (double y : {box.bottom, box.top}) {
+      const double t = (x - from.x) * dir.x + (y - from.y) * dir.y;
+      *lo = std::min(*lo, t);
+      *hi = std::max(*hi, t);
+    }
+}
+
+// The whole steps k with lo <= k * step <= hi (step > 0), as a first and last; none when last < first.
+void StepRange(double lo, double hi, double step, double* first, double* last) {
+  *first = std::ceil(lo / step);
+  *last = std::floor(hi / step);
+}
+
+// Cuts the segment a-b to the box (Liang-Barsky); false when nothing of it lies inside.
+bool ClipToBox(CPoint2D& a, CPoint2D& b, const CExtents2D& box) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const CPoint2D from = a;
+  a = CPoint2D(from.x + t0 * dx, from.y + t0 * dy);
+  b = CPoint2D(from.x + t1 * dx, from.y + t1 * dy);
+  return true;
+}
+
 }  // namespace
 
 void XorSelectionPattern(CRenderContext& ctx, const CPixelRect& r, uint32_t colour) {
@@ -126,6 +204,45 @@ bool RenderSymbolStamp(CRenderContext& ctx, const CCadEntity& e, CSymbol& symbol
   out.size = render.size * render.zoom;
   out.key = render.keyColor;
   return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Scale, spacing, shift, origin and direction of one pattern line family in world units.
+struct LineFamily {
+  double s = 1.0;
+  double spacing = 0.0;
+  double shift = 0.0;
+  CPoint2D origin;
+  double angle = 0.0;
+  CPoint2D dir;
+  CPoint2D normal;
+};
+
+LineFamily MakeFamily(const CCadEntity& e, const CRegionData& data, const CRenderContext& ctx,
+                      const CHatchStyle& style, const CHatchLine& line) {
+  LineFamily f;
+  f.s = e.m_fLinetypeScale * line.m_Linetype.m_dScale * data.m_dHatchScale * ctx.m_dDrawingFactor *
+        style.m_dScale / ctx.m_dMmPerUnit * ctx.m_dScale;
+  // Closer lines are raised to the minimum rather than walked.
+  f.spacing = AtLeast(f.s * line.m_dSpacing, kMinHatchSpacing, line.m_dSpacing);
+  f.shift = f.s * line.m_dShift;
+  const double a0 = data.m_dHatchAngle + style.m_dAngle;
+  f.origin = CPoint2D(f.s * line.m_dOriginX, f.s * line.m_dOriginY);
+  if (std::fabs(a0) > 1e-7) f.origin = Rotated(f.origin.x, f.origin.y, a0);
+  f.angle = a0 + line.m_dAngle;
+  f.dir = CPoint2D(std::cos(f.angle), std::sin(f.angle));
+  f.normal = CPoint2D(-f.dir.y, f.dir.x);
+  return f;
+}
+
+// Position along the line of line i of a family whose lines shift by `shift`, folded into one
+// pattern length.
+double ShiftAlong(int i, double shift, double patternLength) {
+  const double q = i * shift;
+  return std::fabs(patternLength) > 1e-6 ? q - std::trunc(q / patternLength) * patternLength : q;
 }
 
 }  // namespace
@@ -261,9 +378,52 @@ void CCadEntity::DrawRegionHatch(CRenderContext& ctx) {
     data->m_nFillColor = fill;
     data->m_nTransparency = transparency;
   }
+  // A cache that left lines out is laid again once the pass shows what it left out: another zoom,
+  // or a view beyond its box.
+  const double pixel = PixelLength(ctx);
+  const CExtents2D ext = GetExtents();
+  CExtents2D box = AreaInView(ctx, ext, 0.0);
+  if (data->m_pHatchCache && data->m_bHatchCachePartial) {
+    CExtents2D shown;
+    const bool seen = shown.Intersect(ext, ViewWorld(ctx));
+    if (pixel < 0.5 * data->m_dHatchCachePixel || pixel > 2.0 * data->m_dHatchCachePixel ||
+        (seen && !data->m_hatchCacheBox.ContainsRect(shown)))
+      data->FreeHatchCache();
+  }
   if (!data->m_pHatchCache) {
     data->m_pHatchCache = std::make_unique<CShapeRecordList>();
-    for (const CHatchLine& line : style->m_Lines) BuildHatchLines(ctx, *style, line);
+    data->m_hatchCacheBox = box;
+    data->m_dHatchCachePixel = pixel;
+    data->m_hatchFilledLines.clear();
+    data->m_bHatchCachePartial = box.Width() < ext.Width() || box.Height() < ext.Height();
+    for (size_t i = 0; i < style->m_Lines.size(); ++i) {
+      const CHatchLine& line = style->m_Lines[i];
+      // Many lines closer than a pixel would fill the region anyway: it is filled in their colour.
+      const double spacing = std::fabs(MakeFamily(*this, *data, ctx, *style, line).spacing);
+      if (spacing < pixel && std::hypot(box.Width(), box.Height()) > kMaxHatchLines * spacing) {
+        data->m_hatchFilledLines.push_back(static_cast<int>(i));
+        data->m_bHatchCachePartial = true;
+        continue;
+      }
+      BuildHatchLines(ctx, *style, line);
+    }
+  }
+  if (!data->m_hatchFilledLines.empty()) {
+    if (!clip) {
+      clip = true;
+      ctx.SaveDC();
+      SetRegionClipPath(ctx);
+    }
+    const int16_t fill = data->m_nFillColor;
+    const uint8_t transparency = data->m_nTransparency;
+    for (int i : data->m_hatchFilledLines) {
+      if (i >= static_cast<int>(style->m_Lines.size())) continue;
+      data->m_nFillColor = style->m_Lines[static_cast<size_t>(i)].m_nColor;
+      data->m_nTransparency = 0;
+      DrawRegionSolid(ctx, true);
+    }
+    data->m_nFillColor = fill;
+    data->m_nTransparency = transparency;
   }
   if (ctx.m_crForced == kNoColor) {
     ctx.m_crEntity = ctx.GetEntityColor(*this);
@@ -296,97 +456,64 @@ CPoint2D CCadEntity::GetHatchStartPoint(double patternLength, double spacing, do
   return CPoint2D(originX + back.x, originY + back.y);
 }
 
-namespace {
-
-// Scale, spacing, shift, origin and direction of one pattern line family in world units.
-struct LineFamily {
-  double s = 1.0;
-  double spacing = 0.0;
-  double shift = 0.0;
-  CPoint2D origin;
-  double angle = 0.0;
-  CPoint2D dir;
-  CPoint2D normal;
-};
-
-LineFamily MakeFamily(const CCadEntity& e, const CRegionData& data, const CRenderContext& ctx,
-                      const CHatchStyle& style, const CHatchLine& line) {
-  LineFamily f;
-  f.s = e.m_fLinetypeScale * line.m_Linetype.m_dScale * data.m_dHatchScale * ctx.m_dDrawingFactor *
-        style.m_dScale / ctx.m_dMmPerUnit * ctx.m_dScale;
-  // Closer lines are raised to the minimum rather than walked.
-  f.spacing = AtLeast(f.s * line.m_dSpacing, kMinHatchSpacing, line.m_dSpacing);
-  f.shift = f.s * line.m_dShift;
-  const double a0 = data.m_dHatchAngle + style.m_dAngle;
-  f.origin = CPoint2D(f.s * line.m_dOriginX, f.s * line.m_dOriginY);
-  if (std::fabs(a0) > 1e-7) f.origin = Rotated(f.origin.x, f.origin.y, a0);
-  f.angle = a0 + line.m_dAngle;
-  f.dir = CPoint2D(std::cos(f.angle), std::sin(f.angle));
-  f.normal = CPoint2D(-f.dir.y, f.dir.x);
-  return f;
-}
-
-// Position along the line of line i of a family whose lines shift by `shift`, folded into one
-// pattern length.
-double ShiftAlong(int i, double shift, double patternLength) {
-  const double q = i * shift;
-  return std::fabs(patternLength) > 1e-6 ? q - std::trunc(q / patternLength) * patternLength : q;
-}
-
-}  // namespace
-
 void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line) {
   CRegionData* data = GetRegionData();
   if (!data || !data->m_pHatchCache) return;
   CShapeRecordList& cache = *data->m_pHatchCache;
   cache.AddPen(line.m_nColor, line.m_nLineweight);
   const CExtents2D ext = GetExtents();
+  // Lines are laid over the cache's box only (the whole region unless the pass set a smaller one).
+  CExtents2D box = data->m_hatchCacheBox.IsZero() ? ext : data->m_hatchCacheBox;
+  box.Inflate(g_dDrawingTolerance, g_dDrawingTolerance);
   const double length = 10.0 * std::max(ext.Width(), ext.Height());
   const LineFamily f = MakeFamily(*this, *data, ctx, style, line);
   const double patternLength = f.s * line.m_Linetype.m_dPatternLength;
+  // A pattern shorter than a pixel shows as solid lines.
+  const bool solid = line.m_Linetype.m_bSolid || std::fabs(patternLength) < PixelLength(ctx);
   const CPoint2D start =
       GetHatchStartPoint(patternLength, f.spacing, f.origin.x, f.origin.y, f.shift, f.angle);
   const CPoint2D d(length * f.dir.x, length * f.dir.y);
-  // No line further than this from the start can meet the region: a guard on top of the empty
-  // line that ends each direction.
-  const double reach = ext.Width() + ext.Height() + std::fabs(f.spacing);
+  double lo = 0.0, hi = 0.0, first = 0.0, last = -1.0;
+  ProjectBox(box, start, f.normal, &lo, &hi);
+  const double spacing = std::fabs(f.spacing);
+  StepRange(lo, hi, spacing, &first, &last);
+  const double sign = f.spacing < 0.0 ? -1.0 : 1.0;
   const double g = g_dDrawingTolerance;
-  for (int step : {1, -1}) {
-    for (int i = step > 0 ? 0 : -1; std::fabs(i * f.spacing) <= reach; i += step) {
-      const double u = ShiftAlong(i, f.shift, patternLength), v = i * f.spacing;
-      CPoint2D base(start.x + u * f.dir.x + v * f.normal.x, start.y + u * f.dir.y + v * f.normal.y);
-      CPointList crossings;
-      for (int attempt = 0; attempt < kHatchTries; ++attempt) {
-        CCadEntity probe(-1);
-        probe.SetLinePath(base.x + d.x, base.y + d.y, base.x - d.x, base.y - d.y);
-        probe.m_nKind = KIND_LINE;
-        crossings.RemoveAll();
-        IntersectEntities(*this, probe, crossings);
-        crossings.RemoveClosePoints(1e-7);
-        if (crossings.GetSize() % 2 == 0) break;
-        // Through a vertex: move off it and try again.
-        base.x += g;
-        base.y += 0.5678 * g;
-      }
-      const int n = crossings.GetSize();
-      if (n == 0) break;
-      if (n % 2 != 0) continue;
-      const CPoint2D far(base.x + d.x, base.y + d.y);
-      std::vector<CPoint2D> points;
-      for (int k = 0; k < n; ++k) points.push_back(*crossings.GetAt(k));
-      std::stable_sort(points.begin(), points.end(), [&](const CPoint2D& a, const CPoint2D& b) {
-        return std::hypot(a.x - far.x, a.y - far.y) < std::hypot(b.x - far.x, b.y - far.y);
-      });
-      for (int k = 0; k + 1 < n; k += 2) {
-        const CPoint2D& a = points[k];
-        const CPoint2D& b = points[k + 1];
-        if (line.m_Linetype.m_bSolid) {
-          cache.AddLine(a.x, a.y, b.x, b.y, kShapeKeepPen);
-        } else {
-          // The phase keeps the dashes of every piece aligned to the line's base point.
-          const double phase = (base.x - b.x) * f.dir.x + (base.y - b.y) * f.dir.y;
-          cache.AddDashedLineWithPhase(b.x, b.y, a.x, a.y, &line.m_Linetype, f.s, kShapeKeepPen, phase);
-        }
+  for (double j = first; j <= last; j += 1.0) {
+    // Line numbers count along the family's own spacing, whose sign may point the other way.
+    const int i = static_cast<int>(sign * j);
+    const double u = ShiftAlong(i, f.shift, patternLength), v = i * f.spacing;
+    CPoint2D base(start.x + u * f.dir.x + v * f.normal.x, start.y + u * f.dir.y + v * f.normal.y);
+    CPointList crossings;
+    for (int attempt = 0; attempt < kHatchTries; ++attempt) {
+      CCadEntity probe(-1);
+      probe.SetLinePath(base.x + d.x, base.y + d.y, base.x - d.x, base.y - d.y);
+      probe.m_nKind = KIND_LINE;
+      crossings.RemoveAll();
+      IntersectEntities(*this, probe, crossings);
+      crossings.RemoveClosePoints(1e-7);
+      if (crossings.GetSize() % 2 == 0) break;
+      // Through a vertex: move off it and try again.
+      base.x += g;
+      base.y += 0.5678 * g;
+    }
+    const int n = crossings.GetSize();
+    if (n == 0 || n % 2 != 0) continue;
+    const CPoint2D far(base.x + d.x, base.y + d.y);
+    std::vector<CPoint2D> points;
+    for (int k = 0; k < n; ++k) points.push_back(*crossings.GetAt(k));
+    std::stable_sort(points.begin(), points.end(), [&](const CPoint2D& a, const CPoint2D& b) {
+      return std::hypot(a.x - far.x, a.y - far.y) < std::hypot(b.x - far.x, b.y - far.y);
+    });
+    for (int k = 0; k + 1 < n; k += 2) {
+      CPoint2D a = points[k], b = points[k + 1];
+      if (!ClipToBox(a, b, box)) continue;
+      if (solid) {
+        cache.AddLine(a.x, a.y, b.x, b.y, kShapeKeepPen);
+      } else {
+        // The phase keeps the dashes of every piece aligned to the line's base point.
+        const double phase = (base.x - b.x) * f.dir.x + (base.y - b.y) * f.dir.y;
+        cache.AddDashedLineWithPhase(b.x, b.y, a.x, a.y, &line.m_Linetype, f.s, kShapeKeepPen, phase);
       }
     }
   }
@@ -394,12 +521,34 @@ void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, 
 
 namespace {
 
-// The stamping area: the extents inflated by twice the stamp size, and how far rows reach.
-CExtents2D StampArea(CCadEntity& e, double size, double* reach) {
-  CExtents2D area = e.GetExtents();
-  area.Inflate(2.0 * size, 2.0 * size);
-  *reach = 0.8 * std::max(area.Width(), area.Height());
-  return area;
+// Calls stamp(x, y) at the grid points start + (u0(j) + first + k * step) * dir + j * rowStep * normal
+// that lie in the area, for whole j and k, the area walked only where it lies (not the whole grid),
+// and at most kMaxStamps times. A step of 0 places one point per row.
+template <class Shift, class Stamp>
+void WalkGrid(const CExtents2D& area, CPoint2D start, CPoint2D dir, CPoint2D normal, double rowStep, Shift u0,
+              double first, double step, Stamp stamp) {
+  if (area.IsZero() || !(std::fabs(rowStep) > 0.0)) return;
+  double lo = 0.0, hi = 0.0, jFirst = 0.0, jLast = -1.0;
+  ProjectBox(area, start, normal, &lo, &hi);
+  StepRange(lo, hi, std::fabs(rowStep), &jFirst, &jLast);
+  const double sign = rowStep < 0.0 ? -1.0 : 1.0;
+  int stamps = 0;
+  for (double jj = jFirst; jj <= jLast; jj += 1.0) {
+    const int j = static_cast<int>(sign * jj);
+    const double shift = u0(j) + first, p = j * rowStep;
+    const CPoint2D row(start.x + shift * dir.x + p * normal.x, start.y + shift * dir.y + p * normal.y);
+    double kFirst = 0.0, kLast = 0.0;
+    if (step > 0.0) {
+      ProjectBox(area, row, dir, &lo, &hi);
+      StepRange(lo, hi, step, &kFirst, &kLast);
+    }
+    for (double k = kFirst; k <= kLast; k += 1.0) {
+      const double x = row.x + k * step * dir.x, y = row.y + k * step * dir.y;
+      if (!area.ContainsPoint(x, y)) continue;
+      if (++stamps > kMaxStamps) return;
+      stamp(x, y);
+    }
+  }
 }
 
 }  // namespace
@@ -423,29 +572,22 @@ void CCadEntity::DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& 
   if (!RenderSymbolStamp(ctx, *this, *pattern.m_pSymbol, size, rotation, pattern.m_nColor,
                          pattern.m_nLineweight, stamp))
     return;
-  double reach = 0.0;
-  const CExtents2D area = StampArea(*this, size, &reach);
+  const CExtents2D area = AreaInView(ctx, GetExtents(), 2.0 * size);
   const CPoint2D dir(std::cos(rowAngle), std::sin(rowAngle)), normal(-dir.y, dir.x);
-  // The walk along a row takes the step's magnitude: a negative spacing still ends.
-  const double step = std::fabs(dx);
   const int w = stamp.image.width(), h = stamp.image.height(), t = stamp.size;
-  for (int sign : {1, -1}) {
-    for (int j = sign > 0 ? 0 : -1;; j += sign) {
-      const double p = j * dy;
-      if (std::fabs(p) > reach) break;
-      const double q = j * shear;
-      const double u0 = q - std::trunc(q / dx) * dx;
-      const CPoint2D row(start.x + u0 * dir.x + p * normal.x, start.y + u0 * dir.y + p * normal.y);
-      for (double u = 0.0; u < reach; u += step) {
-        for (int side = 0; side < (u > 1e-7 ? 2 : 1); ++side) {
-          const double along = side == 0 ? u : -u;
-          const double x = row.x + along * dir.x, y = row.y + along * dir.y;
-          if (area.ContainsPoint(x, y))
-            DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t, stamp.key);
-        }
-      }
-    }
-  }
+  // Stamps closer than a pixel would not show apart.
+  const double step = std::max(std::fabs(dx), PixelLength(ctx));
+  const double rowStep = AtLeast(dy, PixelLength(ctx), dy);
+  WalkGrid(
+      area, start, dir, normal, rowStep,
+      [&](int j) {
+        const double q = j * shear;
+        return q - std::trunc(q / dx) * dx;
+      },
+      0.0, step,
+      [&](double x, double y) {
+        DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t, stamp.key);
+      });
 }
 
 void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style,
@@ -467,28 +609,16 @@ void CCadEntity::DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle&
     if (!RenderSymbolStamp(ctx, *this, *item.m_pSymbol, size, rotation, line.m_nColor, line.m_nLineweight,
                            stamp))
       continue;
-    double reach = 0.0;
-    const CExtents2D area = StampArea(*this, size, &reach);
+    const CExtents2D area = AreaInView(ctx, GetExtents(), 2.0 * size);
     // A repeat of 0 or less places one symbol per line.
-    const double step = repeat > 1e-7 ? std::max(repeat, pixel) : reach;
+    const double step = repeat > 1e-7 ? std::max(repeat, pixel) : 0.0;
     const int w = stamp.image.width(), h = stamp.image.height(), t = stamp.size;
-    for (int sign : {1, -1}) {
-      for (int j = sign > 0 ? 0 : -1;; j += sign) {
-        const double p = j * f.spacing;
-        if (std::fabs(p) > reach) break;
-        const double u0 = ShiftAlong(j, f.shift, repeat);
-        const CPoint2D row(start.x + u0 * f.dir.x + p * f.normal.x, start.y + u0 * f.dir.y + p * f.normal.y);
-        for (double u = 0.0; u < reach; u += step) {
-          for (int side = 0; side < (u > 1e-7 ? 2 : 1); ++side) {
-            const double along = side == 0 ? first + u : first - u;
-            const double x = row.x + along * f.dir.x, y = row.y + along * f.dir.y;
-            if (area.ContainsPoint(x, y))
-              DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t,
-                                   stamp.key);
-          }
-        }
-      }
-    }
+    WalkGrid(
+        area, start, f.dir, f.normal, AtLeast(f.spacing, pixel, f.spacing),
+        [&](int j) { return ShiftAlong(j, f.shift, repeat); }, first, step,
+        [&](double x, double y) {
+          DrawTransparentImage(ctx, x, y, stamp.image, stamp.anchorX, stamp.anchorY, w, h, t, t, stamp.key);
+        });
   }
 }
 

@@ -123,6 +123,13 @@ class CShapeRecordList {
   void ExportToDxf(IShapeDxfWriter& writer, uint16_t defaultColour, const CTextStyle* style) const;
 
   double GetPatternLength() const { return m_dPatternLength; }
+
+  // Dash steps and symbols one list lays at most; past them a walk goes on solid and no more
+  // symbols are placed, so that a long path or a fine pattern cannot take unbounded memory.
+  static constexpr int64_t kMaxDashSteps = 1 << 17;
+  bool DashesSpent() const { return m_nDashSteps >= kMaxDashSteps; }
+  // Counts one symbol (or dash step) laid; false when the list has laid all it may.
+  bool TakeDashStep() { return m_nDashSteps++ < kMaxDashSteps; }
   const CPointList& GetDashes() const { return m_dashes; }
 
  private:
@@ -133,8 +140,8 @@ class CShapeRecordList {
   // Emits the piece of a pen-down dash between two walked boundary points (offset walks).
   void EmitOffsetPiece(double x, double y, bool down);
   double DashLength(int index) const { return m_dashes.GetAt(index)->x; }
-  bool DashDown(int index) const { return m_dashes.GetAt(index)->flag != 0; }
-  double DashOffset(int index) const { return m_dashes.GetAt(index)->y; }
+  bool DashDown(int index) const { return DashesSpent() || m_dashes.GetAt(index)->flag != 0; }
+  double DashOffset(int index) const { return DashesSpent() ? 0.0 : m_dashes.GetAt(index)->y; }
   int NextDash() const { return (m_nDashIndex + 1) % m_dashes.GetSize(); }
   // Walks `total` along one piece: span(from, to, dash, continues) for each covered part of a
   // pen-down dash, boundary(at, dash) at each dash end within the piece.
@@ -153,6 +160,7 @@ class CShapeRecordList {
   int16_t m_nWalkColor = -1;
   CPointList m_dashes;
   double m_dPatternLength = 0.0;
+  int64_t m_nDashSteps = 0;
   int32_t m_nSavedPenStyle = 0;
   // Flag 0 until the first point is added.
   CPoint2D m_origin{0.0, 0.0, 0};

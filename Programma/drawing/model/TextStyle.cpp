@@ -31,10 +31,15 @@ platform::EReadStatus CTextStyle::Read(platform::CBinaryStream& file, bool inTab
   s.m_bBackwards = platform::ReadUInt8(file);
   s.m_bUpsideDown = platform::ReadUInt8(file);
   s.m_fWidthFactor = platform::ReadFloat(file);
-  s.m_fObliqueAngle = platform::ReadFloat(file);
+  s.m_fObliqueAngle = HeldObliqueAngle(platform::ReadFloat(file));
   if (inTable) s.m_strName = ReadStringFromFile(file);
   *this = s;
   return platform::EReadStatus::ok;
+}
+
+float CTextStyle::HeldObliqueAngle(double radians) {
+  if (!std::isfinite(radians)) return 0.0f;
+  return static_cast<float>(std::clamp(radians, -kMaxObliqueAngle, kMaxObliqueAngle));
 }
 
 bool CTextStyle::LoadFromFile(const std::string& path) {

@@ -18,6 +18,11 @@ class CBinaryStream;
 
 class CTextStyle {
  public:
+  // The widest slant a style draws (60 degrees either way), in radians.
+  static constexpr double kMaxObliqueAngle = 1.0471975511965976;
+  // The angle (radians) held within +-kMaxObliqueAngle; a value that is not finite gives 0.
+  static float HeldObliqueAngle(double radians);
+
   CTextStyle() = default;
   virtual ~CTextStyle() = default;
   CTextStyle(const CTextStyle&) = default;

@@ -292,3 +292,98 @@ TEST(DxfCorpus, EveryFileReadsAsThePeerReadsItAndOurOutputReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Insertion x and y, height and reference width of each model space MTEXT as the peer reads it.
+std::vector<std::array<double, 4>> PeerMTexts(const std::string& python, const std::string& path) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('MTEXT'):\n"
+      "  print(e.dxf.insert[0], e.dxf.insert[1], e.dxf.char_height, e.dxf.get('width', 0.0))\n";
+  std::vector<std::array<double, 4>> out;
+  FILE* pipe = popen((python + " -c " + Quote(script) + " " + Quote(path) + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  for (std::array<double, 4> m; std::fscanf(pipe, "%lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3]) == 4;)
+    out.push_back(m);
+  pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+// An MTEXT of a current file ends its own groups at its embedded object (group 101), whose points and
+// sizes are not the text's: position, height and reference width as the peer reads them.
+TEST(DxfCorpus, MTextsEndAtTheirEmbeddedObject) {
+  const std::string python = PeerPython();
+  if (python.empty()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  testsupport::ScratchFolder folder;
+  const dxftest::Groups header = {{9, "$ACADVER"}, {1, "AC1021"}};
+  const dxftest::Groups handMade = {{0, "MTEXT"},
+                                    {5, "A1"},
+                                    {100, "AcDbEntity"},
+                                    {8, "0"},
+                                    {100, "AcDbMText"},
+                                    {10, "3.5"},
+                                    {20, "-4"},
+                                    {30, "0"},
+                                    {40, "2"},
+                                    {41, "40"},
+                                    {71, "1"},
+                                    {1, "first"},
+                                    {101, "Embedded Object"},
+                                    {70, "1"},
+                                    {10, "1"},
+                                    {20, "0"},
+                                    {30, "0"},
+                                    {11, "7"},
+                                    {21, "8"},
+                                    {31, "0"},
+                                    {40, "80"},
+                                    {41, "0"},
+                                    {42, "12"},
+                                    {43, "3"},
+                                    {71, "2"},
+                                    {72, "1"},
+                                    {44, "40"},
+                                    {45, "0"},
+                                    {73, "0"},
+                                    {74, "0"},
+                                    {46, "0"},
+                                    {0, "MTEXT"},
+                                    {5, "A2"},
+                                    {100, "AcDbEntity"},
+                                    {8, "0"},
+                                    {100, "AcDbMText"},
+                                    {10, "-20"},
+                                    {20, "5"},
+                                    {30, "0"},
+                                    {40, "0.5"},
+                                    {41, "0"},
+                                    {1, "second"},
+                                    {101, "Embedded Object"},
+                                    {70, "1"},
+                                    {10, "9"},
+                                    {20, "9"},
+                                    {40, "99"}};
+  const std::string made = folder.File("mtext2007.dxf");
+  testsupport::WriteText(made, dxftest::Text(dxftest::File({}, handMade, header)));
+  for (const std::string& path : {testsupport::DataPath("dxf/netdxf/sample_head.dxf"), made}) {
+    SCOPED_TRACE(path);
+    const auto peer = PeerMTexts(python, path);
+    ASSERT_FALSE(peer.empty());
+    platform::ScopedMessageRecorder rec;
+    dxftest::Drawing d;
+    ASSERT_EQ(DxfLoadFile(d.h, 0, path, nullptr), 1);
+    std::vector<DxfText> ours;
+    for (const dxftest::Entity& e : dxftest::Entities(d.h))
+      if (e.header.kind == DXF_ENT_MTEXT) ours.push_back(std::get<DxfText>(e.body));
+    ASSERT_EQ(ours.size(), peer.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_DOUBLE_EQ(ours[i].insertion.x, peer[i][0]) << i;
+      EXPECT_DOUBLE_EQ(ours[i].insertion.y, peer[i][1]) << i;
+      EXPECT_DOUBLE_EQ(ours[i].height, peer[i][2]) << i;
+      EXPECT_DOUBLE_EQ(ours[i].widthFactor, peer[i][3]) << i;
+    }
+  }
+}

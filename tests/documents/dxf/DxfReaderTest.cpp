@@ -700,3 +700,19 @@ TEST(DxfReader, LossesAreCountedByCause) {
 }
 
 }  // namespace
+
+// A text line cut at the reader's limit inside a UTF-8 character keeps the characters before it,
+// decoded as UTF-8, in a file whose texts are UTF-8.
+TEST(DxfReader, TextCutInsideACharacterKeepsTheWholeOnes) {
+  std::string accents;
+  for (int i = 0; i < 1100; ++i) accents += "\xC3\xA9";
+  Drawing d;
+  ASSERT_EQ(
+      Load(d.h, Text(File({}, {{0, "TEXT"}, {1, accents}, {40, "2.5"}}, {{9, "$ACADVER"}, {1, "AC1021"}}))),
+      1);
+  const auto ents = Entities(d.h);
+  ASSERT_EQ(ents.size(), 1u);
+  std::string want;
+  for (int i = 0; i < 1023; ++i) want += "\xC3\xA9";
+  EXPECT_EQ(std::get<DxfText>(ents[0].body).text, want);
+}

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "GeometryTestUtil.h"
 #include "drawing/geometry/EntityConstruct.h"
 #include "drawing/geometry/EntityMeasure.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/Segment2D.h"
+#include "kernel/GkEdgeEval.h"
+#include "support/EntityBuilders.h"
 
 namespace {
 
@@ -85,6 +90,63 @@ TEST_F(Measure, LengthAndAreaByKind) {
   EXPECT_NEAR(GetLength(ellipse), pi * (3 * 15 - std::sqrt((30 + 5) * (10 + 15))), 0.05);
   EXPECT_NEAR(GetArea(ellipse), pi * 50, 0.5);
   EXPECT_EQ(GetLength(empty), 0.0);
+}
+
+// The length of one entity of every kind by the table of lengths: its path's length, a circle's
+// circumference, a text's and an attribute's stored width, a dimension's measured value (the angular
+// one's sweep), a tolerance frame's second segment, and 0 for the kinds without one.
+TEST_F(Measure, LengthOfEveryKind) {
+  CRBKCurves drawing;
+  streamtest::BuildEveryKind(drawing);
+  std::set<int> kinds;
+  for (int i = 0; i < drawing.GetSize(); ++i) {
+    CCadEntity& e = *drawing.GetAt(i);
+    const int kind = e.GetType();
+    SCOPED_TRACE(kind);
+    kinds.insert(kind);
+    double want = 0.0;
+    switch (kind) {
+      case KIND_CIRCLE:
+        want = 2 * pi * 7.5;
+        break;
+      case KIND_TEXT:
+      case KIND_PATH_TEXT:
+      case KIND_ATTRIBUTE:
+        // The width the layout stores (none here without fonts).
+        e.GetTextData()->m_dWidth = want = 12.5;
+        break;
+      case KIND_DIM_LINEAR:
+      case KIND_DIM_ARC:
+      case KIND_DIM_ORDINATE:
+      case KIND_DIM_RADIAL:
+        want = e.GetDimMeasurement(nullptr);
+        EXPECT_GT(want, 0.0);
+        break;
+      case KIND_DIM_ANGULAR:
+        want = e.GetAngularDimData()->m_dEndAngle - e.GetAngularDimData()->m_dStartAngle;
+        EXPECT_GT(want, 0.0);
+        break;
+      case KIND_DIM_TOLERANCE: {
+        CSegment2D s;
+        ASSERT_TRUE(e.GetSegment(s, 1, false));
+        want = s.GetLength();
+        break;
+      }
+      case KIND_CONSTRUCTION_LINE:
+      case KIND_RAY:
+      case KIND_POINT:
+      case KIND_PRINT_AREA:
+        break;
+      default:
+        // An external reference without its drawing has no path.
+        want = e.GetPath(0) ? GkEdgeLength(e.GetPath(0)) : 0.0;
+        if (kind != KIND_XREF) EXPECT_GT(want, 0.0);
+        break;
+    }
+    EXPECT_NEAR(GetLength(e), want, 1e-9 * std::max(1.0, want));
+  }
+  // Every kind but the unused one.
+  EXPECT_EQ(kinds.size(), 27u);
 }
 
 TEST_F(Measure, LengthenLineBothWaysAndRefusal) {

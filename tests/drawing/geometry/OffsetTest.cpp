@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -287,5 +288,39 @@ TEST_F(Offset, OrdinaryOutlinesNeedOneRungOfTheLadder) {
     ASSERT_EQ(out->count, 1u);
     EXPECT_EQ(static_cast<GkRegion*>(out->head->data)->profiles->count, 101u);
     EXPECT_EQ(attempts, 1);
+  }
+}
+
+// Distances that are not finite are refused by every offset and by lengthening: false or 0, the
+// target and the entity as they were, never an entity of NaN points.
+TEST_F(Offset, DistancesThatAreNotFiniteAreRefused) {
+  CCadEntity line, arc, circle;
+  MakeLine(line, {0, 0}, {10, 0});
+  MakeArcStartCentreSweep(arc, {5, 0}, {0, 0}, pi / 2);
+  circle.SetCircle(1, 2, 3);
+  auto open = Poly({{0, 0}, {10, 0}, {10, 5}});
+  auto rect = Rectangle(0, 0, 10, 4);
+  auto region = RegionOf(*rect);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = HUGE_VAL;
+  for (double d : {nan, inf, -inf}) {
+    SCOPED_TRACE(d);
+    for (CCadEntity* e : {&line, &arc, &circle, open.get(), rect.get(), region.get()}) {
+      SCOPED_TRACE(e->GetType());
+      CRBKCurves out;
+      CCadEntity& kept = *out.AddNew(nullptr);
+      kept.SetLinePath(0, 0, 1, 1);
+      kept.m_nKind = KIND_LINE;
+      EXPECT_FALSE(OffsetEntity(*e, out, d, true));
+      EXPECT_FALSE(OffsetCurve(*e, out, d, true));
+      EXPECT_EQ(OffsetToDrawing(*e, out, d), 0);
+      EXPECT_FALSE(OffsetRegion(*e, out, d, 0, false));
+      EXPECT_FALSE(OffsetRegion(*e, out, d, 1, false));
+      EXPECT_EQ(OffsetRegionContours(*e, d, false), nullptr);
+      EXPECT_EQ(out.GetSize(), 1);
+      const double before = GetLength(*e);
+      EXPECT_EQ(Lengthen(*e, d, 1), 0);
+      EXPECT_EQ(Lengthen(*e, d, 0), 0);
+      EXPECT_EQ(GetLength(*e), before);
+    }
   }
 }

@@ -271,6 +271,70 @@ TEST_F(Query, NearestPointOfAPathIncludesEndsAndCorners) {
   }
 }
 
+// Nearest points on paths far longer than any sample count (a zigzag of 300,000 vertices, a circle of
+// radius 1e9) against their exact nearest points, and on degenerate paths, which answer not found or
+// their one point, never a point they do not hold.
+TEST_F(Query, NearestPointOnLongAndDegeneratePaths) {
+  std::vector<CPoint2D> zig;
+  for (int i = 0; i < 300000; ++i) zig.push_back(CPoint2D(i, 0.5 * (i % 2)));
+  auto zigzag = Poly(zig);
+  // The exact nearest point of the zigzag: every segment's projection.
+  const auto zigNearest = [&](CPoint2D q) {
+    double best = HUGE_VAL;
+    for (size_t i = 1; i < zig.size(); ++i) {
+      const CPoint2D &a = zig[i - 1], &b = zig[i];
+      const double vx = b.x - a.x, vy = b.y - a.y;
+      const double u = std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+      best = std::min(best, std::hypot(a.x + u * vx - q.x, a.y + u * vy - q.y));
+    }
+    return best;
+  };
+  CCadEntity circle;
+  circle.SetCircle(0, 0, 1e9);
+  const struct {
+    CCadEntity* e;
+    CPoint2D q;
+    double want;
+  } longCases[] = {
+      {zigzag.get(), {299999.5, 3}, zigNearest({299999.5, 3})},
+      {zigzag.get(), {150000.25, -2}, zigNearest({150000.25, -2})},
+      {zigzag.get(), {-3, 0.2}, zigNearest({-3, 0.2})},
+      {zigzag.get(), {200000.7, 0.4}, zigNearest({200000.7, 0.4})},
+      {&circle, {-1e9 - 5, 0}, 5},
+      {&circle, {3e8, 4e8}, 5e8},
+      {&circle, {0.6e9 + 3, -0.8e9 - 4}, 5},
+  };
+  EXPECT_NEAR(longCases[0].want, std::sqrt(6.5), 1e-12);
+  for (const auto& c : longCases) {
+    SCOPED_TRACE(testing::Message() << c.q.x << " " << c.q.y);
+    double x = 0, y = 0, angle = 0;
+    ASSERT_TRUE(GetTangentAtPoint(*c.e, c.q.x, c.q.y, &x, &y, &angle));
+    EXPECT_NEAR(std::hypot(x - c.q.x, y - c.q.y), c.want, 1e-6 * std::max(1.0, c.want));
+  }
+
+  auto one = Poly({{1, 2}});
+  auto same = Poly({{1, 2}, {1, 2}, {1, 2}});
+  CCadEntity zeroEllipse, zeroSpan;
+  zeroEllipse.SetEllipse(3, 4, 0, 0, 0.0);
+  zeroSpan.SetEllipticalArc(0, 0, 4, 2, 0.0, 1.0, 1.0, true, true);
+  const struct {
+    CCadEntity* e;
+    CPoint2D at;
+  } degenerate[] = {{one.get(), {1, 2}},
+                    {same.get(), {1, 2}},
+                    {&zeroEllipse, {3, 4}},
+                    {&zeroSpan, {4 * std::cos(1.0), 2 * std::sin(1.0)}}};
+  for (const auto& c : degenerate) {
+    SCOPED_TRACE(c.at.x);
+    ASSERT_NE(c.e->GetPath(0), nullptr);
+    double x = 1e300, y = 1e300, angle = 1e300;
+    ASSERT_TRUE(GetTangentAtPoint(*c.e, 7, 9, &x, &y, &angle));
+    EXPECT_NEAR(x, c.at.x, 1e-9);
+    EXPECT_NEAR(y, c.at.y, 1e-9);
+    EXPECT_TRUE(std::isfinite(angle));
+  }
+}
+
 TEST_F(Query, TangentPointsAndCentres) {
   CPoint2D t1{-1, -1}, t2{-1, -1};
   EXPECT_FALSE(TangentPointsFromPoint({5, 0}, {0, 0}, 5, &t1, &t2));

@@ -231,6 +231,25 @@ TEST_F(VertexEdit, RegionVerticesAreInsertedAndDeletedWhereTheRegionStaysValid) 
   EXPECT_EQ(DeleteVertex(small, 0), 0);
 }
 
+// A square with a triangular island: the square's vertices may go down to three, the island's none,
+// though the square still has a vertex to spare; no loop is left with two sides.
+TEST_F(VertexEdit, EachLoopOfARegionKeepsThreeSides) {
+  auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
+  auto hole = Poly({{5, 5}, {10, 5}, {5, 10}, {5, 5}});
+  CCadEntity region(3);
+  ASSERT_EQ(region.MakeRegion(*outline, true), 1);
+  ASSERT_EQ(region.AddRegionIsland(*hole, true), 1);
+  ASSERT_TRUE(CanDeleteVertex(region));
+  // Indexes 0 .. 4 are the square's (its closing vertex included), 5 .. 7 the island's.
+  for (int i : {5, 6, 7}) {
+    EXPECT_EQ(DeleteVertex(region, i), 0) << i;
+    EXPECT_EQ(region.GetPathSegmentCount(region.GetIsland(0)->GetPath(1)), 3) << i;
+  }
+  ASSERT_EQ(DeleteVertex(region, 2), 1);
+  EXPECT_EQ(region.GetPathSegmentCount(region.GetPath(1)), 3);
+  EXPECT_FALSE(CanDeleteVertex(region));
+}
+
 TEST_F(VertexEdit, StretchRegionKeepsLoopsClosedAndChecksTheResult) {
   auto outline = Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
   auto hole = Poly({{5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}});

@@ -268,3 +268,53 @@ TEST_F(RegionFill, FillStaysInsideThePassClipRectangleUnderViewRotation) {
   EXPECT_EQ(CountPixels(0x0000FF), 20 * 20);
   m_ctx.m_pClipRect = nullptr;
 }
+
+// A region 1e6 wide with a dashed family of spacing 1 (dash 10, gap 5) and one of spacing 0.001 (0.1
+// once raised to the minimum):
+// fit-all both are far below a pixel apart and drawn as fills; zoomed into a corner the fine family
+// is a fill and only the dashed lines near the view are laid, with their gaps; panned far along they
+// are laid again there. Each pass lays a bounded number of records.
+TEST_F(RegionFill, HatchOfAHugeRegionIsLaidForWhatThePassCanShow) {
+  CHatchStyle style;
+  style.m_strName = "Dashed";
+  CHatchLine dashed;
+  dashed.m_dSpacing = 1.0;
+  dashed.m_nColor = 5;
+  dashed.m_Linetype.m_bSolid = 0;
+  dashed.m_Linetype.m_Dashes.AddXY(10.0, 0.0, 1);
+  dashed.m_Linetype.m_Dashes.AddXY(5.0, 0.0, 0);
+  dashed.m_Linetype.ComputePatternLength();
+  CHatchLine fine;
+  fine.m_dSpacing = 0.001;
+  fine.m_dAngle = std::numbers::pi / 2;
+  fine.m_nColor = 1;
+  style.m_Lines = {dashed, fine};
+  CHatchStyleTable styles;
+  styles.Add(style);
+  m_ctx.m_pHatchStyles = &styles;
+  CCadEntity region;
+  Rect(region, 0, 0, 1e6, 1e6);
+  region.SetRegionHatchStyle(0);
+  struct View {
+    double scale, originX, originY;
+    size_t filled;
+  } views[] = {{1e-4, 0.0, 1e6, 2}, {0.5, -50.0, 50.0, 1}, {0.5, 5e5, 5e5 + 50.0, 1}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.scale);
+    m_image.fill(Qt::white);
+    m_map.scaleX = v.scale;
+    m_map.scaleY = -v.scale;
+    m_map.originX = v.originX;
+    m_map.originY = v.originY;
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    region.DrawRegionFill(m_ctx);
+    m_ctx.EndDraw();
+    const CRegionData& data = *GetRegionData(region);
+    ASSERT_NE(data.m_pHatchCache, nullptr);
+    EXPECT_LE(data.m_pHatchCache->GetSize(), 2 * CShapeRecordList::kMaxDashSteps + 8);
+    EXPECT_EQ(data.m_hatchFilledLines.size(), v.filled);
+    EXPECT_GT(CountPixels(0x0000FF), 0) << "the fine family's fill";
+    if (v.filled == 1) EXPECT_GT(CountPixels(0xFF0000), 1000) << "the dashed lines";
+  }
+  m_ctx.m_pHatchStyles = nullptr;
+}
