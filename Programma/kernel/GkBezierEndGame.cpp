@@ -41,7 +41,7 @@ bool AtEnd(double u, double tol, double end) { return std::fabs(u - end) <= tol;
 
 // Most halvings one crossing search may make: nearly coincident pieces would otherwise be cut down to the
 // resolution all along their common stretch.
-constexpr int kCrossingSplits = 4000;
+constexpr int kCrossingSplits = 2000;
 
 double Cross(const GkPoint& u, const GkPoint& v) { return u.x * v.y - u.y * v.x; }
 
@@ -79,9 +79,25 @@ int ChordCrossing(const GkIsectPiece* p1, const GkIsectPiece* p2, CrossingSearch
   return RecordPair(w1, u1, w2, u2, GK_XING_CROSS, search->list);
 }
 
+// Whether the piece's thickness bounds its distance from its chord line: a cone of less than a quarter turn.
+bool Banded(const GkIsectPiece* p) { return p->th >= 0 && GkVecDot(&p->cone.a, &p->cone.b) > 0; }
+
+// Whether the ends of q lie on one side of p's chord line, farther from it than both thicknesses: every
+// piece lies within its thickness of its chord line, so the two cannot meet. A test of the line, not of
+// the hull polygons, which cannot tell apart two short parallel chords closer than the tolerance.
+bool BeyondChordLine(const GkIsectPiece* p, const GkIsectPiece* q) {
+  const GkPoint c = {p->E.x - p->S.x, p->E.y - p->S.y};
+  const double len = std::hypot(c.x, c.y);
+  if (!(len > g_dGkResolution)) return false;
+  const GkPoint s = {q->S.x - p->S.x, q->S.y - p->S.y}, e = {q->E.x - p->S.x, q->E.y - p->S.y};
+  const double ds = Cross(c, s) / len, de = Cross(c, e) / len, band = p->th + q->th;
+  return (ds > band && de > band) || (ds < -band && de < -band);
+}
+
 // Sign changes of the gap between two thin pieces: the thicker piece is halved until both are flat within
 // the resolution, or the halvings are spent, and flat pairs are solved by ChordCrossing.
 int GapCrossings(const GkIsectPiece* p1, const GkIsectPiece* p2, CrossingSearch* search) {
+  if (Banded(p1) && Banded(p2) && (BeyondChordLine(p1, p2) || BeyondChordLine(p2, p1))) return 0;
   if (!GkHullsMayMeet(&p1->S, &p1->E, p1->cls, &p1->cone, &p2->S, &p2->E, p2->cls, &p2->cone)) return 0;
   const double res = g_dGkResolution;
   const bool flat1 = p1->th >= 0 && p1->th <= res, flat2 = p2->th >= 0 && p2->th <= res;
