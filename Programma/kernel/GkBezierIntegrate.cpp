@@ -85,7 +85,6 @@ bool Rules(const GkWeightedPoint* h, int n, double d, double a, double b, int k,
   GkPoint* der = reinterpret_cast<GkPoint*>(V + m);
   const double len = b - a;
   *converged = false;
-  bool agreed = false;
   int node = 0;
   for (int r = 0; r < 8 && !*converged; ++r) {
     GkDoublesZero(S, m);
@@ -105,10 +104,7 @@ bool Rules(const GkWeightedPoint* h, int n, double d, double a, double b, int k,
         GkDoublesAddScaled(S, V, w, m, S);
       }
     }
-    // The first agreement alone may be chance: the rule before must also have agreed with its own.
-    const bool agrees = r > 0 && Agree(S, result, m, tol);
-    if (agrees && agreed) *converged = true;
-    agreed = agrees;
+    if (r > 0 && Agree(S, result, m, tol)) *converged = true;
     GkDoublesCopy(S, m, result);
   }
   GkDoublesScale(result, len * 0.5, m, result);

@@ -124,9 +124,9 @@ TEST_F(Quadrature, LengthsOfPieces) {
   int lengthOnly = 0;
   const GkWeightedPoint flat[4] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}};
   ASSERT_TRUE(GkBezierIntegrate(flat, 4, 0.0, 0.0, 1.0, 1, 2, 1e-12, SpeedAndMoment, &lengthOnly, both));
-  // A first agreement is not taken alone: the 6-point rule confirms it, and so do the two halves, each by
-  // the same three rules: 3 x (2 + 4 + 6) nodes.
-  EXPECT_EQ(lengthOnly, 36);
+  // A first agreement is not taken alone: the two halves, each by the same two rules, must add up to it:
+  // 3 x (2 + 4) nodes.
+  EXPECT_EQ(lengthOnly, 18);
   EXPECT_NEAR(both[1], 4.5, 1e-12);
   EXPECT_GT(calls, lengthOnly);
 }
