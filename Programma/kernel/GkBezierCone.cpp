@@ -16,6 +16,11 @@ GkPoint Leg(const GkWeightedPoint* h, int i) {
 // Marks the cone as spanning half a turn or more, keeping the turning sense.
 void Widen(int* cls) { *cls = *cls >= 1 ? 2 : -2; }
 
+// A cone whose sides are nearly opposite: no polygon over the chord bounds the piece.
+bool NearlyHalfTurn(const GkCone* cone) {
+  return std::fabs(Cross(cone->a, cone->b)) <= g_dGkTolerance && GkVecDot(&cone->a, &cone->b) <= 0;
+}
+
 }  // namespace
 
 void GkBezierTangentCone(const GkWeightedPoint* hctrl, int n, int* cls, GkCone* cone) {
@@ -199,6 +204,7 @@ bool GkPolygonBoxesOverlap(const GkPoint* v1, int n1, const GkPoint* v2, int n2)
 bool GkHullsMayMeet(const GkPoint* s1, const GkPoint* e1, int cls1, const GkCone* cone1, const GkPoint* s2,
                     const GkPoint* e2, int cls2, const GkCone* cone2) {
   if (cls1 > 1 || cls1 < -1 || cls2 > 1 || cls2 < -1) return true;
+  if (NearlyHalfTurn(cone1) || NearlyHalfTurn(cone2)) return true;
   // At most four vertices each: the storage is local and cannot fail.
   GkPoint h1[4], h2[4];
   const int n1 = GkHullPolygon(s1, e1, cls1, cone1, h1);
@@ -225,6 +231,7 @@ bool GkHullsSeparatedAlong(const GkPoint* s1, const GkPoint* e1, int cls1, const
                            const GkPoint* s2, const GkPoint* e2, int cls2, const GkCone* cone2,
                            const GkPoint* v) {
   if (cls1 >= 2 || cls1 <= -2 || cls2 >= 2 || cls2 <= -2) return false;
+  if (NearlyHalfTurn(cone1) || NearlyHalfTurn(cone2)) return false;
   GkPoint h1[4], h2[4];
   const int n1 = GkHullPolygon(s1, e1, cls1, cone1, h1);
   const int n2 = GkHullPolygon(s2, e2, cls2, cone2, h2);

@@ -1,5 +1,6 @@
 // End game of the Bezier intersection: two thin, nearly parallel pieces are turned to run along x, then
-// touching points are found with their multiplicity and coincident stretches by their ends.
+// touching points are found with their multiplicity and coincident stretches by their ends; where neither
+// is found, crossings are still looked for where the gap between the pieces changes sign.
 #include <cmath>
 
 #include "kernel/GkIntersect.h"
@@ -38,6 +39,83 @@ GkIsectPiece Rotated(const GkIsectPiece* p, double c, double s, GkWeightedPoint*
 
 bool AtEnd(double u, double tol, double end) { return std::fabs(u - end) <= tol; }
 
+// Most halvings one crossing search may make: nearly coincident pieces would otherwise be cut down to the
+// resolution all along their common stretch.
+constexpr int kCrossingSplits = 2000;
+
+double Cross(const GkPoint& u, const GkPoint& v) { return u.x * v.y - u.y * v.x; }
+
+// State of one crossing search: the two pieces it started from, the list and the halvings left.
+struct CrossingSearch {
+  const GkIsectPiece *top1, *top2;
+  GkList* list;
+  int budget;
+};
+
+// The parameter on the whole piece of local parameter u on its part.
+double OnWhole(const GkIsectPiece* part, double u, const GkIsectPiece* whole) {
+  const double t = part->a + u * (part->b - part->a);
+  return std::fmin(std::fmax((t - whole->a) / (whole->b - whole->a), 0.0), 1.0);
+}
+
+// A crossing of two pieces flat within the resolution: their chords meet (a little beyond their ends, so
+// that a crossing where the pieces were cut is not lost between neighbours) and Newton's iteration on the
+// whole pieces settles from there (the parts are too short for its test of vanishing derivatives). Tangent
+// curves, such as consecutive pieces of one curve, stall and add nothing.
+int ChordCrossing(const GkIsectPiece* p1, const GkIsectPiece* p2, CrossingSearch* search) {
+  const GkPoint c1 = {p1->E.x - p1->S.x, p1->E.y - p1->S.y}, c2 = {p2->E.x - p2->S.x, p2->E.y - p2->S.y};
+  const GkPoint w = {p2->S.x - p1->S.x, p2->S.y - p1->S.y};
+  const double den = Cross(c1, c2);
+  if (den == 0.0) return 0;
+  const double lambda = Cross(w, c2) / den, mu = Cross(w, c1) / den;
+  constexpr double slack = 0.01;
+  if (lambda < -slack || lambda > 1 + slack || mu < -slack || mu > 1 + slack) return 0;
+  const double res = g_dGkResolution;
+  const GkIsectPiece *w1 = search->top1, *w2 = search->top2;
+  double u1, u2;
+  if (!GkBezierNewton2(w1, OnWhole(p1, std::fmin(std::fmax(lambda, 0.0), 1.0), w1), res / (w1->b - w1->a), w2,
+                       OnWhole(p2, std::fmin(std::fmax(mu, 0.0), 1.0), w2), res / (w2->b - w2->a), &u1, &u2))
+    return 0;
+  return RecordPair(w1, u1, w2, u2, GK_XING_CROSS, search->list);
+}
+
+// Whether the piece's thickness bounds its distance from its chord line: a cone of less than a quarter turn.
+bool Banded(const GkIsectPiece* p) { return p->th >= 0 && GkVecDot(&p->cone.a, &p->cone.b) > 0; }
+
+// Whether the ends of q lie on one side of p's chord line, farther from it than both thicknesses: every
+// piece lies within its thickness of its chord line, so the two cannot meet. A test of the line, not of
+// the hull polygons, which cannot tell apart two short parallel chords closer than the tolerance.
+bool BeyondChordLine(const GkIsectPiece* p, const GkIsectPiece* q) {
+  const GkPoint c = {p->E.x - p->S.x, p->E.y - p->S.y};
+  const double len = std::hypot(c.x, c.y);
+  if (!(len > g_dGkResolution)) return false;
+  const GkPoint s = {q->S.x - p->S.x, q->S.y - p->S.y}, e = {q->E.x - p->S.x, q->E.y - p->S.y};
+  const double ds = Cross(c, s) / len, de = Cross(c, e) / len, band = p->th + q->th;
+  return (ds > band && de > band) || (ds < -band && de < -band);
+}
+
+// Sign changes of the gap between two thin pieces: the thicker piece is halved until both are flat within
+// the resolution, or the halvings are spent, and flat pairs are solved by ChordCrossing.
+int GapCrossings(const GkIsectPiece* p1, const GkIsectPiece* p2, CrossingSearch* search) {
+  if (Banded(p1) && Banded(p2) && (BeyondChordLine(p1, p2) || BeyondChordLine(p2, p1))) return 0;
+  if (!GkHullsMayMeet(&p1->S, &p1->E, p1->cls, &p1->cone, &p2->S, &p2->E, p2->cls, &p2->cone)) return 0;
+  const double res = g_dGkResolution;
+  const bool flat1 = p1->th >= 0 && p1->th <= res, flat2 = p2->th >= 0 && p2->th <= res;
+  if ((flat1 && flat2) || search->budget <= 0) return ChordCrossing(p1, p2, search);
+  --search->budget;
+  const bool splitFirst = !flat1 && (flat2 || p1->th < 0 || (p2->th >= 0 && p1->th > p2->th));
+  GkIsectPiece left, right;
+  GkWeightedPoint* halves = nullptr;
+  if (!GkBezierHalve(splitFirst ? p1 : p2, &left, &right, &halves)) return 0;
+  int result;
+  if (splitFirst)
+    result = GapCrossings(&left, p2, search) + GapCrossings(&right, p2, search);
+  else
+    result = GapCrossings(p1, &left, search) + GapCrossings(p1, &right, search);
+  GkMemFree(halves);
+  return result;
+}
+
 }  // namespace
 
 int GkBezierEndGameStep(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list) {
@@ -62,13 +140,22 @@ int GkBezierEndGame(const GkIsectPiece* p1, const GkIsectPiece* p2, GkList* list
   double u1 = 0, u2 = 0;
   const int r = GkBezierTangentContact(&r1, res / (p1->b - p1->a), &r2, res / (p2->b - p2->a), &u1, &u2);
   int result = 0;
-  if (r > 0) {
+  CrossingSearch search = {p1, p2, list, kCrossingSplits};
+  if (r == 1) {
+    // A simple crossing is solved on the curves by the search, which also finds any other one beside it;
+    // the contact's own parameters only bring the gap within the tolerance, maybe beyond a piece's end.
+    result = GapCrossings(p1, p2, &search);
+  } else if (r > 0) {
     result = RecordPair(p1, u1, p2, u2, r, list) == 1 ? 1 : 0;
-  } else if (r == 0) {
+  } else if (r < 0) {
+    result = GapCrossings(p1, p2, &search);
+  } else {
     double e1[2], e2[2];
     const int k = GkBezierOverlapEnds(&r1, &r2, e1, e2);
     for (int i = 0; i < k; ++i) result += RecordPair(p1, e1[i], p2, e2[i], GK_XING_OVERLAP_END, list);
-    if (k == 0 && !(p1->th <= tol && p2->th <= tol)) {
+    if (k == 0 && p1->th <= tol && p2->th <= tol) {
+      result = GapCrossings(p1, p2, &search);
+    } else if (k == 0) {
       const bool splitFirst = p1->th > p2->th;
       GkIsectPiece left, right;
       GkWeightedPoint* halves = nullptr;

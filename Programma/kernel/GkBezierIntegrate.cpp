@@ -4,6 +4,7 @@
 #include "kernel/GkBezier.h"
 #include "kernel/GkMem.h"
 #include "kernel/GkNumeric.h"
+#include "kernel/GkPoint.h"
 
 namespace {
 
@@ -55,11 +56,27 @@ const double kNodes[36][2] = {
     {0.98940093499164994, 0.027152459411754096},
 };
 
+// The share of the tolerance that a piece's integral, by its rules and by its halves, keeps to: the pieces'
+// errors add up over the spans of an edge.
+constexpr double kSplitShare = 0.1;
+
 // Halvings stop here and take the largest rule: an integrand that never settles must not recurse without end.
 constexpr int kMaxDepth = 30;
 
-bool Integrate(const GkWeightedPoint* h, int n, double d, double a, double b, int k, int m, double tol,
-               GkIntegrand integrand, void* context, double* result, int depth) {
+// Whether every component of a and b agrees within tol, or within the rounding of values so large that tol
+// lies below it (a spline far from the origin would otherwise be halved to the largest depth everywhere).
+bool Agree(const double* a, const double* b, int m, double tol) {
+  constexpr double kRelative = 1e-12;
+  for (int i = 0; i < m; ++i)
+    if (std::fabs(a[i] - b[i]) > std::fmax(tol, kRelative * std::fmax(std::fabs(a[i]), std::fabs(b[i]))))
+      return false;
+  return true;
+}
+
+// The rules of increasing order on the piece until two successive ones agree within tol (compared before
+// the scaling), else the largest; the integral over [a, b] into result. False when storage runs out.
+bool Rules(const GkWeightedPoint* h, int n, double d, double a, double b, int k, int m, double tol,
+           GkIntegrand integrand, void* context, double* result, bool* converged) {
   // S and V (m each), then k + 1 derivative points.
   double* work = static_cast<double*>(GkMemAlloc((2 * m + 2 * (k + 1)) * sizeof(double)));
   if (!work) return false;
@@ -67,9 +84,9 @@ bool Integrate(const GkWeightedPoint* h, int n, double d, double a, double b, in
   double* V = S + m;
   GkPoint* der = reinterpret_cast<GkPoint*>(V + m);
   const double len = b - a;
-  bool converged = false;
+  *converged = false;
   int node = 0;
-  for (int r = 0; r < 8 && !converged; ++r) {
+  for (int r = 0; r < 8 && !*converged; ++r) {
     GkDoublesZero(S, m);
     for (int j = 0; j <= r; ++j, ++node) {
       const double x = kNodes[node][0], w = kNodes[node][1];
@@ -87,26 +104,72 @@ bool Integrate(const GkWeightedPoint* h, int n, double d, double a, double b, in
         GkDoublesAddScaled(S, V, w, m, S);
       }
     }
-    if (r > 0 && GkDoublesEqual(S, result, m, tol)) converged = true;
+    if (r > 0 && Agree(S, result, m, tol)) *converged = true;
     GkDoublesCopy(S, m, result);
   }
-  bool ok = true;
-  if (converged || depth >= kMaxDepth) {
-    GkDoublesScale(result, len * 0.5, m, result);
-  } else {
-    GkWeightedPoint* halves =
-        static_cast<GkWeightedPoint*>(GkMemAlloc((2 * n - 1) * sizeof(GkWeightedPoint)));
-    ok = halves != nullptr;
+  GkDoublesScale(result, len * 0.5, m, result);
+  GkMemFree(work);
+  return true;
+}
+
+// The tolerance of the rules, compared before the scaling by half the range len, that keeps a piece's
+// integral within tolAbs, and never looser than tol.
+double RuleTol(double tol, double tolAbs, double len) { return std::fmin(tol, 2.0 * tolAbs / len); }
+
+// Whether the piece turns through more than a third of a turn and its control polygon is longer than len:
+// there the speed may dip to nearly nothing over a stretch too short for the rules to see (a cusp or a small
+// hook), so such a piece is halved until its pieces are that short or turn less.
+bool TurnsSharply(const GkWeightedPoint* h, int n, double len) {
+  int cls = 0;
+  GkCone cone;
+  GkBezierTangentCone(h, n, &cls, &cone);
+  if (cls >= -1 && cls <= 1 && GkVecDot(&cone.a, &cone.b) >= -0.5) return false;
+  double polygon = 0.0;
+  for (int i = 1; i < n && polygon <= len; ++i) {
+    if (h[i].w <= 0.0 || h[i - 1].w <= 0.0) return true;
+    polygon +=
+        std::hypot(h[i].x / h[i].w - h[i - 1].x / h[i - 1].w, h[i].y / h[i].w - h[i - 1].y / h[i - 1].w);
+  }
+  return polygon > len;
+}
+
+// The integral of the piece whose rules gave whole (settled or not): the rules agreeing on the piece may do
+// so by chance where it turns sharply, so it stands only when it settled and its two halves, each settled,
+// add up to it within tolAbs; otherwise each half is refined in turn with half of tolAbs.
+bool Refine(const GkWeightedPoint* h, int n, double d, double a, double b, int k, int m, double tol,
+            double tolAbs, GkIntegrand integrand, void* context, const double* whole, bool settled,
+            double* result, int depth) {
+  GkWeightedPoint* halves = static_cast<GkWeightedPoint*>(GkMemAlloc((2 * n - 1) * sizeof(GkWeightedPoint)));
+  double* parts = static_cast<double*>(GkMemAlloc(3 * m * sizeof(double)));
+  bool ok = halves && parts;
+  if (ok) {
+    double* left = parts;
+    double* right = parts + m;
+    double* sum = parts + 2 * m;
+    GkBezierSplitHalf(reinterpret_cast<const double*>(h), n, 3, reinterpret_cast<double*>(halves));
+    const double mid = (a + b) * 0.5;
+    const GkWeightedPoint* hr = halves + n - 1;
+    bool settledL = false, settledR = false;
+    // Each half's rules settle within its share of tolAbs.
+    const double halfTol = RuleTol(tol, tolAbs, b - a);
+    ok = Rules(halves, n, d, a, mid, k, m, halfTol, integrand, context, left, &settledL) &&
+         Rules(hr, n, d, mid, b, k, m, halfTol, integrand, context, right, &settledR);
     if (ok) {
-      GkBezierSplitHalf(reinterpret_cast<const double*>(h), n, 3, reinterpret_cast<double*>(halves));
-      const double mid = (a + b) * 0.5;
-      ok = Integrate(halves, n, d, a, mid, k, m, tol, integrand, context, result, depth + 1) &&
-           Integrate(halves + n - 1, n, d, mid, b, k, m, tol, integrand, context, S, depth + 1);
-      if (ok) GkDoublesAdd(result, S, m, result);
-      GkMemFree(halves);
+      GkDoublesAdd(left, right, m, sum);
+      if (depth >= kMaxDepth ||
+          (settled && settledL && settledR && Agree(sum, whole, m, tolAbs) && !TurnsSharply(h, n, tolAbs))) {
+        GkDoublesCopy(sum, m, result);
+      } else {
+        ok = Refine(halves, n, d, a, mid, k, m, tol, tolAbs * 0.5, integrand, context, left, settledL, result,
+                    depth + 1) &&
+             Refine(hr, n, d, mid, b, k, m, tol, tolAbs * 0.5, integrand, context, right, settledR, sum,
+                    depth + 1);
+        if (ok) GkDoublesAdd(result, sum, m, result);
+      }
     }
   }
-  GkMemFree(work);
+  GkMemFree(parts);
+  GkMemFree(halves);
   return ok;
 }
 
@@ -114,5 +177,13 @@ bool Integrate(const GkWeightedPoint* h, int n, double d, double a, double b, in
 
 bool GkBezierIntegrate(const GkWeightedPoint* hctrl, int n, double d, double a, double b, int k, int m,
                        double tol, GkIntegrand integrand, void* context, double* result) {
-  return Integrate(hctrl, n, d, a, b, k, m, tol, integrand, context, result, 0);
+  double* whole = static_cast<double*>(GkMemAlloc(m * sizeof(double)));
+  bool settled = false;
+  const double tolAbs = kSplitShare * tol;
+  const bool ok =
+      whole &&
+      Rules(hctrl, n, d, a, b, k, m, RuleTol(tol, tolAbs, b - a), integrand, context, whole, &settled) &&
+      Refine(hctrl, n, d, a, b, k, m, tol, tolAbs, integrand, context, whole, settled, result, 1);
+  GkMemFree(whole);
+  return ok;
 }

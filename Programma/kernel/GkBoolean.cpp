@@ -70,6 +70,56 @@ GkList* AllPieceEdges(const GkBoolWork* w) {
   return edges;
 }
 
+// Whether a spline edge bounds the work record's pieces: their crossings are found by subdivision.
+bool HasCurvedPiece(const GkBoolWork* w) {
+  const GkList* lists[5] = {w->inside, w->outside, w->sameOn, w->oppositeOn, w->pending};
+  for (const GkList* l : lists)
+    for (GkListNode* n = GkListFirst(l); n; n = n->next) {
+      const GkEdge* e = PieceOf(n)->edge;
+      if (e && e->kind >= GK_EDGE_RSPLINE && e->kind <= GK_EDGE_SPLINE) return true;
+    }
+  return false;
+}
+
+// Whether the point lies within the tolerance of one of the indexed edges.
+bool NearIndexedEdge(const GkEdgeRayIndex& index, const GkPoint& p, std::vector<int32_t>* hits) {
+  const double tol = g_dGkTolerance;
+  const GkBox box{p.x - tol, p.y - tol, p.x + tol, p.y + tol};
+  hits->clear();
+  GkBoxTreeQuery(&index.tree, &box, hits);
+  for (const int32_t i : *hits) {
+    double d = 0.0;
+    if (GkEdgeNearestPoint(index.items[static_cast<size_t>(i)], &p, tol, nullptr, &d) && d <= tol)
+      return true;
+  }
+  return false;
+}
+
+// Whether rays from the point in two other directions, each over every indexed edge, also find it on the
+// side found (those that pass an end or find it on an edge say nothing): a ray along the first direction
+// may slip through a gap, within the tolerance, between the ends of two pieces.
+bool TurnedRaysConfirm(const GkEdgeRayIndex& index, const GkPoint& p, int side) {
+  static constexpr double kTurns[][2] = {{-0.4161468365471424, 0.9092974268256817},     // 2 rad
+                                         {-0.40079917207997545, -0.9161659367494549}};  // 4.3 rad
+  bool decided = false;
+  for (const auto& t : kTurns) {
+    int count = 0;
+    bool clean = true;
+    for (const GkEdge* e : index.items) {
+      const int k = GkEdgeRayCrossingsWithin(e, &p, true, t[0], t[1], 10.0 * g_dGkResolution);
+      if (k < 0) {
+        clean = false;
+        break;
+      }
+      count += k;
+    }
+    if (!clean) continue;
+    if (((count & 1) ? GK_SIDE_MATERIAL : GK_SIDE_OTHER) != side) return false;
+    decided = true;
+  }
+  return decided;
+}
+
 void MovePiece(GkList* from, GkListNode* node, GkList* to) {
   void* data = node->data;
   GkListRemoveNode(from, node);
@@ -276,6 +326,10 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
     GkBoolPrepare(wa, wb);
     GkBoolClassify(wa, wb);
     GkBoolClassify(wb, wa);
+    // A crossing of curved boundaries that was not found leaves a piece on both sides of the other
+    // boundary, and a wrong result whose area the bounds below may still allow.
+    const bool piecesAgree = !(HasCurvedPiece(wa) || HasCurvedPiece(wb)) ||
+                             (GkBoolPiecesAgree(wa, wb) && GkBoolPiecesAgree(wb, wa));
     GkList* selected[3] = {wa->outside, unite ? wb->outside : wb->inside,
                            unite ? wa->sameOn : wa->oppositeOn};
     const bool reversed[3] = {false, !unite, false};
@@ -290,7 +344,7 @@ GkList* BoolStep(GkRegion* a, GkRegion* b, bool unite, GkList* out, int32_t* sta
     if (LeftBoundary(pool)) Report(status, GK_BOOL_OPEN_BOUNDARY);
     double area = 0.0;
     for (GkListNode* n = firstNew; n; n = n->next) area += NetArea(RegionOf(n));
-    if (firstNew && !RebuildKeepsPieceWays(ways, out, firstNew))
+    if (!piecesAgree || (firstNew && !RebuildKeepsPieceWays(ways, out, firstNew)))
       Report(status, GK_BOOL_INCONSISTENT);
     else if (!AreaWithinBounds(ma, mb, unite, area))
       Report(status, GK_BOOL_INCONSISTENT);
@@ -377,6 +431,39 @@ void GkBoolClassify(GkBoolWork* x, GkBoolWork* y) {
     n = next;
   }
   GkListDelete(edges);
+}
+
+bool GkBoolPiecesAgree(const GkBoolWork* x, const GkBoolWork* y) {
+  // Where the pieces of x lie along them, besides the probe that classified them.
+  static constexpr double kAlong[] = {0.02, 0.15, 0.5, 0.85, 0.98};
+  GkList* edges = AllPieceEdges(y);
+  if (!edges) return true;
+  GkEdgeRayIndex index;
+  GkEdgeRayIndexBuild(&index, edges);
+  std::vector<int32_t> hits;
+  bool agree = true;
+  const struct {
+    const GkList* pieces;
+    int side;
+  } classes[] = {{x->inside, GK_SIDE_MATERIAL}, {x->outside, GK_SIDE_OTHER}};
+  for (const auto& c : classes)
+    for (GkListNode* n = GkListFirst(c.pieces); n && agree; n = n->next) {
+      const GkEdge* e = PieceOf(n)->edge;
+      for (const double f : kAlong) {
+        GkEdgeRef at{e->start.param + f * (e->end.param - e->start.param), 0};
+        GkEdgeSpanOfParam(e, &at);
+        GkPoint p;
+        if (!GkEdgePointAt(e, &at, &p)) continue;
+        const int side = GkEdgeRayIndexClassify(&index, &p);
+        if (side == c.side || side == GK_SIDE_ON || side == GK_SIDE_UNDECIDED) continue;
+        if (!NearIndexedEdge(index, p, &hits) && TurnedRaysConfirm(index, p, side)) {
+          agree = false;
+          break;
+        }
+      }
+    }
+  GkListDelete(edges);
+  return agree;
 }
 
 GkList* GkBoolUniteStep(GkRegion* b, GkRegion* w, GkList* out, int32_t* status) {

@@ -33,8 +33,9 @@ constexpr int32_t GK_BOOL_OK = 0;
 constexpr int32_t GK_BOOL_OPEN_BOUNDARY = 1;
 // An edge of a region is out of the kernel's range or not finite (GkEdgeUsable): that step gave nothing.
 constexpr int32_t GK_BOOL_OUT_OF_RANGE = 2;
-// The rebuilt result disagrees with its pieces (a profile runs against the pieces it is made of, or the area
-// lies outside what the operands allow): the regions of that step are no result to rely on.
+// The rebuilt result disagrees with its pieces (a profile runs against the pieces it is made of, a piece lies
+// on the wrong side of the other region's boundary, or the area lies outside what the operands allow): the
+// regions of that step are no result to rely on.
 constexpr int32_t GK_BOOL_INCONSISTENT = 3;
 
 // Kinds of GkBoolCut.
@@ -76,6 +77,9 @@ void GkBoolSnapVertices(GkBoolWork* a, GkBoolWork* b);
 void GkBoolSplitElem(GkProfileElem* elem, const GkRegion* other, GkList* pending);
 // Moves the pending pieces of x into x's classes by their place against y's pieces.
 void GkBoolClassify(GkBoolWork* x, GkBoolWork* y);
+// Whether every piece of x classified inside or outside y lies on that side of y's pieces, or within the
+// tolerance of them, at points along it: a piece not cut where it crosses y's boundary lies on both sides.
+bool GkBoolPiecesAgree(const GkBoolWork* x, const GkBoolWork* y);
 
 // Union of two regions (both changed in place) appended to out (new when null); returns out. status, when
 // given, receives the outcome (GK_BOOL_...), kept when it already holds a graver one. The result is checked:

@@ -40,6 +40,8 @@ double GkVecLength(const GkPoint* v) { return std::hypot(v->x, v->y); }
 
 double GkDist(const GkPoint* a, const GkPoint* b) { return std::hypot(a->x - b->x, a->y - b->y); }
 
+bool GkPointFinite(const GkPoint* p) { return std::isfinite(p->x) && std::isfinite(p->y); }
+
 double GkDist2(const GkPoint* a, const GkPoint* b) {
   const double dx = b->x - a->x, dy = b->y - a->y;
   return dx * dx + dy * dy;

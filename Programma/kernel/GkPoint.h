@@ -24,6 +24,8 @@ double GkVecLength(const GkPoint* v);
 double GkDist(const GkPoint* a, const GkPoint* b);
 double GkDist2(const GkPoint* a, const GkPoint* b);
 double GkDistL1(const GkPoint* a, const GkPoint* b);
+// Both coordinates finite (no NaN, no infinity).
+bool GkPointFinite(const GkPoint* p);
 // Unit vector of v; false, out untouched, when |x| + |y| <= resolution.
 bool GkVecNormalize(const GkPoint* v, GkPoint* out);
 // v / (|x| + |y|); false, out untouched, when that sum <= tolerance.

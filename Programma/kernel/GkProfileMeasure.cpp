@@ -370,6 +370,7 @@ bool AddCrossings(const GkEdge* e, const GkPoint* point, double c, double s, int
 // in list order, until it answers false), the turned rays over every edge (all, visiting them the same way).
 template <class FirstRay, class AllEdges>
 int ClassifyByTurns(const GkPoint* point, const FirstRay& firstRay, const AllEdges& all) {
+  if (!GkPointFinite(point)) return GK_SIDE_UNDECIDED;
   for (int turn = 0; turn < GK_CLASSIFY_MAX_TURNS; ++turn) {
     const double c = turn ? std::cos(turn * kClassifyTurnStep) : 1.0;
     const double s = turn ? std::sin(turn * kClassifyTurnStep) : 0.0;
@@ -463,6 +464,7 @@ int GkProfileSide(const GkProfile* profile, const GkPoint* point) {
 }
 
 int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
+  if (!GkPointFinite(point)) return GK_SIDE_UNDECIDED;
   int count = GkRegionRayCrossings(region, point, true);
   if (count == GK_RAY_ON) return GK_SIDE_ON;
   const double res = g_dGkResolution;
@@ -483,6 +485,7 @@ int GkRegionSideRay(const GkRegion* region, const GkPoint* point) {
 
 int GkProfileSideOf(const GkProfile* profile, const GkPoint* point) {
   if (profile->closed) return GkProfileSide(profile, point);
+  if (!GkPointFinite(point)) return GK_SIDE_UNDECIDED;
   GkProfilePos pos;
   GkPoint foot, t;
   if (!GkProfileNearestPos(profile, point, true, &pos, &foot)) return GK_SIDE_UNDECIDED;

@@ -1,4 +1,4 @@
-// Spline flattening throughput and foot-point queries of the geometry kernel.
+// Spline flattening throughput, foot-point queries and spline lengths of the geometry kernel.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "kernel/GkBSpline.h"
 #include "kernel/GkBezier.h"
+#include "kernel/GkEdgeEval.h"
 #include "kernel/GkPoly.h"
 #include "kernel/GkSpline.h"
 
@@ -107,6 +108,29 @@ void BM_PieceFootPoint(benchmark::State& state) {
   state.counters["found"] = static_cast<double>(found) / state.iterations();
 }
 
+// The length of the whole spline, as edges measure it (accuracy 0.001): smooth wavy cubics and arc chains.
+void SplineLength(benchmark::State& state, GkSplineRec* rec) {
+  GkEdgeRef start, end;
+  GkSplineRangeRefs(rec, &start, &end);
+  for (auto _ : state) {
+    double len = 0.0;
+    GkSplineRecLength(rec, &start, &end, GkLengthIntegrand, nullptr, 0.001, &len);
+    benchmark::DoNotOptimize(len);
+  }
+  state.SetItemsProcessed(state.iterations() * (rec->n - rec->k + 1));
+  GkSplineRecFree(rec);
+}
+
+void BM_SplineLengthCubic(benchmark::State& state) {
+  SplineLength(state, WavyCubic(static_cast<int>(state.range(0))));
+}
+
+void BM_SplineLengthArcs(benchmark::State& state) {
+  SplineLength(state, ArcChain(static_cast<int>(state.range(0))));
+}
+
+BENCHMARK(BM_SplineLengthCubic)->Arg(10)->Arg(100);
+BENCHMARK(BM_SplineLengthArcs)->Arg(10)->Arg(100);
 BENCHMARK(BM_FlattenPolynomialCubic)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_FlattenOffsetCubic)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_FlattenRationalArcs)->Arg(10)->Arg(100)->Arg(1000);

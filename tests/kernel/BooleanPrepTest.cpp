@@ -98,4 +98,33 @@ TEST_F(BooleanPrep, SquaresSharingASideGetOnePieceEachThere) {
   GkBoolWorkFree(wa);
 }
 
+TEST_F(BooleanPrep, PiecesOnBothSidesOfTheOtherBoundaryAreSeen) {
+  // An ellipse and its copy moved by 0.1 cross twice. Cut there, each piece lies on one side of the other
+  // boundary; left whole (as when the crossings are missed), each lies on both, and its one probe cannot
+  // tell.
+  SetPrecision(1e-6, 10000);
+  auto ellipse = [](double dx) {
+    const GkPoint c = {-1.46901 + dx, 1.05282};
+    GkProfile* p = GkProfileNew(nullptr, nullptr);
+    GkProfileAddEdge(p, GkEllipseNew(&c, 7.83613, 5.29567, 2.4545), 1, 0, true);
+    return GkRegionFromProfile(p);
+  };
+  const GkRegionOwner a(ellipse(0)), b(ellipse(-0.1)), far(RectRegion(100, 100, 1, 1));
+  for (const bool cut : {true, false}) {
+    GkBoolWork* wa = GkBoolWorkNew(a.get());
+    GkBoolWork* wb = GkBoolWorkNew(b.get());
+    if (cut) {
+      GkBoolPrepare(wa, wb);
+    } else {
+      for (GkBoolWork* w : {wa, wb})
+        GkBoolSplitElem(ElemAt(GkRegionOuter(w->region), 0), far.get(), w->pending);
+    }
+    GkBoolClassify(wa, wb);
+    GkBoolClassify(wb, wa);
+    EXPECT_EQ(GkBoolPiecesAgree(wa, wb) && GkBoolPiecesAgree(wb, wa), cut);
+    GkBoolWorkFree(wb);
+    GkBoolWorkFree(wa);
+  }
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ void SpeedAndMoment(const GkPoint* d, double* out, void* calls) {
 using Quadrature = KernelTest;
 
 TEST_F(Quadrature, LengthsOfPieces) {
-  // Straight, equally spaced: the 4-point rule agrees with the 2-point one at once (6 evaluations).
+  // Straight, equally spaced: every rule agrees with the one before.
   const GkWeightedPoint straight[4] = {{0, 0, 1}, {1, 4.0 / 3, 1}, {2, 8.0 / 3, 1}, {3, 4, 1}};
   double len;
   ASSERT_TRUE(GkBezierIntegrate(straight, 4, 0.0, 0.0, 1.0, 1, 1, 1e-12, Speed, nullptr, &len));
@@ -124,7 +124,9 @@ TEST_F(Quadrature, LengthsOfPieces) {
   int lengthOnly = 0;
   const GkWeightedPoint flat[4] = {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}};
   ASSERT_TRUE(GkBezierIntegrate(flat, 4, 0.0, 0.0, 1.0, 1, 2, 1e-12, SpeedAndMoment, &lengthOnly, both));
-  EXPECT_EQ(lengthOnly, 6);  // the first two rules: 2 + 4 nodes
+  // A first agreement is not taken alone: the two halves, each by the same two rules, must add up to it:
+  // 3 x (2 + 4) nodes.
+  EXPECT_EQ(lengthOnly, 18);
   EXPECT_NEAR(both[1], 4.5, 1e-12);
   EXPECT_GT(calls, lengthOnly);
 }

@@ -226,6 +226,25 @@ TEST_F(Measures, SidesOfIslandsRegionsAndOpenProfiles) {
   EXPECT_EQ(GkProfileSideOf(open.get(), &q[4]), 2);
 }
 
+TEST_F(Measures, APointWithoutFiniteCoordinatesIsUndecided) {
+  const GkRegionOwner region(GkRegionFromProfile(RectProfile(-1, -1, 3, 3)));
+  const GkProfile* square = static_cast<const GkProfile*>(region->profiles->head->data);
+  const GkProfileOwner open(GkProfileNew(nullptr, nullptr));
+  const GkPoint a = {0, 0}, b = {10, 0};
+  GkProfileAddEdge(open.get(), GkLineNew(&a, &b), 1, 0, true);
+  const GkEdgeListOwner edges(RectEdges(-1, -1, 3, 3));
+  GkEdgeRayIndex index;
+  GkEdgeRayIndexBuild(&index, edges.get());
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const GkPoint q : {GkPoint{nan, 0.5}, GkPoint{0.5, nan}, GkPoint{nan, nan}, GkPoint{-inf, 0.5}}) {
+    EXPECT_EQ(GkEdgesClassifyPoint(edges.get(), &q), GK_SIDE_UNDECIDED) << q.x << ", " << q.y;
+    EXPECT_EQ(GkEdgeRayIndexClassify(&index, &q), GK_SIDE_UNDECIDED) << q.x << ", " << q.y;
+    EXPECT_EQ(GkProfileSide(square, &q), GK_SIDE_UNDECIDED) << q.x << ", " << q.y;
+    EXPECT_EQ(GkRegionSideRay(region.get(), &q), GK_SIDE_UNDECIDED) << q.x << ", " << q.y;
+    EXPECT_EQ(GkProfileSideOf(open.get(), &q), GK_SIDE_UNDECIDED) << q.x << ", " << q.y;
+  }
+}
+
 TEST_F(Measures, LengthsBetweenPositions) {
   const GkProfileOwner p(RectProfile(0, 0, 4, 2, false));  // 0,0 -> 0,2 -> 4,2 -> 4,0 -> 0,0
   const GkProfilePos a = {ElemAt(p.get(), 1), {0.75, 0}};  // dir -1: a quarter of the way along the top
