@@ -155,13 +155,15 @@ TEST(CamZoom, ARectangleWithoutAreaChangesNothing) {
   flat.Set(100, 80, 180, 80);
   v.ZoomToRect(flat, true);
   before.ExpectUnchanged(v);
-  // A typed window height of 0 about a centre.
+  // A typed window height of 0 about a centre is asked for again.
   f.Type("ZOOM");
   f.Type("C");
   f.Type("100,100");
   ASSERT_EQ(v.m_nInputState, 210);
+  const std::string prompt = v.m_strPrompt;
   f.Type("0");
-  EXPECT_EQ(v.m_nCommand, 0);
+  EXPECT_EQ(v.m_nInputState, 210);
+  EXPECT_EQ(f.panel.GetLastLine(), prompt);
   before.ExpectUnchanged(v);
 }
 
