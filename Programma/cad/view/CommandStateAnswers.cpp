@@ -43,7 +43,7 @@ bool SetGridSnap(CViewCad& view, bool on) {
   return true;
 }
 
-// A typed grid spacing into spacing; false, spacing kept, for a word that does not evaluate. A
+// A typed grid spacing into spacing; false, spacing kept, for an empty word (Enter). A
 // spacing out of range is refused.
 bool ReadGridSpacing(CViewCad& view, const std::string& word, double& spacing) {
   double value = 0.0;

@@ -146,7 +146,7 @@ EAnswer AnswerRotateAngle(CViewCad& view, const std::string& word) {
     view.m_TempDrawing[2].RemoveAll();
     view.SetCommandStateId(kRotatePointsFirst, kIdsFirstPoint, false);
   } else {
-    // A word that does not evaluate (Enter too) keeps the previous angle.
+    // Enter keeps the previous angle; a word that does not evaluate is refused.
     view.EvaluateAngle(word, view.m_dRotateAngle);
     Rotate(view, Rotation(view, view.m_dRotateAngle));
   }

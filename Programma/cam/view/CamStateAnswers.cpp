@@ -89,7 +89,7 @@ std::string AreaModePrefix(const CViewCam& view) {
   return std::string();
 }
 
-// A typed grid spacing into spacing; false, spacing kept, for a word that does not evaluate. A
+// A typed grid spacing into spacing; false, spacing kept, for an empty word (Enter). A
 // spacing out of range is refused.
 bool ReadGridSpacing(CViewCam& view, const std::string& token, double& spacing) {
   double value = 0.0;
