@@ -120,6 +120,8 @@ void CViewZoom::ZoomCentred(CPoint2D centre, double height) {
   if (rect.left < area.left || rect.right > area.right || rect.bottom < area.bottom || rect.top > area.top) {
     CExtents2D grown;
     grown.Union(area, CentredRect(centre, 2.0 * rect.Width(), 2.0 * rect.Height()));
+    // Without the room where the view's working area is bounded.
+    if (!AllowsRect(grown)) grown.Union(area, rect);
     ShowWholeArea(grown);
     // The scroll area larger than the window: a zoom that then enters model zoom keeps the scroll
     // area's size, whose middle the scroll position must be able to reach.
