@@ -1,6 +1,9 @@
 // Helpers of the CAD document and view tests: lines, the display unit, a fake clock.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QImage>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -73,6 +76,96 @@ inline void AddUnreadableNumberSessions(std::vector<STypedSession>& sessions,
   for (const std::string& word : kUnreadableNumberWords)
     for (const STypedSession& t : templates)
       sessions.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
+}
+
+// Typed slips: words that do not evaluate (a doubled point, an open bracket, a name, a dangling
+// operator, a Unicode minus) or leave text unread.
+inline const std::string kUnicodeMinus = "\xE2\x88\x92";
+inline const std::vector<std::string> kTypedSlips = {"2..5", "(5",  "NAN", "2+", kUnicodeMinus + "5",
+                                                     "2PI",  "0X10"};
+
+// Every typed prompt of MOVE, COPY, ROTATE, SCALE and ZOOM C with each slip as its last word (a
+// point prompt takes it as its y), refused with the typed-value message; and a factor or a window
+// height of 0, asked for again without a message.
+inline std::vector<STypedSession> TypedSlipSessions() {
+  const std::vector<STypedSession> templates = {
+      {"move base point", {"MOVE", "0,#"}, nullptr},
+      {"move second point", {"MOVE", "0,0", "0,#"}, nullptr},
+      {"move displacement", {"MOVE", "D", "0,#"}, nullptr},
+      {"copy base point", {"COPY", "0,#"}, nullptr},
+      {"copy second point", {"COPY", "0,0", "0,#"}, nullptr},
+      {"rotate centre", {"ROTATE", "0,#"}, nullptr},
+      {"rotate angle", {"ROTATE", "0,0", "#"}, nullptr},
+      {"rotate reference", {"ROTATE", "0,0", "R", "#"}, nullptr},
+      {"scale base point", {"SCALE", "0,#"}, nullptr},
+      {"scale factor", {"SCALE", "0,0", "#"}, nullptr},
+      {"scale reference", {"SCALE", "0,0", "R", "#"}, nullptr},
+      {"scale new length", {"SCALE", "0,0", "R", "10", "#"}, nullptr},
+      {"zoom centre", {"ZOOM", "C", "0,#"}, nullptr},
+      {"zoom height", {"ZOOM", "C", "50,20", "#"}, nullptr},
+  };
+  std::vector<STypedSession> sessions;
+  for (const std::string& word : kTypedSlips)
+    for (const STypedSession& t : templates)
+      sessions.push_back({t.name + " " + word, WithTypedWord(t.lines, word), "IDS_TYPED_VALUE_NOT_FINITE"});
+  sessions.push_back({"scale factor 0", {"SCALE", "0,0", "0"}, nullptr});
+  sessions.push_back({"scale factor 1e-7", {"SCALE", "0,0", "-1E-7"}, nullptr});
+  sessions.push_back({"zoom height 0", {"ZOOM", "C", "50,20", "0"}, nullptr});
+  return sessions;
+}
+
+// ZOOM C after ZOOM A on a drawing of the lines (0, 0)-(100, 0) and (0, 0)-(0, 50): centres inside,
+// on the corners and far outside the drawing, heights below and above the visible one (about 100);
+// an empty height keeps the visible one.
+struct SZoomCentreCase {
+  double x, y;
+  const char* height;
+};
+inline const std::vector<SZoomCentreCase> kZoomCentreCases = {
+    {50, 25, "10"},     {50, 25, "500"},    {0, 0, "60"},       {100, 50, "5"},
+    {100, 0, "1000"},   {0, 50, "0.01"},    {1000, 1000, "20"}, {1000, 1000, ""},
+    {-3e4, 2e4, "0.5"}, {1e6, -1e6, "1E7"}, {-250, 10, "200"},  {1e5, 25, "1E-5"},
+};
+
+// The words that start ZOOM C at the case's point.
+inline std::string ZoomCentreWords(const SZoomCentreCase& c) {
+  return "ZOOM C " + std::to_string(c.x) + "," + std::to_string(c.y);
+}
+
+// A red cross (colour 1, apart from a drawing's black lines) of arms of length arm about (x, y).
+inline void AddRedCross(CRBKCurves& d, double x, double y, double arm) {
+  AddLine(d, x - arm, y, x + arm, y).SetColor(1);
+  AddLine(d, x, y - arm, x, y + arm).SetColor(1);
+  d.InvalidateExtents();
+}
+
+// The row and the column of the image that hold the most pixels of the RGB rgb (the arms of a
+// cross painted in that colour), with their counts.
+struct SPaintedCross {
+  int row = -1, column = -1, rowPixels = 0, columnPixels = 0;
+};
+inline SPaintedCross FindPaintedCross(const QImage& image, uint32_t rgb) {
+  SPaintedCross cross;
+  std::vector<int> columns(image.width(), 0);
+  for (int y = 0; y < image.height(); ++y) {
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == rgb) ++n, ++columns[x];
+    if (n > cross.rowPixels) cross.row = y, cross.rowPixels = n;
+  }
+  for (int x = 0; x < image.width(); ++x)
+    if (columns[x] > cross.columnPixels) cross.column = x, cross.columnPixels = columns[x];
+  return cross;
+}
+
+// A red cross whose arms reach a quarter of the window's height each side of its point, painted
+// with the point in the middle of the image: the arms span half the image's height.
+inline void ExpectRedCrossInTheMiddle(const QImage& image) {
+  const SPaintedCross cross = FindPaintedCross(image, 0xFF0000);
+  EXPECT_NEAR(cross.column, image.width() / 2, 2);
+  EXPECT_NEAR(cross.row, image.height() / 2, 2);
+  EXPECT_NEAR(cross.columnPixels, image.height() / 2, 4);
+  EXPECT_NEAR(cross.rowPixels, image.height() / 2, 4);
 }
 
 // The pixels of the image whose RGB differs from rgb.

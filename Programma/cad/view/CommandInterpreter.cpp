@@ -95,11 +95,10 @@ class CCadCommandLine : public ICommandLineSteps {
   }
   bool EnterTypedPoint(const std::string& word) override {
     CPoint2D point = m_View.m_ptCursor;
-    bool failed = false;
-    if (!m_View.ParseCoordinate(word, point.x, point.y, &failed)) return false;
-    // A point whose expression did not evaluate is used up but enters nothing.
-    if (!failed) m_View.EnterPoint(point);
-    if (m_View.GetEditPanel()) m_View.GetEditPanel()->EnsurePrompt();
+    if (!m_View.ParseCoordinate(word, point.x, point.y)) return false;
+    m_View.EnterPoint(point);
+    // While more words follow, the prompt is theirs to show: no idle prompt in the middle of a line.
+    if (m_View.GetEditPanel() && !m_View.m_bMoreTokens) m_View.GetEditPanel()->EnsurePrompt();
     return true;
   }
   int RunKeyword(const std::string& keyword, bool echo) override {

@@ -49,11 +49,13 @@ void CViewCad::ShowMessage(const std::string& text) {
 
 void CViewCad::RefuseInput(const std::string& message) {
   ShowMessage(message);
-  if (!m_pEditPanel) return;
-  if (m_nInputState != 0 && !m_strPrompt.empty())
-    m_pEditPanel->Prompt(m_strPrompt, true, CViewCad_EditPanel::kLimit);
-  else
-    m_pEditPanel->EnsurePrompt();
+  if (!ShowStepPrompt() && m_pEditPanel) m_pEditPanel->EnsurePrompt();
+}
+
+bool CViewCad::ShowStepPrompt() {
+  if (!m_pEditPanel || m_strPrompt.empty()) return false;
+  m_pEditPanel->Prompt(m_strPrompt, true, CViewCad_EditPanel::kLimit);
+  return true;
 }
 
 int CViewCad::SetCommandState(int state, const std::string& prompt, bool noRubber) {
@@ -178,7 +180,7 @@ int CViewCad::ResetCommand(bool extents, bool redraw, bool redrawNow, bool clear
 
 void CViewCad::OnEnterKey(const std::string&) {
   CDiagLog::AddLine("ENTER");
-  if (m_pEditPanel) m_pEditPanel->ShowCurrentPrompt();
+  if (!ShowStepPrompt() && m_pEditPanel) m_pEditPanel->ShowCurrentPrompt();
 }
 
 void CViewCad::OnEscapeKey(bool showCancelled) {

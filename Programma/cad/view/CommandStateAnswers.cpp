@@ -43,7 +43,7 @@ bool SetGridSnap(CViewCad& view, bool on) {
   return true;
 }
 
-// A typed grid spacing into spacing; false, spacing kept, for a word that does not evaluate. A
+// A typed grid spacing into spacing; false, spacing kept, for an empty word (Enter). A
 // spacing out of range is refused.
 bool ReadGridSpacing(CViewCad& view, const std::string& word, double& spacing) {
   double value = 0.0;
@@ -112,26 +112,14 @@ EAnswer AnswerZoom(CViewCad& view, const std::string& word) {
 }
 
 void AnswerZoomHeight(CViewCad& view, const std::string& word) {
-  const CExtents2D visible = view.GetVisibleWorldRect();
-  double height = visible.Height();
+  double height = view.GetVisibleWorldRect().Height();
   view.EvaluateValue(word, height, 1.0);
-  height = std::fabs(height);
-  const double width = height * visible.Width() / visible.Height();
-  CExtents2D rect;
-  rect.Set(view.m_ptZoomCenter.x - width / 2, view.m_ptZoomCenter.y - height / 2,
-           view.m_ptZoomCenter.x + width / 2, view.m_ptZoomCenter.y + height / 2);
-  if (height > 0.0 && visible.Height() > 0.0 && rect.IsFinite()) {
-    // Zooming out: the working area first grows to hold the rectangle, shown whole; the zoom to
-    // the rectangle is then a zoom in, which the scroll area can always follow. A long zoom in
-    // lands a few per cent off (the window's margins): a second one from there is exact.
-    if (height > visible.Height()) {
-      CExtents2D area;
-      area.Union(view.m_Viewport.m_rcView, rect);
-      view.ShowWholeArea(area);
-      view.ZoomToRect(rect, false);
-    }
-    view.ZoomToRect(rect, true);
+  // A window without height has no scale: the height is asked for again.
+  if (!(std::fabs(height) > 0.0)) {
+    view.SetCommandState(CViewCad::STATE_ZOOM_HEIGHT, view.m_strPrompt, true);
+    return;
   }
+  view.ZoomCentred(view.m_ptZoomCenter, std::fabs(height));
   view.ResetCommand(false, false, true, true);
 }
 

@@ -163,16 +163,12 @@ EAnswer AnswerMoveDisplacement(CViewCad& view, const std::string& word) {
     return EAnswer::Used;
   }
   CPoint2D displacement(0.0, 0.0);
-  bool failed = false;
-  if (!view.ParseCoordinate(word, displacement.x, displacement.y, &failed)) {
+  if (!view.ParseCoordinate(word, displacement.x, displacement.y)) {
     // Not a point: the command ends and the word is tried as a command.
     EndCommand(view);
     return EAnswer::PassOn;
   }
-  if (failed)
-    EndCommand(view);
-  else
-    Move(view, displacement);
+  Move(view, displacement);
   return EAnswer::Used;
 }
 

@@ -146,7 +146,7 @@ EAnswer AnswerRotateAngle(CViewCad& view, const std::string& word) {
     view.m_TempDrawing[2].RemoveAll();
     view.SetCommandStateId(kRotatePointsFirst, kIdsFirstPoint, false);
   } else {
-    // A word that does not evaluate (Enter too) keeps the previous angle.
+    // Enter keeps the previous angle; a word that does not evaluate is refused.
     view.EvaluateAngle(word, view.m_dRotateAngle);
     Rotate(view, Rotation(view, view.m_dRotateAngle));
   }
@@ -171,7 +171,7 @@ void ClickScaleBase(CViewCad& view, CPoint2D click) {
 }
 
 void ClickScaleFactor(CViewCad& view, CPoint2D) {
-  if (view.m_dScaleFactor <= kMinScaleFactor) return;
+  if (view.m_dScaleFactor <= kLeastScaleFactor) return;
   Scale(view, view.m_dScaleFactor);
 }
 
@@ -233,7 +233,7 @@ EAnswer AnswerScaleFactor(CViewCad& view, const std::string& word) {
     view.EvaluateValue(word, factor, 1.0);
     factor = std::fabs(factor);
     // A factor of (nearly) zero would collapse the selection: the factor is asked for again.
-    if (factor <= kMinScaleFactor) {
+    if (factor <= kLeastScaleFactor) {
       AskScaleFactor(view);
     } else {
       Scale(view, factor);

@@ -43,8 +43,6 @@ inline constexpr int kCommandStretch = 80;
 
 // Two points closer than this give no angle or length picked with the mouse.
 inline constexpr double kPointDistinct = 1e-7;
-// The smallest scale factor a click applies.
-inline constexpr double kMinScaleFactor = 1e-6;
 inline constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // ---- Shared steps (EditStates.cpp)

@@ -35,26 +35,28 @@ std::string WithoutTrailingQuotes(std::string text) {
 
 bool StartsPoint(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == ',' || c == '@'; }
 
-[[noreturn]] void RefuseTypedValue() {
-  throw CTypedValueRefused(platform::LoadString("IDS_TYPED_VALUE_NOT_FINITE"));
-}
+}  // namespace
 
-// A typed value that is not finite never reaches the model: the word is refused.
-void RefuseNonFinite(double a, double b = 0.0) {
+void RefuseTypedValue() { throw CTypedValueRefused(platform::LoadString("IDS_TYPED_VALUE_NOT_FINITE")); }
+
+void RefuseNonFinite(double a, double b) {
   if (!std::isfinite(a) || !std::isfinite(b)) RefuseTypedValue();
 }
 
-}  // namespace
+int ReadTypedValue(CVCalcParser& parser, const std::string& text, double& value) {
+  if (text.empty()) return 0;
+  double result = 0.0;
+  // The parser shows its own box first; the word is then refused whatever the error, so that
+  // neither the previous value nor the value of a first part ("2" of "2PI") is used instead.
+  if (!parser.Evaluate(text, &result)) RefuseTypedValue();
+  RefuseNonFinite(result);
+  value = result;
+  return 1;
+}
 
 int CViewCad::EvaluateValue(const std::string& text, double& value, double factor) {
   double result = 0.0;
-  if (!m_Parser->Evaluate(text, &result)) {
-    // A word whose expression leaves text unread ("2.5x", "0x10") is refused as a whole: the
-    // value of its first part would be a wrong one. Other errors keep the value (the parser has
-    // shown why).
-    if (m_Parser->LeftTextUnread()) RefuseTypedValue();
-    return 0;
-  }
+  if (!ReadTypedValue(*m_Parser, text, result)) return 0;
   RefuseNonFinite(result * factor);
   value = result * factor;
   return 1;
@@ -104,12 +106,11 @@ int CViewCad::ParseAngle(const std::string& text, double& degrees) {
   return read;
 }
 
-int CViewCad::ParseCoordinate(const std::string& typed, double& x, double& y, bool* failed) {
-  if (failed) *failed = false;
+int CViewCad::ParseCoordinate(const std::string& typed, double& x, double& y) {
   try {
     // Parts in feet and inches or relative to the base point can overflow on their own.
     double px = x, py = y;
-    const int read = ParseTypedCoordinate(TypedInput(), typed, px, py, failed);
+    const int read = ParseTypedCoordinate(TypedInput(), typed, px, py);
     if (read) RefuseNonFinite(px, py);
     x = px;
     y = py;
@@ -192,9 +193,7 @@ int ParseTypedAngle(const STypedInput& input, const std::string& text, double& d
   return 1;
 }
 
-int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, double& x, double& y,
-                         bool* failed) {
-  if (failed) *failed = false;
+int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, double& x, double& y) {
   std::string text = TrimLeft(typed);
   if (text.empty() || !StartsPoint(text[0])) return 0;
   const bool relative = text[0] == '@';
@@ -203,21 +202,17 @@ int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, dou
     if (text.empty()) return 0;
   }
   const CPoint2D& ref = input.reference;
-  bool bad = false;
-  // A part that is not empty and does not evaluate.
+  // A part that is given and evaluates; an empty part does not count.
   auto read = [&](const std::string& part, double& value, bool angle) {
     const bool ok = angle ? ParseTypedAngle(input, part, value) : ParseTypedLength(input, part, value);
-    if (!ok && !part.empty()) bad = true;
-    return ok;
+    return ok && !part.empty();
   };
   const size_t comma = text.find(',');
   const size_t polar = text.find_first_of("<>");
   if (comma != std::string::npos) {
     double vx = 0.0, vy = 0.0;
-    const std::string xText = text.substr(0, comma), yText = TrimLeft(text.substr(comma + 1));
-    // An empty part does not count.
-    const bool okX = read(xText, vx, false) && !xText.empty();
-    const bool okY = read(yText, vy, false) && !yText.empty();
+    const bool okX = read(text.substr(0, comma), vx, false);
+    const bool okY = read(TrimLeft(text.substr(comma + 1)), vy, false);
     if (relative) {
       x = ref.x + (okX ? vx : 0.0);
       y = ref.y + (okY ? vy : 0.0);
@@ -228,8 +223,7 @@ int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, dou
   } else if (polar != std::string::npos) {
     double distance = 0.0, angle = 0.0;
     const bool okD = read(text.substr(0, polar), distance, false);
-    const bool okA = okD && read(TrimLeft(text.substr(polar + 1)), angle, true);
-    if (!okD || !okA) bad = true;
+    const bool okA = okD && ParseTypedAngle(input, TrimLeft(text.substr(polar + 1)), angle);
     if (okD && okA) {
       const double dx = distance * std::cos(angle * kRadiansPerDegree);
       const double dy = distance * std::sin(angle * kRadiansPerDegree);
@@ -247,6 +241,5 @@ int ParseTypedCoordinate(const STypedInput& input, const std::string& typed, dou
       y = ref.y + distance * std::sin(a);
     }
   }
-  if (failed) *failed = bad;
   return 1;
 }

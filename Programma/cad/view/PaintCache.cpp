@@ -25,6 +25,9 @@ constexpr int kMaxImageSide = 32767;
 constexpr double kShrink = 0.75;
 constexpr uint32_t kOriginGrey = 0x808080;
 constexpr int kOriginRadius = 80;
+// Pixels beyond any painted image: an origin this far away is not drawn (its square's corners
+// would leave the int range where the mapping clamps a far point).
+constexpr int kOriginFarPixel = 1 << 24;
 constexpr const char* kOriginLayer = "ORIGINE";
 constexpr double kGridMinPixels = 10.0;
 
@@ -94,6 +97,10 @@ void StretchCacheAbout(QImage& window, const QImage& cache, int cacheLeft, int c
   window = std::move(frame);
 }
 
+void OffsetPainter(QPainter& painter, int x, int y) {
+  painter.setWindow(painter.viewport().translated(x, y));
+}
+
 bool RecentreCache(CPixelRect& cache, const CPixelRect& client) {
   auto inside = [&cache](int x, int y) {
     return x >= cache.left && x <= cache.right && y >= cache.top && y <= cache.bottom;
@@ -117,7 +124,7 @@ void ComposeFrame(QImage& backBuffer, QImage& window, const QImage& cache, const
     QPainter p(&backBuffer);
     p.drawImage(rcCache.left - scrollX, rcCache.top - scrollY, cache);
     if (overlay) {
-      p.translate(-scrollX, -scrollY);
+      OffsetPainter(p, scrollX, scrollY);
       overlay(p);
     }
   }
@@ -136,7 +143,7 @@ void PaintNormalFrame(const SCacheState& s, int scrollX, int scrollY, uint32_t b
     s.cache->fill(ToQColor(background));
     {
       QPainter p(s.cache);
-      p.translate(-s.rect->left, -s.rect->top);
+      OffsetPainter(p, s.rect->left, s.rect->top);
       draw(p);
     }
     *s.valid = 1;
@@ -233,6 +240,8 @@ int32_t FindCurrentPrintSheet(const CRBKCurves& drawing) {
 }
 
 void DrawOriginMarker(QPainter& painter, const CWorldToPixel& mapping) {
+  auto far = [](int pixel) { return pixel < -kOriginFarPixel || pixel > kOriginFarPixel; };
+  if (far(mapping.ToPixelX(0.0)) || far(mapping.ToPixelY(0.0))) return;
   g_MarkerDrawing.DrawLayerAt(painter, mapping, CPoint2D(0.0, 0.0), kOriginLayer, kOriginRadius, kOriginGrey);
 }
 

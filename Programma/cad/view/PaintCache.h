@@ -71,6 +71,11 @@ void StretchCacheAbout(QImage& window, const QImage& cache, int cacheLeft, int c
 // moves (same size) so that its centre (integer halves) lies on the client's centre; true then.
 bool RecentreCache(CPixelRect& cache, const CPixelRect& client);
 
+// Shifts what the painter draws by (-x, -y) through its window: a render context sets the world
+// transform of each pass, which would drop a shift kept there (a cache away from the scroll
+// area's corner would stay blank).
+void OffsetPainter(QPainter& painter, int x, int y);
+
 // The normal frame: the cache copied into the back buffer at its place in the window (scroll
 // position subtracted), the overlay drawn over it (painter in scroll space; none: skipped), and
 // the client part of the back buffer copied to the window image. The back buffer grows to the

@@ -89,6 +89,8 @@ class CViewCad : public CEditView,
   void ZoomAboutCenter(double factor);
   void ScaleViewRect(double factor, double cx, double cy);
   void ZoomToRect(const CExtents2D& rect, bool redraw);
+  // ZOOM C: a window of that height centred on centre (CViewZoom::ZoomCentred).
+  void ZoomCentred(CPoint2D centre, double height);
   int EnlargeArea(int percent);
   void ZoomExtents();
   // The working area becomes area, shown whole in the window (world zoom ended, no redraw).
@@ -146,14 +148,14 @@ class CViewCad : public CEditView,
   // A string-table format filled with one count.
   static std::string FormatId(unsigned formatId, int count);
   // Typed points, lengths and angles: 1 when the text was read. ParseCoordinate gives 0 for a text
-  // that is not a point; failed (when given) tells a point whose expression did not evaluate.
-  int ParseCoordinate(const std::string& text, double& x, double& y, bool* failed = nullptr);
+  // that is not a point; a point with a part that does not evaluate is refused.
+  int ParseCoordinate(const std::string& text, double& x, double& y);
   int ParseLength(const std::string& text, double& length);
   int ParseAngle(const std::string& text, double& degrees);
   // The readers' inputs: the base point, the drawing's unit and the view's parser.
   STypedInput TypedInput();
-  // The expression times factor; degrees to radians. 1 with a value, 0 for a text that does not
-  // evaluate; one whose expression leaves text unread, or whose value is not finite, is refused
+  // The expression times factor; degrees to radians (ReadTypedValue): 1 with a value, 0 for an
+  // empty text; a text that does not evaluate, or whose value is not finite, is refused
   // (CTypedValueRefused).
   int EvaluateValue(const std::string& text, double& value, double factor);
   int EvaluateAngle(const std::string& text, double& radians);
@@ -186,6 +188,9 @@ class CViewCad : public CEditView,
   void ShowMessage(const std::string& text);
   // A refused input: the message, then the current step's prompt again (or a fresh prompt).
   void RefuseInput(const std::string& message);
+  // The running step's prompt on the panel again, also when it was set while the words of a line
+  // kept prompts quiet; false when no step has one.
+  bool ShowStepPrompt();
 
   // The command table: 0 for a keyword it does not hold and for "HELP".
   int ParseCommand(std::string keyword, bool echo);

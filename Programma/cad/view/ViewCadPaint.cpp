@@ -68,7 +68,7 @@ void CViewCad::OnPaint() {
   if (Width(m_Viewport.m_rcCache) == 0 || Height(m_Viewport.m_rcCache) == 0) {
     m_imgWindow.fill(ToQColor(m_crBackground));
     QPainter p(&m_imgWindow);
-    p.translate(-m_nScrollX, -m_nScrollY);
+    viewpaint::OffsetPainter(p, m_nScrollX, m_nScrollY);
     OnDraw(p);
     return;
   }

@@ -58,6 +58,8 @@ void CViewCad::ScaleViewRect(double factor, double cx, double cy) {
 
 void CViewCad::ZoomToRect(const CExtents2D& rect, bool redraw) { CCadZoom(*this).ZoomToRect(rect, redraw); }
 
+void CViewCad::ZoomCentred(CPoint2D centre, double height) { CCadZoom(*this).ZoomCentred(centre, height); }
+
 int CViewCad::EnlargeArea(int percent) { return CCadZoom(*this).EnlargeWorkingArea(percent); }
 
 void CViewCad::ZoomExtents() {
@@ -72,17 +74,7 @@ void CViewCad::ZoomExtents() {
   Redraw();
 }
 
-void CViewCad::ShowWholeArea(const CExtents2D& area) {
-  m_Viewport.m_bWorldZoom = 0;
-  m_Viewport.m_dWorldZoomFactor = 1.0;
-  m_Viewport.m_rcView = area;
-  UpdateViewSize();
-  const int totalWidth = m_nClientWidth - 5, totalHeight = m_nClientHeight - 5;
-  FitViewToAspect(totalWidth, totalHeight);
-  UpdateScrollSizes(MM_TEXT, totalWidth, totalHeight);
-  ComputeFitScale();
-  UpdateMapping();
-}
+void CViewCad::ShowWholeArea(const CExtents2D& area) { CCadZoom(*this).ShowWholeArea(area); }
 
 void CViewCad::ZoomRasterResolution() {
   CDocCadData* data = GetDocData();

@@ -8,6 +8,12 @@
 
 namespace {
 
+// ZOOM C: passes of the zoom onto the window, and the relative height error that ends them.
+constexpr int kCentredZoomPasses = 6;
+constexpr double kCentredZoomExact = 1e-6;
+// The scroll area after the working area grew, in times the window.
+constexpr int kCentredZoomRoom = 4;
+
 CExtents2D CentredRect(CPoint2D c, double width, double height) {
   CExtents2D r;
   r.Set(c.x - width / 2, c.y - height / 2, c.x + width / 2, c.y + height / 2);
@@ -92,13 +98,59 @@ void CViewZoom::ZoomToRect(const CExtents2D& rect, bool redraw) {
     m_View.UpdateScrollSizes(MM_TEXT, static_cast<int>(m_View.m_nTotalWidth * k + 0.5),
                              static_cast<int>(m_View.m_nTotalHeight * k + 0.5));
   else
-    ScaleViewArea(k, v.GetCenter().x, v.GetCenter().y);
+    // About the rectangle's centre, which then lies in the middle of the new working area.
+    ScaleViewArea(k, rect.GetCenter().x, rect.GetCenter().y);
   const CExtents2D shown = CentredRect(rect.GetCenter(), v.Width() / k, v.Height() / k);
   m_View.ComputeFitScale();
   m_View.UpdateMapping();
   const CWorldToPixel& mapping = m_View.m_Mapping;
   m_View.SetScrollPosition(mapping.ToPixelX(shown.left), mapping.ToPixelY(shown.top), false);
   if (redraw) Redraw();
+}
+
+void CViewZoom::ZoomCentred(CPoint2D centre, double height) {
+  const CExtents2D visible = m_View.GetVisibleWorldRect();
+  if (!(height > 0.0) || !(visible.Height() > 0.0)) return;
+  const CExtents2D rect = CentredRect(centre, height * visible.Width() / visible.Height(), height);
+  if (!rect.IsFinite() || !AllowsRect(rect)) return;
+  const CExtents2D& area = m_Port.m_rcView;
+  // The scroll position cannot leave the working area: a window reaching past it would be shown
+  // off centre. The area grows to hold the window with room around it, so that the zoom onto the
+  // window is one in, which the scroll area can follow.
+  if (rect.left < area.left || rect.right > area.right || rect.bottom < area.bottom || rect.top > area.top) {
+    CExtents2D grown;
+    grown.Union(area, CentredRect(centre, 2.0 * rect.Width(), 2.0 * rect.Height()));
+    // Without the room where the view's working area is bounded.
+    if (!AllowsRect(grown)) grown.Union(area, rect);
+    ShowWholeArea(grown);
+    // The scroll area larger than the window: a zoom that then enters model zoom keeps the scroll
+    // area's size, whose middle the scroll position must be able to reach.
+    m_View.UpdateScrollSizes(MM_TEXT, kCentredZoomRoom * m_View.m_nTotalWidth,
+                             kCentredZoomRoom * m_View.m_nTotalHeight);
+    m_View.ComputeFitScale();
+    m_View.UpdateMapping();
+  }
+  // A zoom lands a little off where the window's margins weigh (a long zoom in by a few per cent):
+  // each pass from there comes closer.
+  for (int pass = 0; pass < kCentredZoomPasses; ++pass) {
+    ZoomToRect(rect, false);
+    if (std::fabs(m_View.GetVisibleWorldRect().Height() - height) <= kCentredZoomExact * height) break;
+  }
+  Redraw();
+}
+
+void CViewZoom::ShowWholeArea(const CExtents2D& area) {
+  m_Port.m_bWorldZoom = 0;
+  m_Port.m_dWorldZoomFactor = 1.0;
+  m_Port.m_rcView = area;
+  m_View.UpdateViewSize();
+  const int totalWidth = std::max(1, m_View.GetClientWidth() - 5);
+  const int totalHeight = std::max(1, m_View.GetClientHeight() - 5);
+  m_View.FitViewToAspect(totalWidth, totalHeight);
+  m_View.UpdateScrollSizes(MM_TEXT, totalWidth, totalHeight);
+  m_View.ComputeFitScale();
+  m_View.UpdateMapping();
+  m_View.SetScrollPosition(0, 0, false);
 }
 
 void CViewZoom::ScaleViewArea(double k, double x, double y) {

@@ -28,6 +28,12 @@ class CViewZoom {
   // Shows rect whole and centred, grown on one axis to the window's proportions. Nothing for a
   // rectangle of zero (or not finite) width or height, or one the view's working area refuses.
   void ZoomToRect(const CExtents2D& rect, bool redraw);
+  // Shows a window of the given height, as wide as the visible one in proportion, centred on
+  // centre; the working area first grows to hold a window that reaches past it. Nothing for a
+  // height of 0 or a window that is not finite or that the view refuses.
+  void ZoomCentred(CPoint2D centre, double height);
+  // The working area becomes area, shown whole in the window (out of model zoom).
+  void ShowWholeArea(const CExtents2D& area);
   // Model zoom: the factor multiplied by k, the viewport's rectangle scaled by 1 / k about (x, y).
   void ScaleViewArea(double k, double x, double y);
   // the viewport's rectangle grown by percent on each side, the world point at the client centre kept there;

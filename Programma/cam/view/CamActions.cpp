@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cad/dialogs/VCalcParser.h"
+#include "cad/view/InputParse.h"
 #include "cad/view/PrintLayoutStep.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
@@ -61,16 +62,7 @@ int CViewCam::AskSelection(const std::string& keyword, const std::string& prompt
 }
 
 int CViewCam::ReadTypedNumber(const std::string& text, double* value) {
-  double result = 0.0;
-  if (text.empty()) return 0;
-  if (!m_Parser->Evaluate(text, &result)) {
-    // A word whose expression leaves text unread ("2.5x", "0x10") is refused as a whole.
-    if (m_Parser->LeftTextUnread()) cam_command::RefuseTypedValue();
-    return 0;
-  }
-  cam_command::RefuseNonFinite(result);
-  *value = result;
-  return 1;
+  return ReadTypedValue(*m_Parser, text, *value);
 }
 
 int CViewCam::ReadTypedAngle(const std::string& text, double* value) {

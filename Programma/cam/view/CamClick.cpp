@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/view/InputParse.h"
 #include "cad/view/ViewCad.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/CamCommand.h"
@@ -45,7 +46,6 @@ constexpr unsigned kIdsDistance = 63606;
 constexpr size_t kMaximum = CViewCad_EditPanel::kLimit;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr double kSamePoint = 1e-7;
-constexpr double kMinDragScale = 1e-6;
 
 std::string Format(unsigned id, double a) { return platform::FormatC(platform::LoadString(id).c_str(), a); }
 
@@ -157,7 +157,7 @@ EStep TransformStep(CViewCam& view, CPoint2D p) {
       CopySelectionToDrag(view);
       return Prompt(view, ST_SCALE_FACTOR, Format(kIdsScaleFactor, view.m_dScaleFactor));
     case ST_SCALE_FACTOR:
-      if (view.m_dDragScale <= kMinDragScale) return kDispatch;
+      if (view.m_dDragScale <= kLeastScaleFactor) return kDispatch;
       view.m_dScaleFactor = view.m_dDragScale;
       if (!view.ScaleSelection(view.m_ptBase, view.m_dDragScale, view.m_bTransformCopy != 0))
         return kConsumed;

@@ -115,10 +115,6 @@ enum EState {
 int RunTable(CViewCam& view, const std::string& keyword);
 // The typed answer of the current state: true when the token was used.
 bool AnswerState(CViewCam& view, const std::string& token);
-// A typed word that cannot be used: CTypedValueRefused with the typed-value message.
-[[noreturn]] void RefuseTypedValue();
-// A typed value that is not finite never reaches the model: CTypedValueRefused with the message.
-void RefuseNonFinite(double a, double b = 0.0);
 // A line on the command-line panel (no colon added).
 void ShowLine(CViewCam& view, const std::string& text);
 // The pick filter of kinds (-1 all) on the drawing, the view's context and the view's own value.

@@ -89,7 +89,7 @@ std::string AreaModePrefix(const CViewCam& view) {
   return std::string();
 }
 
-// A typed grid spacing into spacing; false, spacing kept, for a word that does not evaluate. A
+// A typed grid spacing into spacing; false, spacing kept, for an empty word (Enter). A
 // spacing out of range is refused.
 bool ReadGridSpacing(CViewCam& view, const std::string& token, double& spacing) {
   double value = 0.0;
@@ -206,21 +206,11 @@ bool AnswerZoom(CViewCam& view, const std::string& token) {
 }
 
 bool AnswerZoomHeight(CViewCam& view, const std::string& token) {
-  const CExtents2D visible = view.GetVisibleWorldRect();
-  const double current = visible.Height();
-  double height = current;
+  double height = view.GetVisibleWorldRect().Height();
   view.ReadTypedNumber(token, &height);
-  const double ratio = height / current;
-  const double width = visible.Width() * ratio;
-  const CPoint2D c = view.m_ptZoomCenter;
-  // A height of 0 gives a window without area, which the zoom leaves alone; a window beyond the
-  // largest coordinate is left alone too.
-  CExtents2D window;
-  window.Set(c.x - width * 0.5, c.y - height * 0.5, c.x + width * 0.5, c.y + height * 0.5);
-  if (current > 0.0 && window.IsFinite()) {
-    if (ratio > 1.0) view.ZoomBy(ratio, false);
-    view.ZoomToRect(window);
-  }
+  // A window without height has no scale: the height is asked for again.
+  if (!(std::fabs(height) > 0.0)) return Set(view, ST_ZOOM_HEIGHT, view.m_strPrompt);
+  view.ZoomCentred(view.m_ptZoomCenter, std::fabs(height));
   return End(view, false, false, true, true);
 }
 
@@ -306,7 +296,10 @@ bool AnswerScale(CViewCam& view, const std::string& token) {
       }
       double factor = view.m_dScaleFactor;
       view.ReadTypedNumber(token, &factor);
-      return ScaleAndEnd(view, std::fabs(factor));
+      factor = std::fabs(factor);
+      // A factor of (nearly) zero would collapse the selection: the factor is asked for again.
+      if (factor <= kLeastScaleFactor) return Set(view, ST_SCALE_FACTOR, view.m_strPrompt);
+      return ScaleAndEnd(view, factor);
     }
     case ST_SCALE_REFERENCE:
       // A point gives the reference length's first end.

@@ -51,6 +51,8 @@ void CViewCam::ZoomVisibleBy(double factor) { CCamZoom(*this).ZoomVisibleBy(fact
 
 void CViewCam::ZoomToRect(const CExtents2D& rect, bool redraw) { CCamZoom(*this).ZoomToRect(rect, redraw); }
 
+void CViewCam::ZoomCentred(CPoint2D centre, double height) { CCamZoom(*this).ZoomCentred(centre, height); }
+
 void CViewCam::ScaleViewArea(double k, double x, double y) { CCamZoom(*this).ScaleViewArea(k, x, y); }
 
 int CViewCam::EnlargeWorkingArea(int percent) { return CCamZoom(*this).EnlargeWorkingArea(percent); }

@@ -187,6 +187,9 @@ class CViewCam : public CEditView,
   void RejectToken(const std::string& token);
   // A refused typed value or transform: the message, then the running step's prompt again.
   void RefuseInput(const std::string& message);
+  // The running step's prompt on the panel again, also when it was set while the words of a line
+  // kept prompts quiet; false when no step has one.
+  bool ShowStepPrompt();
   void SuspendCommand();
   void ResumeCommand(bool points);
   void DeselectAll(bool showMessage);
@@ -293,6 +296,8 @@ class CViewCam : public CEditView,
   // rect shown whole and centred; nothing for a rectangle without area or one leaving a fixed
   // working area.
   void ZoomToRect(const CExtents2D& rect, bool redraw = true);
+  // ZOOM C: a window of that height centred on centre (CViewZoom::ZoomCentred).
+  void ZoomCentred(CPoint2D centre, double height);
   void ScaleViewArea(double k, double x, double y);
   // m_Viewport.m_rcView grown by percent on each side about the client centre; 0 (after Zoom Extents) when
   // a fixed working area is narrower or lower than the result.
@@ -477,8 +482,8 @@ class CViewCam : public CEditView,
   void FinishActionById(unsigned messageId, unsigned undoNameId, bool show);
   CUndoRecord* GetPendingUndo();
   int AskSelection(const std::string& keyword, const std::string& prompt);
-  // A typed number into value (0, value kept, for a word that does not evaluate); a word whose
-  // expression leaves text unread or whose number is not finite is refused (CTypedValueRefused).
+  // A typed number into value (ReadTypedValue): 0, value kept, for an empty word; a word that does
+  // not evaluate or whose number is not finite is refused (CTypedValueRefused).
   int ReadTypedNumber(const std::string& text, double* value);
   int ReadTypedAngle(const std::string& text, double* value);
   int ReadTypedChoice(const std::string& text, const std::string& letters, int* value);

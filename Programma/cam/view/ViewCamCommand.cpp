@@ -198,7 +198,7 @@ void CViewCam::RepeatLastCommand() {
 
 void CViewCam::RejectToken(const std::string& token) {
   CDiagLog::AddLine("ENTER");
-  if (!token.empty() && m_pEditPanel) m_pEditPanel->RepeatPrompt();
+  if (!token.empty() && !ShowStepPrompt() && m_pEditPanel) m_pEditPanel->RepeatPrompt();
 }
 
 namespace {

@@ -22,7 +22,6 @@ constexpr unsigned kIdsZoomPrompt = 63326;
 constexpr unsigned kIdsSelected = 62937;
 constexpr unsigned kIdsPolygonPrompt = 63218;
 constexpr size_t kMaximum = CViewCad_EditPanel::kLimit;
-constexpr const char* kIdsTypedValueNotFinite = "IDS_TYPED_VALUE_NOT_FINITE";
 
 // The CAM view's steps.
 class CCamCommandLine : public ICommandLineSteps {
@@ -64,7 +63,8 @@ class CCamCommandLine : public ICommandLineSteps {
     v.m_bPointPending = 1;
     if (v.m_fnPointEntered) v.m_fnPointEntered(v, point, px, py);
     v.m_bPointPending = 0;
-    if (v.GetEditPanel()) v.GetEditPanel()->EnsurePrompt();
+    // While more words follow, the prompt is theirs to show: no idle prompt in the middle of a line.
+    if (v.GetEditPanel() && !v.m_bQuietPrompts) v.GetEditPanel()->EnsurePrompt();
     return true;
   }
   int RunKeyword(const std::string& keyword, bool echo) override {
@@ -98,14 +98,6 @@ int OsnapKindOf(const std::string& word) {
 }
 
 }  // namespace
-
-void cam_command::RefuseTypedValue() {
-  throw CTypedValueRefused(platform::LoadString(kIdsTypedValueNotFinite));
-}
-
-void cam_command::RefuseNonFinite(double a, double b) {
-  if (!std::isfinite(a) || !std::isfinite(b)) RefuseTypedValue();
-}
 
 int CViewCam::EseguiRigaComando() {
   if (!m_pEditPanel) return 0;
@@ -223,7 +215,7 @@ int CViewCam::ParseCoordinate(const std::string& text, double& x, double& y) {
     // Parts in feet and inches or relative to the base point can overflow on their own.
     double px = x, py = y;
     const int read = ParseTypedCoordinate(TypedInput(), text, px, py);
-    if (read) cam_command::RefuseNonFinite(px, py);
+    if (read) RefuseNonFinite(px, py);
     x = px;
     y = py;
     return read;
@@ -236,7 +228,7 @@ int CViewCam::ParseCoordinate(const std::string& text, double& x, double& y) {
 int CViewCam::ParseLength(const std::string& text, double& value) {
   double length = value;
   const int read = ParseTypedLength(TypedInput(), text, length);
-  cam_command::RefuseNonFinite(length);
+  RefuseNonFinite(length);
   value = length;
   return read;
 }
@@ -244,7 +236,7 @@ int CViewCam::ParseLength(const std::string& text, double& value) {
 int CViewCam::ParseAngle(const std::string& text, double& degrees) {
   double angle = degrees;
   const int read = ParseTypedAngle(TypedInput(), text, angle);
-  cam_command::RefuseNonFinite(angle);
+  RefuseNonFinite(angle);
   degrees = angle;
   return read;
 }
@@ -252,8 +244,11 @@ int CViewCam::ParseAngle(const std::string& text, double& degrees) {
 void CViewCam::RefuseInput(const std::string& message) {
   if (!m_pEditPanel) return;
   m_pEditPanel->ShowMessage(message, false, kMaximum);
-  if (m_nInputState != 0 && !m_strPrompt.empty())
-    m_pEditPanel->ShowMessage(m_strPrompt, true, kMaximum);
-  else
-    m_pEditPanel->EnsurePrompt();
+  if (!ShowStepPrompt()) m_pEditPanel->EnsurePrompt();
+}
+
+bool CViewCam::ShowStepPrompt() {
+  if (!m_pEditPanel || m_strPrompt.empty()) return false;
+  m_pEditPanel->ShowMessage(m_strPrompt, true, kMaximum);
+  return true;
 }

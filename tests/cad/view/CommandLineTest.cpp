@@ -218,13 +218,15 @@ TEST(Interpreter, TypedPointsReachThePointEntry) {
   EXPECT_TRUE(f.view->m_bPressArmed);
   EXPECT_DOUBLE_EQ(f.view->m_ptPress.x, 110);
   EXPECT_DOUBLE_EQ(f.view->m_ptPress.y, 100);
-  // A point whose expression fails is used up: no point, no command, the move goes on.
+  // A point whose expression fails is refused: no point, no command, the move goes on with its
+  // prompt.
   f.view->m_bPressArmed = 0;
   f.Type("5+,3");
   EXPECT_FALSE(f.view->m_bPressArmed);
   EXPECT_EQ(f.recorder.messages.size(), 1u);
   EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_MOVE);
-  EXPECT_EQ(f.LastLine(), "Command: ");
+  EXPECT_NE(f.view->m_strPrompt, "");
+  EXPECT_EQ(f.LastLine(), f.view->m_strPrompt);
 }
 
 TEST(Transparent, ZoomDuringAMoveReturnsToIt) {

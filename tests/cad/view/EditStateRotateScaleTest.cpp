@@ -17,7 +17,7 @@ double AngleTo(CPoint2D from, CPoint2D to) { return std::atan2(to.y - from.y, to
 
 }  // namespace
 
-TEST(EditStateRotate, TypedAngleRotatesAboutTheCentreAndAnAngleThatFailsRepeatsTheLastOne) {
+TEST(EditStateRotate, TypedAngleRotatesAboutTheCentreAndAnAngleThatFailsIsRefused) {
   EditFixture f;
   f.Type("ROTATE 100,100");
   EXPECT_EQ(f.view->m_nInputState, 251);
@@ -34,11 +34,12 @@ TEST(EditStateRotate, TypedAngleRotatesAboutTheCentreAndAnAngleThatFailsRepeatsT
   const int steps = f.Steps();
   f.recorder.messages.clear();
   f.Type("1+");
-  // The parser reports the expression, then the previous angle applies.
+  // The parser reports the expression; the angle step stays, nothing turns.
   EXPECT_EQ(f.recorder.messages.size(), 1u);
-  EXPECT_EQ(f.Steps(), steps + 1);
-  EXPECT_NEAR(f.Newest().m_dValue1, 90 * kDegree, 1e-12);
-  ExpectPoint(End(f.a, 1), 0, 100);
+  EXPECT_EQ(f.Steps(), steps);
+  EXPECT_EQ(f.view->m_nInputState, 251);
+  EXPECT_EQ(f.LastLine(), "Specify rotation angle or [Copy/Reference/Points] <90.00\xC2\xB0>: ");
+  ExpectPoint(End(f.a, 1), 100, 200);
 }
 
 TEST(EditStateRotate, ReferenceThirtyThenAClickAtNinetyRotatesBySixty) {

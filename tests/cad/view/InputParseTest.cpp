@@ -23,31 +23,27 @@ TEST(InputParse, PointsFromTheBaseAndTheCursor) {
   for (const Case& c : cases) {
     f.view->m_ptBase = CPoint2D(100, 100);
     double x = 150, y = 100;
-    bool failed = true;
-    EXPECT_EQ(f.view->ParseCoordinate(c.text, x, y, &failed) != 0, c.point) << c.text;
-    EXPECT_FALSE(failed) << c.text;
+    EXPECT_EQ(f.view->ParseCoordinate(c.text, x, y) != 0, c.point) << c.text;
     EXPECT_NEAR(x, c.x, 1e-9) << c.text;
     EXPECT_NEAR(y, c.y, 1e-9) << c.text;
   }
   EXPECT_TRUE(f.recorder.messages.empty());
 }
 
-TEST(InputParse, APointWithAFaultyExpressionIsTakenButFlagged) {
+// A part that does not evaluate refuses the whole point after the parser's box: neither the
+// cursor's coordinate nor the base point stands in for it.
+TEST(InputParse, APointWithAFaultyExpressionIsRefused) {
   CommandLineFixture f;
   f.view->m_ptBase = CPoint2D(100, 100);
-  double x = 150, y = 100;
-  bool failed = false;
-  // The x part does not evaluate: the point keeps the cursor's x and says it failed.
-  EXPECT_TRUE(f.view->ParseCoordinate("5+,3", x, y, &failed));
-  EXPECT_TRUE(failed);
-  EXPECT_DOUBLE_EQ(x, 150);
-  EXPECT_DOUBLE_EQ(y, 3);
-  EXPECT_EQ(f.recorder.messages.size(), 1u);
-  // A relative polar pair that fails gives the base point.
-  EXPECT_TRUE(f.view->ParseCoordinate("@5<x", x, y, &failed));
-  EXPECT_TRUE(failed);
-  EXPECT_DOUBLE_EQ(x, 100);
-  EXPECT_DOUBLE_EQ(y, 100);
+  for (const char* text : {"5+,3", "@5<x", "3,2..5", "@(5,1"}) {
+    SCOPED_TRACE(text);
+    double x = 150, y = 100;
+    f.recorder.messages.clear();
+    EXPECT_THROW(f.view->ParseCoordinate(text, x, y), CTypedValueRefused);
+    EXPECT_EQ(f.recorder.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(x, 150);
+    EXPECT_DOUBLE_EQ(y, 100);
+  }
 }
 
 // A part whose expression leaves text unread is refused as a whole, the point untouched: its value
@@ -77,8 +73,7 @@ TEST(InputParse, LengthsInFeetAndInches) {
   EXPECT_NEAR(v, 914.4, 1e-9);
   EXPECT_TRUE(f.view->ParseLength("12.5", v));
   EXPECT_DOUBLE_EQ(v, 12.5);
-  EXPECT_FALSE(f.view->ParseLength("x'", v));
-  EXPECT_DOUBLE_EQ(v, 0.0);
+  EXPECT_THROW(f.view->ParseLength("x'", v), CTypedValueRefused);
   // In an inch drawing the inch is the unit.
   f.Drawing().SetUnits("inch", "in", 25.4);
   EXPECT_TRUE(f.view->ParseLength("2\"", v));
@@ -97,13 +92,14 @@ TEST(InputParse, AnglesInDegreesMinutesAndSeconds) {
       {"30D30'", true, 30.5},   {"15'30\"", true, 0.25833333333333336},
       {"45", true, 45},         {"", true, 0},
       {"1D0'36\"", true, 1.01}, {"2*3D", true, 6},
-      {"xD", false, 0},
   };
   for (const Case& c : cases) {
     double a = -1;
     EXPECT_EQ(f.view->ParseAngle(c.text, a) != 0, c.ok) << c.text;
     EXPECT_NEAR(a, c.degrees, 1e-12) << c.text;
   }
+  double a = -1;
+  EXPECT_THROW(f.view->ParseAngle("xD", a), CTypedValueRefused);
   double r = 0;
   EXPECT_TRUE(f.view->EvaluateAngle("180", r));
   EXPECT_DOUBLE_EQ(r, std::numbers::pi);

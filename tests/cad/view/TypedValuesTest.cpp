@@ -84,6 +84,51 @@ TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
   }
 }
 
+// A slip at any typed prompt of the transforms and of ZOOM C changes nothing: the drawing, its
+// history and the view stay, the step asks again; a slip that does not evaluate is refused with
+// the same message as one that leaves text unread.
+TEST(TypedValues, SlipsAtEveryTransformAndZoomPromptChangeNothing) {
+  for (const STypedSession& c : TypedSlipSessions()) {
+    SCOPED_TRACE(c.name);
+    CommandLineFixture f;
+    f.Drawing().SelectAll(true, 0);
+    const std::vector<double> before = Coordinates(f.Drawing());
+    for (size_t i = 0; i + 1 < c.lines.size(); ++i) f.Type(c.lines[i]);
+    const int state = f.view->m_nInputState, steps = f.doc.GetData()->m_UndoStack.GetUndoCount();
+    const std::string prompt = f.view->m_strPrompt;
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    ASSERT_NE(f.view->m_nCommand, 0);
+    const size_t shownBefore = f.panel.GetPanelText().size();
+    f.Type(c.lines.back());
+    if (c.message) {
+      const std::string message = platform::LoadString(std::string_view(c.message));
+      EXPECT_TRUE(Contains(f.panel.GetPanelText().substr(shownBefore), message));
+    }
+    EXPECT_EQ(f.view->m_nInputState, state);
+    EXPECT_EQ(f.LastLine(), prompt);
+    EXPECT_EQ(Coordinates(f.Drawing()), before);
+    EXPECT_EQ(f.doc.GetData()->m_UndoStack.GetUndoCount(), steps);
+    const CExtents2D now = f.view->GetVisibleWorldRect();
+    EXPECT_EQ(std::vector<double>({now.left, now.bottom, now.right, now.top}),
+              std::vector<double>({shown.left, shown.bottom, shown.right, shown.top}));
+  }
+}
+
+// A line whose last word no step uses leaves the running step's prompt on the panel.
+TEST(TypedValues, AnUnusedLastWordShowsTheRunningStepsPrompt) {
+  for (const char* line : {"MOVE 0,0 XYZ", "COPY 0,0 XYZ", "ROTATE XYZ", "ZOOM C XYZ"}) {
+    SCOPED_TRACE(line);
+    CommandLineFixture f;
+    f.Drawing().SelectAll(true, 0);
+    f.Type(line);
+    ASSERT_NE(f.view->m_nCommand, 0);
+    EXPECT_NE(f.view->m_strPrompt, "");
+    EXPECT_EQ(f.LastLine(), f.view->m_strPrompt);
+    // No idle prompt in the middle of the line either.
+    EXPECT_FALSE(Contains(f.panel.GetPanelText(), "\nCommand: "));
+  }
+}
+
 // A value that is finite and in range still goes through, after a refused one.
 TEST(TypedValues, AFiniteAnswerAfterARefusedOneIsUsed) {
   CommandLineFixture f;

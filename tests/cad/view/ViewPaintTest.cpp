@@ -94,6 +94,20 @@ TEST(ViewPaint, OriginMarkerInGrey) {
   g_MarkerDrawing.RemoveAll();
 }
 
+// An origin beyond the int range of pixels (a deep zoom far from it) is not drawn; its marker's
+// square would overflow.
+TEST(ViewPaint, AnOriginFarBeyondThePixelRangeIsNotDrawn) {
+  g_MarkerDrawing.RemoveAll();
+  ASSERT_GT(g_MarkerDrawing.ImportDrawingFile(testsupport::InstallFolder() + "OSMarkers.dxf"), 0);
+  PaintFixture f;
+  f.view->m_bShowOrigin = 1;
+  f.view->ZoomCentred(CPoint2D(1e6, -1e6), 1e-3);
+  ASSERT_LT(f.view->m_Mapping.ToPixelX(0.0), -(1 << 24));
+  f.view->OnPaint();
+  EXPECT_EQ(f.CountNot(0xFFFFFF), 0);
+  g_MarkerDrawing.RemoveAll();
+}
+
 TEST(ViewPaint, CursorFromTheSecondPaintInTheContrastColour) {
   struct Case {
     int background;

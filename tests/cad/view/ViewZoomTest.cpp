@@ -4,10 +4,13 @@
 #include <QImage>
 #include <cmath>
 
+#include "CommandLineSupport.h"
 #include "cad/view/DocCad.h"
 #include "cad/view/ViewCad.h"
 #include "cad/view/ViewHistory.h"
 #include "documents/DocCadData.h"
+#include "shell/Globals.h"
+#include "support/ScopedValue.h"
 #include "support/ViewTestSupport.h"
 
 namespace {
@@ -211,4 +214,31 @@ TEST(ViewZoom, RasterResolutionShowsTheImagePixelForPixel) {
   const CPixelRect p = v.m_Mapping.WorldToPixelRect(data.m_Raster.m_rcRaster);
   EXPECT_TRUE(std::abs(p.right - p.left - 640) <= 1 || std::abs(p.bottom - p.top - 480) <= 1)
       << p.right - p.left << " x " << p.bottom - p.top;
+}
+
+// ZOOM C shows the asked height centred on the asked point wherever the point lies: the painted
+// cross about the point meets at the window's centre, its arms of half the height span half the
+// window's height.
+TEST(ViewZoom, ZoomCentreShowsTheHeightCentredOnThePoint) {
+  for (const SZoomCentreCase& c : kZoomCentreCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + c.height);
+    testsupport::ScopedValue options(g_Options);
+    testsupport::ScopedValue drawCursor(g_bDrawCursor, false);
+    g_Options.m_crCadBGColor = 0xFFFFFF;
+    CommandLineFixture f;
+    f.view->m_bShowOrigin = 0;
+    f.view->m_bShowGrid = 0;
+    // The full frame, as the paint after the zoom's quick preview shows it.
+    f.view->m_bZoomPreview = 0;
+    f.Type("ZOOM A");
+    f.Type(ZoomCentreWords(c));
+    const double height = *c.height ? std::stod(c.height) : f.view->GetVisibleWorldRect().Height();
+    AddRedCross(f.Drawing(), c.x, c.y, height / 4);
+    f.Type(c.height);
+    EXPECT_EQ(f.view->m_nCommand, 0);
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    EXPECT_NEAR(shown.Height(), height, height * 0.02);
+    f.view->OnPaint();
+    ExpectRedCrossInTheMiddle(f.view->GetWindowImage());
+  }
 }

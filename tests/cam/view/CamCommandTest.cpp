@@ -377,6 +377,51 @@ TEST(CamTypedValues, RefusedSessionsKeepTheDrawingTheGridAndTheView) {
   }
 }
 
+// A slip at any typed prompt of the transforms and of ZOOM C changes nothing: the drawing, its
+// history and the view stay, the step asks again with its prompt.
+TEST(CamTypedValues, SlipsAtEveryTransformAndZoomPromptChangeNothing) {
+  for (const STypedSession& c : TypedSlipSessions()) {
+    SCOPED_TRACE(c.name);
+    CamFixture f;
+    f.SelectLines();
+    // The mouse away from the points typed: a part that fails cannot take its place unseen.
+    f.view->m_ptMouse = CPoint2D(37, 41);
+    const std::vector<double> before = Coordinates(f.Drawing());
+    for (size_t i = 0; i + 1 < c.lines.size(); ++i) f.Type(c.lines[i]);
+    const int state = f.view->m_nInputState;
+    const std::string prompt = f.view->m_strPrompt;
+    const CExtents2D shown = f.view->GetVisibleWorldRect();
+    ASSERT_NE(f.view->m_nCommand, 0);
+    const size_t shownBefore = f.panel.GetText().size();
+    f.Type(c.lines.back());
+    if (c.message) {
+      const std::string message = platform::LoadString(std::string_view(c.message));
+      EXPECT_NE(f.panel.GetText().find(message, shownBefore), std::string::npos);
+    }
+    EXPECT_EQ(f.view->m_nInputState, state);
+    EXPECT_EQ(f.panel.GetLastLine(), prompt);
+    EXPECT_EQ(Coordinates(f.Drawing()), before);
+    EXPECT_EQ(f.Data().m_Undo.GetUndoName(), "");
+    const CExtents2D now = f.view->GetVisibleWorldRect();
+    EXPECT_EQ(std::vector<double>({now.left, now.bottom, now.right, now.top}),
+              std::vector<double>({shown.left, shown.bottom, shown.right, shown.top}));
+  }
+}
+
+// A line whose last word no step uses leaves the running step's prompt on the panel.
+TEST(CamTypedValues, AnUnusedLastWordShowsTheRunningStepsPrompt) {
+  for (const char* line : {"MOVE 0,0 XYZ", "COPY 0,0 XYZ", "ROTATE XYZ", "ZOOM C XYZ"}) {
+    SCOPED_TRACE(line);
+    CamFixture f;
+    f.SelectLines();
+    f.Type(line);
+    ASSERT_NE(f.view->m_nCommand, 0);
+    EXPECT_NE(f.view->m_strPrompt, "");
+    EXPECT_EQ(f.panel.GetLastLine(), f.view->m_strPrompt);
+    EXPECT_FALSE(f.Shows("\nCommand: "));
+  }
+}
+
 // A drag drawing with a coordinate that is not finite is not copied in: the message, and the
 // drawing and its history as they were. A transform whose own numbers are not finite is refused
 // even with nothing selected.

@@ -17,6 +17,7 @@
 #include "cam/document/DocCamData.h"
 #include "cam/view/DocCam.h"
 #include "cam/view/ViewCam.h"
+#include "cam/view/ViewCam_EditPanel.h"
 #include "drawing/model/Bridge.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/MarkerDrawing.h"
@@ -71,6 +72,24 @@ struct CamPaintFixture {
   FakeClock clock;
   CDocCam doc;
   std::unique_ptr<CViewCam> view;
+};
+
+// The paint fixture with a command line, over the lines (0, 0)-(100, 0) and (0, 0)-(0, 50).
+struct CamZoomCentreFixture : CamPaintFixture {
+  CamZoomCentreFixture() {
+    panel.OnInitialUpdate();
+    panel.SetView(view.get());
+    view->SetEditPanel(&panel);
+    view->m_bShowGrid = 0;
+    AddLine(Drawing(), 0, 0, 100, 0);
+    AddLine(Drawing(), 0, 0, 0, 50);
+  }
+  ~CamZoomCentreFixture() { view->SetEditPanel(nullptr); }
+  void Type(const std::string& text) {
+    panel.SetText(panel.GetText() + text);
+    view->EseguiRigaComando();
+  }
+  CViewCam_EditPanel panel;
 };
 
 // The stream of the document, what a save writes, without the file information block at its end
@@ -408,4 +427,23 @@ TEST(CamPaint, FaultInTheDynamicElementsEndsOnlyTheOverlay) {
   // The paint went on: counted and the drawing in the window.
   EXPECT_GE(f.view->m_nPaintCount, paints + 1);
   EXPECT_GT(f.CountNot(0xFFFFFF), 200);
+}
+
+// ZOOM C shows the asked height centred on the asked point wherever the point lies: the painted
+// cross about the point meets at the window's centre, its arms of half the height span half the
+// window's height.
+TEST(CamPaint, ZoomCentreShowsTheHeightCentredOnThePoint) {
+  for (const SZoomCentreCase& c : kZoomCentreCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + c.height);
+    CamZoomCentreFixture f;
+    f.Type("ZOOM A");
+    f.Type(ZoomCentreWords(c));
+    const double height = *c.height ? std::stod(c.height) : f.view->GetVisibleWorldRect().Height();
+    AddRedCross(f.Drawing(), c.x, c.y, height / 4);
+    f.Type(c.height);
+    EXPECT_EQ(f.view->m_nCommand, 0);
+    EXPECT_NEAR(f.view->GetVisibleWorldRect().Height(), height, height * 0.02);
+    f.view->RedrawThisView();
+    ExpectRedCrossInTheMiddle(f.view->GetWindowImage());
+  }
 }

@@ -155,13 +155,15 @@ TEST(CamZoom, ARectangleWithoutAreaChangesNothing) {
   flat.Set(100, 80, 180, 80);
   v.ZoomToRect(flat, true);
   before.ExpectUnchanged(v);
-  // A typed window height of 0 about a centre.
+  // A typed window height of 0 about a centre is asked for again.
   f.Type("ZOOM");
   f.Type("C");
   f.Type("100,100");
   ASSERT_EQ(v.m_nInputState, 210);
+  const std::string prompt = v.m_strPrompt;
   f.Type("0");
-  EXPECT_EQ(v.m_nCommand, 0);
+  EXPECT_EQ(v.m_nInputState, 210);
+  EXPECT_EQ(f.panel.GetLastLine(), prompt);
   before.ExpectUnchanged(v);
 }
 
@@ -180,6 +182,21 @@ TEST(CamZoom, AFixedWorkingAreaBoundsTheZoom) {
   inside.Set(100, 100, 200, 175);
   v.ZoomToRect(inside, true);
   EXPECT_EQ(v.m_nTotalWidth, 1600);
+  // ZOOM C: a window reaching past the area is not shown; one inside it is, centred.
+  const SViewState zoomed(v);
+  v.ZoomCentred(CPoint2D(390, 150), 50);
+  zoomed.ExpectUnchanged(v);
+  // Past the view's own area the area grows, within the fixed one.
+  f.ShowWorld(100, 50, 300, 200, 400, 300);
+  v.ZoomCentred(CPoint2D(45, 100), 60);
+  const CExtents2D shown = v.GetVisibleWorldRect();
+  EXPECT_NEAR((shown.left + shown.right) / 2, 45, f.Pixels(1));
+  EXPECT_NEAR((shown.bottom + shown.top) / 2, 100, f.Pixels(1));
+  EXPECT_NEAR(shown.Height(), 60, f.Pixels(2));
+  EXPECT_GE(v.m_Viewport.m_rcView.left, 0);
+  EXPECT_GE(v.m_Viewport.m_rcView.bottom, 0);
+  EXPECT_LE(v.m_Viewport.m_rcView.right, 400);
+  EXPECT_LE(v.m_Viewport.m_rcView.top, 300);
   // Growing past the area turns into Zoom Extents.
   f.pendingZoom = 0.5;
   v.m_Viewport.m_bAtExtents = 0;

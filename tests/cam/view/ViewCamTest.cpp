@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/view/CommandInterpreter.h"
 #include "cam/document/DocCamData.h"
 #include "cam/view/ChildFrameCam.h"
 #include "cam/view/DocCam.h"
@@ -258,11 +259,11 @@ TEST(CamCoordinates, Table) {
     EXPECT_EQ(x, 3);
     EXPECT_EQ(y, 4);
   }
-  // The comma wins: "10<5" goes whole to the evaluator, no polar reading.
+  // The comma wins: "10<5" goes whole to the evaluator, no polar reading, and the point is refused.
   double x = 0, y = 0;
-  EXPECT_EQ(f.view->ParseCoordinate("10<5,3", x, y), 1);
-  EXPECT_DOUBLE_EQ(y, 3.0);
-  EXPECT_GT(std::fabs(x - 10.0 * std::cos(5.0 * std::numbers::pi / 180.0)), 1e-3);
+  EXPECT_THROW(f.view->ParseCoordinate("10<5,3", x, y), CTypedValueRefused);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
 }
 
 TEST(CamCoordinates, FeetInchesAndAngles) {
