@@ -464,6 +464,60 @@ TEST_F(CanvasPaint, FormersShapeAndPlacementCanvas) {
        [&] { dlg.GetAction(CDialEditOrdinate::CMD_ZOOM_IN)->trigger(); }});
 }
 
+// The components and selected-former canvases are fitted when their dialog opens: before any key,
+// the drawing fills the canvas and is painted as the fit command paints it.
+TEST_F(CanvasPaint, ComponentsAndSelectedFormerCanvasesOpenFitted) {
+  const struct {
+    const char* what;
+    std::function<std::pair<std::unique_ptr<QWidget>, SCanvas>()> open;
+  } cases[] = {
+      {"selected former",
+       [&] {
+         auto dlg = std::make_unique<CDialEditOrdinata>(m_project.get(), &m_document, 2);
+         CDialEditOrdinata* d = dlg.get();
+         SCanvas c{d->GetCanvas(), &m_document, [d] { d->OnCommand(CDialEditOrdinata::CMD_FIT); }, {}};
+         return std::pair<std::unique_ptr<QWidget>, SCanvas>(std::move(dlg), c);
+       }},
+      {"components",
+       [&] {
+         auto dlg = std::make_unique<CComponentsDlg>();
+         dlg->m_pProgetto = m_project.get();
+         dlg->m_pParts = &m_parts;
+         dlg->m_pSection = &m_section;
+         CComponentsDlg* d = dlg.get();
+         SCanvas c{d->GetCanvas(),
+                   d->GetDocument(),
+                   [d] {
+                     for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                       if (b->text() == "&F") b->click();
+                   },
+                   {}};
+         return std::pair<std::unique_ptr<QWidget>, SCanvas>(std::move(dlg), c);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [dialog, canvas] = c.open();
+    // The crosshair spans the canvas wherever the pointer is: only the drawing is measured.
+    dynamic_cast<CEditCanvas&>(*canvas.panel).m_bShowCrosshair = false;
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QImage opened = Painted(*canvas.panel);
+    const QRgb background = opened.pixel(1, 1);
+    const QRect drawn = Box(opened, [&](int x, int y) { return opened.pixel(x, y) != background; });
+    ASSERT_FALSE(drawn.isNull());
+    // Fitted: the drawing spans the canvas one way, and its middle is near the canvas's middle.
+    EXPECT_GT(std::max(drawn.width() / double(opened.width()), drawn.height() / double(opened.height())), 0.6)
+        << drawn.width() << "x" << drawn.height() << " of " << opened.width() << "x" << opened.height();
+    EXPECT_LT(Distance(Centre(drawn), QPointF(opened.width() / 2.0, opened.height() / 2.0)),
+              0.1 * opened.width());
+    const QSize total = canvas.panel->GetTotalSize();
+    canvas.fit();
+    EXPECT_EQ(canvas.panel->GetTotalSize(), total);
+    EXPECT_TRUE(Painted(*canvas.panel) == opened) << "the fit command changes nothing";
+  }
+}
+
 TEST_F(CanvasPaint, ComponentsCanvas) {
   CComponentsDlg dlg;
   dlg.m_pProgetto = m_project.get();
