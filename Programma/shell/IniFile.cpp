@@ -338,6 +338,15 @@ bool ApplyWrite(IniText& text, const std::string& sec, const std::optional<std::
   return true;
 }
 
+// A copy of the file's lines as they are now, to change. Caller holds g_iniMutex.
+std::shared_ptr<IniText> CopyLocked(const std::string& path, bool& unreadable) {
+  auto text = std::make_shared<IniText>();
+  auto current = LoadLocked(path, &unreadable);
+  text->lines = current->lines;
+  text->crlf = current->crlf;
+  return text;
+}
+
 // Applies writes to the file and saves it when they changed something. The read, change and
 // rename run under a lock file shared by every process writing the file, and the file is read
 // afresh (another process may have replaced it within the resolution of the cache's time
@@ -345,12 +354,7 @@ bool ApplyWrite(IniText& text, const std::string& sec, const std::optional<std::
 bool RewriteLocked(const std::string& path, const std::vector<WriteOp>& writes, bool& unreadable) {
   platform::FileLock writers(path + ".lock");
   g_iniCache.erase(path);
-  auto text = std::make_shared<IniText>();
-  {
-    auto current = LoadLocked(path, &unreadable);
-    text->lines = current->lines;
-    text->crlf = current->crlf;
-  }
+  std::shared_ptr<IniText> text = CopyLocked(path, unreadable);
   if (unreadable) return false;
   bool changed = false;
   for (const WriteOp& w : writes) changed = ApplyWrite(*text, w.sec, w.key, w.value) || changed;
@@ -414,12 +418,7 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
         if (ApplyWrite(*pending->second.text, sec, k, v)) pending->second.text->Unindex();
         return true;
       }
-      auto text = std::make_shared<IniText>();
-      {
-        auto current = LoadLocked(m_strFileName, &unreadable);
-        text->lines = current->lines;
-        text->crlf = current->crlf;
-      }
+      std::shared_ptr<IniText> text = CopyLocked(m_strFileName, unreadable);
       if (!unreadable) {
         if (ApplyWrite(*text, sec, k, v)) pending->second.text = std::move(text);
         return true;
