@@ -27,7 +27,11 @@ std::string CHelpWindow::ResolveTopic(const std::string& topic) {
 }
 
 bool CHelpWindow::DisplayTopic(const std::string& topic) {
-  const QString page = QString::fromStdString(ResolveTopic(topic));
+  QString page = QString::fromStdString(ResolveTopic(topic));
+  // A page the book lacks opens the book at its first page, as a topic outside the map does.
+  const size_t sep = topic.find("::/");
+  if (sep != std::string::npos && !QFileInfo(page).isFile())
+    page = QString::fromStdString(ResolveTopic(topic.substr(0, sep)));
   if (page.isEmpty() || !QFileInfo(page).isFile()) return false;
   m_pBrowser->setSource(QUrl::fromLocalFile(page));
   show();

@@ -114,7 +114,6 @@ bool CQuorvelMoldApp::InitInstance() {
   MakeDataFolderRoots(SystemDocumentsFolder(), SystemAppDataFolder());
   m_bDataFoldersSet = true;
   m_pMainWnd->ReleaseToolbarFlags();
-  CDiagLog::SetFatalLogPath(g_strTempFolder + CDiagLog::kLogFileName);
 
   // 9. Units.
   m_pUnits = std::make_unique<CRasterUnit>();
@@ -153,6 +152,8 @@ bool CQuorvelMoldApp::InitInstance() {
         break;
     }
   });
+  // The fatal-signal path writes its log into the temporary folder, known from here on.
+  CDiagLog::SetFatalLogPath(g_strTempFolder + CDiagLog::kLogFileName);
 
   // 14. Context help.
   g_strContextHelpFile = m_strInstallFolder + m_strContextHelpName;

@@ -1,4 +1,4 @@
-// Single-instance lock over QLockFile.
+// Single-instance lock and file locks over QLockFile.
 #include "platform/InstanceLock.h"
 
 #include <QDir>
@@ -35,5 +35,16 @@ void InstanceLock::Release() {
 }
 
 bool InstanceLock::IsHeld() const { return m_pLock && m_pLock->isLocked(); }
+
+FileLock::FileLock(const std::string& path, int timeoutMs)
+    : m_pLock(std::make_unique<QLockFile>(QString::fromStdString(path))) {
+  m_pLock->tryLock(timeoutMs);
+}
+
+FileLock::~FileLock() {
+  if (m_pLock->isLocked()) m_pLock->unlock();
+}
+
+bool FileLock::IsHeld() const { return m_pLock->isLocked(); }
 
 }  // namespace platform

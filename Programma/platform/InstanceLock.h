@@ -1,4 +1,5 @@
-// The single-instance guard: a lock file named after the original's mutex in the runtime folder.
+// Lock files between processes: the single-instance guard, named after the original's mutex in
+// the runtime folder, and the lock that serialises the writers of one file.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,22 @@ class InstanceLock {
 
   // The folder that holds the lock files: the user's runtime folder, else the temp folder.
   static std::string LockFolder();
+
+ private:
+  std::unique_ptr<QLockFile> m_pLock;
+};
+
+// Holds the lock file `path` for the object's life, waiting up to `timeoutMs` while another
+// process (or another FileLock) holds it; a lock left by a dead process is taken over. Not held
+// when it could not be taken in time or the folder refuses the lock file.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path, int timeoutMs = 5000);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool IsHeld() const;
 
  private:
   std::unique_ptr<QLockFile> m_pLock;

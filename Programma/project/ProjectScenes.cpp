@@ -11,8 +11,8 @@
 #include "platform/UserMessages.h"
 #include "project/ExtrudedContours.h"
 #include "project/Progetto.h"
-#include "shell/ToleranceScope.h"
 #include "shell/FolderFunctions.h"
+#include "shell/ToleranceScope.h"
 
 namespace {
 
@@ -198,8 +198,10 @@ void CProgetto::PreviewFormers3D(int highlightId) {
   m_Ordinate.AddToScene(scene, 1.0, highlightId);
   progress->SetPosition(1, 2);
   scene.ComputeBounds();
-  scene.CopyToViewer();
   progress->SetPosition(2, 2);
+  progress.reset();
+  // Shown in the program's own 3D preview, as the wizard's stages are: no external viewer ships.
+  if (m_pStlPreview) m_pStlPreview->RunModal(scene);
 }
 
 void COrdinataArray::AddToScene(CScene3D& scene, double thickness, int highlightId) const {

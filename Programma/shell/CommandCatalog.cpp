@@ -34,9 +34,12 @@ std::string LocateFile(const std::string& path) {
 void CCommandCatalog::Load(const std::string& folder) {
   for (unsigned id : kGroupCaptionIds) m_GroupCaptions.push_back(platform::LoadString(id));
   std::vector<std::string> lines;
-  if (!ReadTextLinesReporting(LocateFile(folder + "CadComm.cmd"), lines)) return;
+  const std::string path = LocateFile(folder + "CadComm.cmd");
+  if (!ReadTextLinesReporting(path, lines)) return;
   CRecordParser parser;
+  parser.BeginFile(path);
   for (const std::string& line : lines) {
+    parser.BeginLine();
     std::string record = line + "\n";
     std::string name, description;
     int stringId = 0, group = 0;
@@ -72,9 +75,12 @@ int CCommandAliasesDlg::LoadAliases(const std::string& path, const CUserCommandM
   m_AliasToCommand.clear();
   m_CommandToAlias.clear();
   std::vector<std::string> lines;
-  if (ReadTextLines(LocateFile(path), lines) != 0) return 0;
+  const std::string found = LocateFile(path);
+  if (ReadTextLines(found, lines) != 0) return 0;
   CRecordParser parser;
+  parser.BeginFile(found);
   for (const std::string& line : lines) {
+    parser.BeginLine();
     std::string record = line + "\n";
     std::string command, alias;
     if (!parser.ReadString(record, command) || !parser.ReadString(record, alias)) continue;

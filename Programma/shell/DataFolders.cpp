@@ -43,6 +43,23 @@ bool MakeIfMissing(const std::string& folder) {
   return fs::create_directory(WithoutSlash(folder), ec);
 }
 
+// Makes `folder` (no trailing separator) whole: `fill` fills a new folder of the same name with
+// `suffix` beside it (one a start that ended midway left is cleared first), which then takes the
+// folder's name; a failed fill or rename leaves neither.
+bool MakeWhole(const std::string& folder, const char* suffix,
+               const std::function<bool(const std::string&)>& fill) {
+  const std::string partial = folder + suffix;
+  std::error_code ec;
+  fs::remove_all(partial, ec);
+  if (!fs::create_directory(partial, ec)) return false;
+  if (fill(partial)) {
+    fs::rename(partial, folder, ec);
+    if (!ec) return true;
+  }
+  fs::remove_all(partial, ec);
+  return false;
+}
+
 std::string FolderFromSystem(QStandardPaths::StandardLocation location) {
   QString path = QStandardPaths::writableLocation(location);
   return WithoutSlash(path.toStdString());
@@ -146,13 +163,12 @@ void MakeDataFolderRoots(const std::string& documentsFolder, const std::string& 
 
 void CopyInstallFile(const std::string& name, bool always) {
   std::string target = platform::FindFileNoCase(g_strAppDataFolder, name);
-  std::error_code ec;
-  bool exists = fs::exists(fs::symlink_status(target, ec));
-  if (!always && exists) return;
   std::string source = platform::FindFileNoCase(g_strInstallFolder, name);
+  std::error_code ec;
   if (fs::equivalent(source, target, ec)) return;
-  if (exists && fs::is_symlink(fs::symlink_status(target, ec))) fs::remove(target, ec);
-  fs::copy_file(source, target, always ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
+  // An empty file is what a copy cut short by a full disk left: it is seeded again.
+  if (!always && fs::exists(fs::symlink_status(target, ec)) && !IsCutShortCopy(source, target)) return;
+  CopyFileWhole(source, target);
 }
 
 void MakeDataSubFolders(const std::function<void(TableFolder)>& tableReady) {
@@ -160,11 +176,21 @@ void MakeDataSubFolders(const std::function<void(TableFolder)>& tableReady) {
   const std::string& A = g_strAppDataFolder;
   const std::string& I = g_strInstallFolder;
   auto copyMissing = [&](const std::string& folder, const char* source) {
-    CopyFolderFiles("*.*", WithoutSlash(I + source), WithoutSlash(folder), false);
+    CopySeedFiles(WithoutSlash(I + source), WithoutSlash(folder));
   };
+  // Filled only when made now: the folder is filled under another name and appears whole, so a
+  // seeding that fails (a full disk) leaves no folder and is done again at the next start. An
+  // existing folder holding an empty seed file was left by an older, cut-short seeding: its empty
+  // and missing seed files are copied again.
   auto seeded = [&](std::string& value, const std::string& path, const char* source) {
     value = path;
-    if (MakeIfMissing(value)) copyMissing(value, source);
+    const std::string from = WithoutSlash(I + source);
+    if (IsFolder(value)) {
+      if (HasEmptySeedFile(from, WithoutSlash(value))) copyMissing(value, source);
+      return;
+    }
+    MakeWhole(WithoutSlash(value), ".seeding",
+              [&](const std::string& partial) { return CopyFolderFiles("*.*", from, partial, false); });
   };
   auto table = [&](std::string& value, const std::string& path, const char* source, TableFolder which) {
     seeded(value, path, source);
@@ -221,14 +247,8 @@ void UnpackSampleProjects() {
     // Unpacked beside its place and moved there whole, so that a failed unpack (a full disk)
     // leaves no project behind and the next start tries again. The folder rule turns every '.'
     // of a project name into '-': no project folder has this name.
-    const std::string partial = folder + ".unpacking";
-    fs::remove_all(partial, ec);
-    if (!fs::create_directory(partial, ec)) continue;
-    if (UnpackArchive(archive.string(), partial + "/")) {
-      fs::rename(partial, folder, ec);
-      if (!ec) continue;
-    }
-    fs::remove_all(partial, ec);
+    MakeWhole(folder, ".unpacking",
+              [&](const std::string& partial) { return UnpackArchive(archive.string(), partial + "/"); });
   }
 }
 

@@ -21,15 +21,17 @@ std::string SystemAppDataFolder();
 void MakeDataFolderRoots(const std::string& documentsFolder, const std::string& appDataFolder);
 
 // Copies the install folder's file `name` into the application data folder: always replacing
-// when `always`, else only when the application data folder lacks it. Failures are silent.
+// when `always`, else only when the application data folder lacks it or holds it empty (a copy
+// cut short). The copy replaces the target whole or not at all. Failures are silent.
 void CopyInstallFile(const std::string& name, bool always);
 
 // The sub-folders whose tables are loaded right after the folder is handled.
 enum class TableFolder { LinePatterns, HatchStyles, TextStyles, DimensionStyles, Symbols };
 
 // Second step: sets every sub-folder value, makes the missing folders and seeds them (outline
-// templates, pictures and images get their missing files at every start; the table, post-processor
-// and tools folders are filled only when made now; the sample projects are unpacked).
+// templates, pictures and images get their missing and empty files at every start; the table,
+// post-processor and tools folders are filled only when made now, and appear only once filled
+// whole; the sample projects are unpacked).
 // `tableReady` is called after each table folder is handled.
 void MakeDataSubFolders(const std::function<void(TableFolder)>& tableReady = {});
 

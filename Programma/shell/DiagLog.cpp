@@ -237,12 +237,14 @@ void CDiagLog::InstallFatalSignalHandlers() {
 }
 
 void CDiagLog::SetFatalLogPath(const std::string& path) {
-  if (path.size() >= sizeof g_szFatalLogPath) {
+  if (path.size() >= sizeof g_szFatalLogPath || path.empty() || path.front() != '/') {
     g_szFatalLogPath[0] = '\0';
     return;
   }
   std::memcpy(g_szFatalLogPath, path.c_str(), path.size() + 1);
 }
+
+std::string CDiagLog::GetFatalLogPath() { return g_szFatalLogPath; }
 
 void SetOpenDrawings(IOpenDrawings* drawings) { g_pOpenDrawings = drawings; }
 

@@ -55,7 +55,10 @@ class CDiagLog {
   // with the signal (no dialog: nothing is safe to run after a memory fault).
   static void InstallFatalSignalHandlers();
   // The file the fatal-signal path writes ("log.txt" in the temporary folder once start-up set it).
+  // A path that is not absolute (a temporary folder not yet known) or too long leaves none, so a
+  // fault never writes into the current folder.
   static void SetFatalLogPath(const std::string& path);
+  static std::string GetFatalLogPath();
 
   // Time of the last fault report (0 at start).
   static std::time_t m_tLastReport;

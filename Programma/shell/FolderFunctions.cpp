@@ -1,10 +1,16 @@
 // Folder copy, wildcard matching, image format codes, decimal separator and US-English dates.
 #include "shell/FolderFunctions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "platform/CLocale.h"
@@ -34,22 +40,107 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::str
 
 std::string ToUpper(const std::string& s) { return QString::fromUtf8(s).toUpper().toStdString(); }
 
+// Writes all bytes of `in` to `out`; false on a read or write error.
+bool CopyBytes(int in, int out) {
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += put;
+    }
+  }
+}
+
+// The size of a regular file (links not followed), or -1.
+intmax_t RegularFileSize(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return -1;
+  const uintmax_t size = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<intmax_t>(size);
+}
+
+// Copies the matching files of a folder whose target `wanted` answers true for, stopping at the
+// first failure. Links in the source may name anything outside its folder: they are not copied.
+bool CopyWantedFiles(const std::string& mask, const std::string& sourceFolder,
+                     const std::string& targetFolder,
+                     const std::function<bool(const fs::path& source, const fs::path& target)>& wanted) {
+  for (const std::string& name : MatchingFiles(sourceFolder, mask)) {
+    const fs::path source = fs::path(sourceFolder) / name;
+    const fs::path target = fs::path(targetFolder) / name;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(source, ec)) || !wanted(source, target)) continue;
+    if (!CopyFileWhole(source.string(), target.string())) return false;
+  }
+  return true;
+}
+
+bool IsMissing(const fs::path& path) {
+  std::error_code ec;
+  return !fs::exists(fs::symlink_status(path, ec));
+}
+
 }  // namespace
+
+bool CopyFileWhole(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::random_device rd;
+  std::string temp;
+  int out = -1;
+  for (int i = 0; i < 16 && out < 0; ++i) {
+    temp = target + ".tmp" + std::to_string(rd() % 1000000);
+    // Never through an existing name: a stale temporary file or a link planted there is skipped.
+    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = CopyBytes(in, out);
+  ::close(in);
+  // The bytes must be on disk before the rename replaces the old file.
+  ok = ok && ::fsync(out) == 0;
+  ok = ::close(out) == 0 && ok;
+  std::error_code ec;
+  if (ok) {
+    // rename replaces a link at the target itself, not the file it names.
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temp, ec);
+  return ok;
+}
 
 bool CopyFolderFiles(const std::string& mask, const std::string& sourceFolder,
                      const std::string& targetFolder, bool overwrite) {
-  for (const std::string& name : MatchingFiles(sourceFolder, mask)) {
-    fs::path source = fs::path(sourceFolder) / name;
-    fs::path target = fs::path(targetFolder) / name;
-    std::error_code ec;
-    // A link in the source may name anything outside its folder: it is not copied.
-    if (fs::is_symlink(fs::symlink_status(source, ec))) continue;
-    if (!overwrite && fs::exists(fs::symlink_status(target, ec))) continue;
-    // A link in the target is replaced, never written through.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) fs::remove(target, ec);
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec) || ec) return false;
-  }
-  return true;
+  return CopyWantedFiles(
+      mask, sourceFolder, targetFolder,
+      [overwrite](const fs::path&, const fs::path& target) { return overwrite || IsMissing(target); });
+}
+
+bool CopySeedFiles(const std::string& sourceFolder, const std::string& targetFolder) {
+  return CopyWantedFiles("*.*", sourceFolder, targetFolder,
+                         [](const fs::path& source, const fs::path& target) {
+                           return IsMissing(target) || IsCutShortCopy(source, target);
+                         });
+}
+
+bool IsCutShortCopy(const std::string& source, const std::string& target) {
+  return RegularFileSize(target) == 0 && RegularFileSize(source) > 0;
+}
+
+bool HasEmptySeedFile(const std::string& sourceFolder, const std::string& targetFolder) {
+  for (const std::string& name : MatchingFiles(targetFolder, "*.*"))
+    if (IsCutShortCopy((fs::path(sourceFolder) / name).string(), (fs::path(targetFolder) / name).string()))
+      return true;
+  return false;
 }
 
 void PurgeFolderFiles(const std::string& folder, const std::string& mask) {

@@ -11,6 +11,19 @@
 // After the first failed copy nothing more is copied. True when every needed copy succeeded.
 bool CopyFolderFiles(const std::string& mask, const std::string& sourceFolder,
                      const std::string& targetFolder, bool overwrite);
+// The seeding of a data folder: copies every plain file of `sourceFolder` that `targetFolder`
+// lacks or holds empty while the source's is not (a copy cut short by a full disk), as
+// CopyFolderFiles does otherwise.
+bool CopySeedFiles(const std::string& sourceFolder, const std::string& targetFolder);
+// True when `target` is an empty file and `source` a file holding bytes: what a copy cut short by a
+// full disk left.
+bool IsCutShortCopy(const std::string& source, const std::string& target);
+// True when `targetFolder` holds a cut-short copy of a file of `sourceFolder`.
+bool HasEmptySeedFile(const std::string& sourceFolder, const std::string& targetFolder);
+// Copies a file whole: the bytes go to a new temporary file in the target's folder, which is
+// renamed over the target only once complete, so a failed copy (a full disk) leaves the target as
+// it was. A link at the target is replaced, never written through.
+bool CopyFileWhole(const std::string& source, const std::string& target);
 // Deletes the plain files of `folder` (given with its trailing separator) matching `mask`;
 // nothing for an empty folder value; failures are ignored.
 void PurgeFolderFiles(const std::string& folder, const std::string& mask);

@@ -17,6 +17,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
 #include "platform/FileLookup.h"
+#include "platform/InstanceLock.h"
 #include "platform/StringTable.h"
 #include "platform/TextEncoding.h"
 #include "platform/UserMessages.h"
@@ -62,11 +63,19 @@ std::mutex g_iniMutex;
 std::unordered_map<std::string, CacheEntry> g_iniCache;
 constexpr size_t kMaxCachedFiles = 64;
 
-// Files with an open CBatch, by path: how many batches are open and, once a write changed
-// something, the file's lines with every pending write applied.
+// One WriteString as received (section, key and value in Windows-1252).
+struct WriteOp {
+  std::string sec;
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+};
+
+// Files with an open CBatch, by path: how many batches are open, once a write changed something
+// the file's lines with every pending write applied, and the writes to apply at the commit.
 struct PendingFile {
   int batches = 0;
   std::shared_ptr<IniText> text;
+  std::vector<WriteOp> writes;
 };
 std::unordered_map<std::string, PendingFile> g_iniPending;
 // Files held by an open CReadScope, by path: how many scopes and the text they read.
@@ -329,6 +338,29 @@ bool ApplyWrite(IniText& text, const std::string& sec, const std::optional<std::
   return true;
 }
 
+// A copy of the file's lines as they are now, to change. Caller holds g_iniMutex.
+std::shared_ptr<IniText> CopyLocked(const std::string& path, bool& unreadable) {
+  auto text = std::make_shared<IniText>();
+  auto current = LoadLocked(path, &unreadable);
+  text->lines = current->lines;
+  text->crlf = current->crlf;
+  return text;
+}
+
+// Applies writes to the file and saves it when they changed something. The read, change and
+// rename run under a lock file shared by every process writing the file, and the file is read
+// afresh (another process may have replaced it within the resolution of the cache's time
+// check), so that no writer loses another's keys. Caller holds g_iniMutex.
+bool RewriteLocked(const std::string& path, const std::vector<WriteOp>& writes, bool& unreadable) {
+  platform::FileLock writers(path + ".lock");
+  g_iniCache.erase(path);
+  std::shared_ptr<IniText> text = CopyLocked(path, unreadable);
+  if (unreadable) return false;
+  bool changed = false;
+  for (const WriteOp& w : writes) changed = ApplyWrite(*text, w.sec, w.key, w.value) || changed;
+  return !changed || SaveLocked(path, std::move(text));
+}
+
 }  // namespace
 
 CIniFile::CIniFile(std::optional<std::string> path) {
@@ -375,25 +407,23 @@ bool CIniFile::WriteString(std::string_view section, std::optional<std::string_v
   {
     std::lock_guard<std::mutex> lock(g_iniMutex);
     auto pending = g_iniPending.find(m_strFileName);
-    if (pending != g_iniPending.end() && pending->second.text) {
-      if (ApplyWrite(*pending->second.text, sec, k, v)) pending->second.text->Unindex();
-      return true;
-    }
-    auto text = std::make_shared<IniText>();
     bool unreadable = false;
-    {
-      auto current = LoadLocked(m_strFileName, &unreadable);
-      text->lines = current->lines;
-      text->crlf = current->crlf;
-    }
-    // A file that exists but cannot be read is kept: writing would replace it with this value.
-    if (!unreadable) {
-      if (!ApplyWrite(*text, sec, k, v)) return true;
-      if (pending != g_iniPending.end()) {
-        pending->second.text = std::move(text);
+    if (pending == g_iniPending.end()) {
+      // A file that exists but cannot be read is kept: writing would replace it with this value.
+      const bool written = RewriteLocked(m_strFileName, {WriteOp{sec, k, v}}, unreadable);
+      if (!unreadable) return written;
+    } else {
+      pending->second.writes.push_back(WriteOp{sec, k, v});
+      if (pending->second.text) {
+        if (ApplyWrite(*pending->second.text, sec, k, v)) pending->second.text->Unindex();
         return true;
       }
-      return SaveLocked(m_strFileName, std::move(text));
+      std::shared_ptr<IniText> text = CopyLocked(m_strFileName, unreadable);
+      if (!unreadable) {
+        if (ApplyWrite(*text, sec, k, v)) pending->second.text = std::move(text);
+        return true;
+      }
+      pending->second.writes.pop_back();
     }
     reportUnreadable = g_iniUnreadableReported.insert(m_strFileName).second;
   }
@@ -489,7 +519,10 @@ bool CIniFile::CBatch::Commit() {
   std::lock_guard<std::mutex> lock(g_iniMutex);
   auto pending = g_iniPending.find(m_strFileName);
   if (--pending->second.batches > 0) return true;
-  std::shared_ptr<IniText> text = std::move(pending->second.text);
+  const bool changed = pending->second.text != nullptr;
+  const std::vector<WriteOp> writes = std::move(pending->second.writes);
   g_iniPending.erase(pending);
-  return !text || SaveLocked(m_strFileName, std::move(text));
+  // The writes go onto the file as it is now: another process may have written it meanwhile.
+  bool unreadable = false;
+  return !changed || RewriteLocked(m_strFileName, writes, unreadable);
 }

@@ -14,7 +14,9 @@ CMaterialList::CMaterialList(const std::string& path) {
   std::vector<std::string> lines;
   if (!ReadTextLinesReporting(path, lines)) return;
   CRecordParser parser;
+  parser.BeginFile(path);
   for (std::string& line : lines) {
+    parser.BeginLine();
     // A field that cannot be read keeps its default; the record is kept all the same.
     line += '\n';
     SUnit unit;

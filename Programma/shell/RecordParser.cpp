@@ -6,14 +6,21 @@
 #include "platform/TextEncoding.h"
 #include "platform/UserMessages.h"
 
-namespace {
-
-void ShowParserError(const char* key) {
-  platform::MessageBox(platform::LoadString(std::string_view(key)), platform::MsgIcon::Exclamation,
-                       platform::MsgButtons::Ok);
+void CRecordParser::BeginFile(const std::string& path) {
+  m_strFile = path;
+  m_nLine = 0;
+  m_bReported = false;
 }
 
-}  // namespace
+void CRecordParser::ShowParserError(const char* key) {
+  std::string text = platform::LoadString(std::string_view(key));
+  if (!m_strFile.empty()) {
+    if (m_bReported) return;
+    m_bReported = true;
+    text = platform::FormatWithTexts("RecordErrorInFile", {text, std::to_string(m_nLine), m_strFile});
+  }
+  platform::MessageBox(text, platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+}
 
 size_t CRecordParser::FindFieldEnd(const std::string& record) const {
   const char ends[] = {m_chSeparator, '\n', '\r'};
@@ -40,7 +47,7 @@ bool CRecordParser::CheckNotEmpty(const std::string& record) {
   return false;
 }
 
-bool CRecordParser::SkipNumberField(std::string& record) const {
+bool CRecordParser::SkipNumberField(std::string& record) {
   size_t end = FindFieldEnd(record);
   if (end == std::string::npos) {
     ShowParserError("RecordWithoutSeparator");

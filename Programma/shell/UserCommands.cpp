@@ -277,7 +277,9 @@ bool CCommandAliasFile::Load(const CUserCommandMenu& userCommands) {
   std::vector<std::string> lines;
   if (!ReadTextLinesReporting(m_strFileName, lines)) return false;
   CRecordParser parser;
+  parser.BeginFile(m_strFileName);
   for (const std::string& line : lines) {
+    parser.BeginLine();
     std::string record = line + "\n";
     std::string alias, command;
     if (!parser.ReadString(record, alias) || !parser.ReadString(record, command)) continue;

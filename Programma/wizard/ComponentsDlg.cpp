@@ -286,7 +286,7 @@ bool CComponentsDlg::OnInitDialog() {
   setGeometry(10, 10, area.width() - 20, area.height() - 20);
 
   RefillList(false);
-  m_pCanvas->ZoomCanvasExtents();
+  m_pCanvas->ZoomCanvasExtentsWhenSized();
   m_pStatus->clear();
   UpdateButtons();
   return true;

@@ -310,7 +310,7 @@ bool CDialEditOrdinata::OnInitDialog() {
   // The drawing, the colour of the selected row and the commands (the picture is in the document
   // only after the drawing refresh).
   OnListSelectionChanged();
-  m_pCanvas->ZoomCanvasExtents();
+  m_pCanvas->ZoomCanvasExtentsWhenSized();
   return true;
 }
 

@@ -102,6 +102,20 @@ void CEditCanvas::ZoomCanvasExtents() {
   RedrawCanvas();
 }
 
+void CEditCanvas::resizeEvent(QResizeEvent* event) {
+  CScrollPanelHost::resizeEvent(event);
+  if (m_bFitWhenSized && !size().isEmpty()) ZoomCanvasExtents();
+}
+
+void CEditCanvas::showEvent(QShowEvent* event) {
+  CScrollPanelHost::showEvent(event);
+  // Sized by the layout before it is shown: the fit holds from here on like any other.
+  if (m_bFitWhenSized) {
+    m_bFitWhenSized = false;
+    ZoomCanvasExtents();
+  }
+}
+
 void CEditCanvas::ZoomCanvasAtCursor(double factor, bool atCursor) {
   ZoomAt(factor, atCursor, QCursor::pos());
 }

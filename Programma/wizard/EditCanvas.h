@@ -59,6 +59,9 @@ class CEditCanvas : public CScrollPanelHost {
   // At the mouse cursor or about the centre (ZoomPanel).
   void ZoomCanvasAtCursor(double factor, bool atCursor);
   void ZoomCanvasExtents();
+  // Zooms to extents once the canvas has its size on screen: a dialog's layout sizes the canvas
+  // only when the dialog is shown, so a fit made while it is built fits a canvas of no size.
+  void ZoomCanvasExtentsWhenSized() { m_bFitWhenSized = true; }
   // From the host dialog's wheel handler: zooms at point (screen) when it lies on the canvas.
   int ZoomCanvasByWheel(Qt::KeyboardModifiers modifiers, int delta, const QPoint& point);
   // Invalidates the paint cache and repaints at once.
@@ -107,6 +110,8 @@ class CEditCanvas : public CScrollPanelHost {
 
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   // The canvas pixel under a mouse event, scrolling included.
   QPoint CanvasPixelOf(const QMouseEvent* event) const;
@@ -157,4 +162,5 @@ class CEditCanvas : public CScrollPanelHost {
   void ZoomAt(double factor, bool atCursor, const QPoint& screenCursor);
 
   wizard::CPaintCache m_cache;
+  bool m_bFitWhenSized = false;
 };

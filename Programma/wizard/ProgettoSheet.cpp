@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +73,13 @@ CProgettoSheet::CProgettoSheet(CProgetto& project, QWidget* parent) : QDialog(pa
   connect(m_pCancel, &QPushButton::clicked, this, &CProgettoSheet::reject);
   connect(m_pHelp, &QPushButton::clicked, this,
           [] { CallWinHelp(kCaptionWizard + HELP_DIALOG_BIT, HELP_CONTEXT); });
+  // F1: the popup of the active page's control under the mouse, else the page's manual page.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [this] {
+    CProgettoPageBase* page = GetActivePage();
+    if (page && !page->OnHelpInfo(QCursor::pos()) && g_strContextHelpFile.empty())
+      CallWinHelp(page->GetTemplateId() + HELP_DIALOG_BIT, HELP_CONTEXT);
+  });
 
   AddWizardPage(new CProgettoPageGen);
   AddWizardPage(new CProgettoPageImages);

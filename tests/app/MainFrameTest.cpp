@@ -226,9 +226,17 @@ TEST_F(StartupFixture, HelpOpensDialogPagesAndTheManual) {
   app.ShowDialogHelp(130);
   app.GetMainWnd()->FindCommand(CQuorvelMoldApp::ID_MANUAL)->trigger();
   EXPECT_EQ(app.GetHelpWindow()->GetCurrentPage(), book + "index.htm");
-  // A page the book lacks shows nothing new.
-  app.ShowDialogHelp(104);
-  EXPECT_EQ(app.GetHelpWindow()->GetCurrentPage(), book + "index.htm");
+  // A page the book lacks opens the book's first page: a dialog's and the wizard's first page's.
+  ASSERT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(104), "::/AUG.70.010.01.htm");
+  ASSERT_FALSE(testsupport::Exists(book + "AUG.70.010.01.htm"));
+  // 107: the wizard's first page, outside the map.
+  for (unsigned missing : {104u, 107u}) {
+    app.ShowDialogHelp(130);
+    app.GetHelpWindow()->hide();
+    CallWinHelp(missing + HELP_DIALOG_BIT, HELP_CONTEXT);
+    EXPECT_EQ(app.GetHelpWindow()->GetCurrentPage(), book + "index.htm") << missing;
+    EXPECT_TRUE(app.GetHelpWindow()->isVisible()) << missing;
+  }
   app.ExitInstance();
 
   EXPECT_EQ(CQuorvelMoldApp::GetDialogHelpTopic(130), "::/AUG.70.001.htm");

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 #include "StartupFixture.h"
@@ -13,7 +14,9 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageRecorder.h"
 #include "platform/RegistryStore.h"
+#include "shell/DiagLog.h"
 #include "shell/RasterUnit.h"
+#include "shell/UserCommands.h"
 
 using platform::RegistryStore;
 
@@ -283,6 +286,72 @@ TEST_F(StartupFixture, MissingSnapMarkersAreReportedAndStartupGoesOn) {
   EXPECT_EQ(g_MarkerDrawing.GetSize(), 0);
   EXPECT_TRUE(app.IsStartupComplete());
   app.ExitInstance();
+}
+
+TEST_F(StartupFixture, FatalFaultLogGoesIntoTempAndIsOfferedAtTheNextStart) {
+  struct ClearPath {
+    ~ClearPath() { CDiagLog::SetFatalLogPath(std::string()); }
+  } clearPath;
+  std::string log;
+  {
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    log = CDiagLog::GetFatalLogPath();
+    EXPECT_EQ(log, g_strTempFolder + "log.txt");
+    EXPECT_EQ(log.rfind(Home(), 0), 0u) << log;
+    EXPECT_TRUE(std::filesystem::is_directory(g_strTempFolder));
+    // A fault in a child process (the program's own state forked) leaves its trace there.
+    EXPECT_EXIT(
+        {
+          CDiagLog::InstallFatalSignalHandlers();
+          CDiagLog::AddLine("CFuselage::BuildMold()");
+          std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    app.ExitInstance();
+  }
+  ASSERT_TRUE(testsupport::Exists(log));
+  EXPECT_EQ(testsupport::ReadText(log).rfind(std::string(CDiagLog::kFatalLogHeader) + "\n", 0), 0u);
+  EXPECT_FALSE(testsupport::Exists("log.txt"));
+
+  // The next start offers it; No deletes it.
+  platform::ScopedMessageRecorder recorder;
+  recorder.QueueAnswer(platform::IDNO);
+  TestApp again;
+  ASSERT_TRUE(again.InitInstance());
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, platform::LoadString(63919));
+  EXPECT_FALSE(testsupport::Exists(log));
+  again.ExitInstance();
+}
+
+TEST_F(StartupFixture, DamagedTextTablesCostOneMessageEachAndStartupEnds) {
+  const std::string keys = Home() + "data/QuorvelMold/CadKeys.acc";
+  const std::string fonts = Home() + "data/QuorvelMold/FontsSizeK.txt";
+  std::filesystem::create_directories(Home() + "data/QuorvelMold");
+  std::string keysText = "\"L\",\"LINE\"\r\n", fontsText = "\"Arial\",\"1.25\"\r\n";
+  for (int i = 0; i < 1000; ++i) {
+    keysText += "\"C,CIRCLE\r\n";
+    fontsText += "\"Verdana,1.5\r\n";
+  }
+  testsupport::WriteText(keys, keysText + "\"Z\",\"ZOOM\"\r\n");
+  testsupport::WriteText(fonts, fontsText + "\"Tahoma\",\"1.5\"\r\n");
+  platform::ScopedMessageRecorder recorder;
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  const std::string where = "in line 2 of the file\n";
+  ASSERT_EQ(recorder.messages.size(), 2u);
+  EXPECT_NE(recorder.messages[0].text.find(where + fonts + "\n"), std::string::npos)
+      << recorder.messages[0].text;
+  EXPECT_NE(recorder.messages[1].text.find(where + keys + "\n"), std::string::npos)
+      << recorder.messages[1].text;
+  EXPECT_EQ(g_FontSizeTable.GetValueText("Arial"), "1.25");
+  EXPECT_EQ(g_FontSizeTable.GetValueText("Tahoma"), "1.5");
+  EXPECT_EQ(g_AliasFile.m_Aliases, (std::map<std::string, std::string>{{"L", "LINE"}, {"Z", "ZOOM"}}));
+  EXPECT_TRUE(app.IsStartupComplete());
+  EXPECT_TRUE(app.GetMainWnd()->isVisible());
+  app.ExitInstance();
+  g_FontSizeTable.Load(std::string());
 }
 
 // The font size table is written by the exit routine, not at process end when the user

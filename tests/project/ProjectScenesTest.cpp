@@ -47,11 +47,16 @@ class CRecordingPreview : public IStlPreview {
   void RunModal(CScene3D& scene) override {
     shown.push_back(&scene);
     rastersVisible = -1;
-    for (auto& group : scene.groups.items)
+    groups.clear();
+    for (auto& group : scene.groups.items) {
+      groups.emplace_back(group->name, group->solids.size());
       for (auto& raster : group->rasterGroups) rastersVisible = raster->visible;
+    }
   }
   std::vector<CScene3D*> shown;
   int rastersVisible = -1;
+  // The groups of the last scene shown while it ran: name and solid count.
+  std::vector<std::pair<std::string, size_t>> groups;
 };
 
 class CRecordingHandOff : public platform::IViewerHandOff {
@@ -280,25 +285,28 @@ TEST_F(ProjectScenes, FormersPreviewWallsTheHighlightedFormerInBlack) {
   }
   EXPECT_GT(black, 0);
 
-  // The preview hands the scene to the viewer; fewer than two formers hand nothing.
+  // The preview shows the scene in the program's own 3D preview, never through the external
+  // viewer's hand-off; fewer than two formers show nothing.
   CRecordingHandOff handOff;
   platform::SetViewerHandOff(&handOff);
+  CRecordingPreview preview;
+  p.m_pStlPreview = &preview;
   const double tolerance = g_dDrawingTolerance;
   p.PreviewFormers3D(highlighted.Id);
   EXPECT_EQ(g_dDrawingTolerance, tolerance);
   CProgetto single(1, "");
+  single.m_pStlPreview = &preview;
   single.m_Ordinate.AddNew();
   single.PreviewFormers3D(-1);
   platform::SetViewerHandOff(nullptr);
-  EXPECT_EQ(handOff.calls, 1);
-  platform::CMemoryFile file(handOff.data);
-  CScene3D back;
-  ASSERT_TRUE(back.Read(&file));
-  ASSERT_EQ(back.groups.items.size(), 1u);
-  EXPECT_EQ(back.groups.items[0]->name, "Formers");
+  p.m_pStlPreview = nullptr;
+  EXPECT_EQ(handOff.calls, 0);
+  ASSERT_EQ(preview.shown.size(), 1u);
+  ASSERT_EQ(preview.groups.size(), 1u);
+  EXPECT_EQ(preview.groups[0].first, "Formers");
   // The preview recomputed the formers: the flattened one is back.
   CScene3D again;
   p.m_Ordinate.AddToScene(again, 1.0, highlighted.Id);
   EXPECT_GT(again.groups.items[0]->solids.size(), group.solids.size());
-  EXPECT_EQ(back.groups.items[0]->solids.size(), again.groups.items[0]->solids.size());
+  EXPECT_EQ(preview.groups[0].second, again.groups.items[0]->solids.size());
 }

@@ -230,6 +230,59 @@ TEST_F(DataFolders, ASampleUnpackedOntoAFullDiskLeavesNothingAndIsUnpackedAtTheN
   EXPECT_FALSE(Exists(P + "Broken.unpacking"));
 }
 
+TEST_F(DataFolders, SeedsCopiedOntoAFullDiskLeaveNoTargetAndAreCopiedAtTheNextStart) {
+  const std::string big(64 * 1024, 'x');
+  WriteText(I + "Symbols/Target.tss", big);
+  WriteText(I + "InstToolsDB/Default.too", big);
+  WriteText(I + "InstOutlineTemplates/Big.qvo", big);
+  WriteText(I + "QuorvelMold.uni", big);
+  {
+    // The small seeds fit; each big one fails after its file was created.
+    testsupport::FileSizeLimitScope fullDisk(16 * 1024);
+    Start();
+  }
+  const std::string D = g_strUserDataFolder;
+  const std::string A = g_strAppDataFolder;
+  for (const std::string& cut : {D + "Symbols", D + "Symbols.seeding", D + "ToolsDB", D + "ToolsDB.seeding",
+                                 D + "OutlineTemplates/Big.qvo", A + "QuorvelMold.uni"})
+    EXPECT_FALSE(Exists(cut)) << cut;
+  for (const std::string& folder : {D + "OutlineTemplates", A})
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  Start();
+  EXPECT_EQ(ReadText(D + "Symbols/Target.tss"), big);
+  EXPECT_EQ(ReadText(D + "Symbols/Families.txt"), "sy");
+  EXPECT_EQ(ReadText(D + "ToolsDB/Default.too"), big);
+  EXPECT_EQ(ReadText(D + "OutlineTemplates/Big.qvo"), big);
+  EXPECT_EQ(ReadText(D + "OutlineTemplates/Glider.qvo"), "tpl");
+  EXPECT_EQ(ReadText(A + "QuorvelMold.uni"), big);
+}
+
+TEST_F(DataFolders, EmptySeedsLeftByACutShortCopyAreCopiedAgain) {
+  Start();
+  const std::string D = g_strUserDataFolder;
+  const std::string A = g_strAppDataFolder;
+  // What a seeding stopped by a full disk left: an empty first file and the rest missing.
+  WriteText(D + "Symbols/Families.txt", "");
+  WriteText(I + "Symbols/Target.tss", "target");
+  WriteText(D + "ToolsDB/Default.too", "");
+  WriteText(D + "Images/Plan.png", "");
+  WriteText(A + "PSize.ini", "");
+  // A folder without an empty seed keeps what the user deleted; an empty file without a filled
+  // seed stays as it is.
+  fs::remove(D + "LinePatterns/Dashed.lin");
+  WriteText(D + "HatchStyles/Mine.qhs", "");
+  Start();
+  EXPECT_EQ(ReadText(D + "Symbols/Families.txt"), "sy");
+  EXPECT_EQ(ReadText(D + "Symbols/Target.tss"), "target");
+  EXPECT_EQ(ReadText(D + "ToolsDB/Default.too"), "tools");
+  EXPECT_EQ(ReadText(D + "Images/Plan.png"), "img");
+  EXPECT_EQ(ReadText(A + "PSize.ini"), "papers");
+  EXPECT_FALSE(Exists(D + "LinePatterns/Dashed.lin"));
+  EXPECT_EQ(ReadText(D + "HatchStyles/Mine.qhs"), "");
+}
+
 TEST_F(DataFolders, SampleEntriesWithUnprintableNamesAreSkipped) {
   MakeZip(I + "InstProgetti/Names.qvmp", {{"Settings.ini", "[Gen]"},
                                           {"evil\xE2\x80\xAEgpj.exe", "rtl"},

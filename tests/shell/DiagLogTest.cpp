@@ -288,3 +288,17 @@ TEST_F(DiagLogTest, FatalSignalLeavesTheTraceForTheNextStart) {
   EXPECT_FALSE(testsupport::Exists(log));
   EXPECT_EQ(launcher.opened.size(), 1u);
 }
+
+// A path that is not absolute names no log: the fatal-signal path then writes nothing.
+TEST(DiagLogPath, OnlyAnAbsoluteFatalLogPathIsKept) {
+  struct ClearPath {
+    ~ClearPath() { CDiagLog::SetFatalLogPath(std::string()); }
+  } clearPath;
+  for (const char* path : {"log.txt", "Temp/log.txt", ""}) {
+    CDiagLog::SetFatalLogPath("/tmp/kept/log.txt");
+    CDiagLog::SetFatalLogPath(path);
+    EXPECT_EQ(CDiagLog::GetFatalLogPath(), "") << path;
+  }
+  CDiagLog::SetFatalLogPath("/tmp/kept/log.txt");
+  EXPECT_EQ(CDiagLog::GetFatalLogPath(), "/tmp/kept/log.txt");
+}

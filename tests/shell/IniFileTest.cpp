@@ -1,6 +1,9 @@
 // Settings file access: defaults, number forms, limits, removal, case and encoding on disk.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -251,6 +254,48 @@ TEST(IniFile, BatchedWritesGiveTheBytesOfSingleWrites) {
   }
   EXPECT_EQ(ReadText(dir.File("batched.ini")), ReadText(dir.File("single.ini")));
   EXPECT_NE(ReadText(dir.File("batched.ini")), start);
+}
+
+// Two processes writing one file (the language switch starts a new copy while the old one writes
+// on exit): single writes and batches of each keep every key of the other.
+TEST(IniFile, TwoProcessesWritingOneFileKeepEachOthersKeys) {
+  ScratchFolder dir;
+  const std::string path = dir.File("shared.ini");
+  constexpr int kKeys = 40;
+  std::vector<pid_t> children;
+  for (int process = 0; process < 2; ++process) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CIniFile ini(path);
+      bool ok = true;
+      for (int i = 0; i < kKeys; ++i) {
+        ok = ini.WriteInt("Single", "p" + std::to_string(process) + "k" + std::to_string(i), i) && ok;
+        CIniFile::CBatch batch(ini);
+        ini.WriteInt("Batch", "p" + std::to_string(process) + "k" + std::to_string(i), i);
+        ini.WriteInt("Batch", "p" + std::to_string(process) + "last", i);
+        ok = batch.Commit() && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  CIniFile ini(path);
+  EXPECT_EQ(ini.CountKeys("Single"), 2 * kKeys);
+  EXPECT_EQ(ini.CountKeys("Batch"), 2 * kKeys + 2);
+  for (int process = 0; process < 2; ++process)
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string key = "p" + std::to_string(process) + "k" + std::to_string(i);
+      EXPECT_EQ(ini.GetInt("Single", key, -1), i) << key;
+      EXPECT_EQ(ini.GetInt("Batch", key, -1), i) << key;
+    }
+  // Neither the writers' lock nor a temporary file stays behind.
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), std::vector<std::string>{"shared.ini"});
 }
 
 TEST(IniFile, FailedBatchWriteIsReportedByCommit) {

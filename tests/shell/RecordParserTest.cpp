@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageRecorder.h"
+#include "platform/StringTable.h"
+#include "shell/MaterialList.h"
 #include "shell/RecordParser.h"
 #include "shell/SortedArrays.h"
+#include "shell/UserCommands.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -14,6 +18,67 @@ std::vector<std::string> Texts(const platform::MessageRecorder& r) {
 }
 
 using Strings = std::vector<std::string>;
+
+// The message of a table file's first failure: the parser's text, the line and the file.
+std::string FileMessage(const char* key, int line, const std::string& path) {
+  return platform::FormatWithTexts("RecordErrorInFile",
+                                   {platform::LoadString(std::string_view(key)), std::to_string(line), path});
+}
+
+// A good first line, a thousand lines with an opening delimiter and no closing one, a good last line.
+std::string DamagedTable(const std::string& good, const std::string& bad, const std::string& last) {
+  std::string text = good + "\r\n";
+  for (int i = 0; i < 1000; ++i) text += bad + "\r\n";
+  return text + last + "\r\n";
+}
+
+TEST(RecordParser, AFileReportsItsFirstFailureOnceWithFileAndLine) {
+  platform::ScopedMessageRecorder recorder;
+  CRecordParser parser;
+  parser.BeginFile("/data/Table.txt");
+  std::string value;
+  for (const char* line : {"\"ok\",1,", "\"open,", "", "7"}) {
+    parser.BeginLine();
+    std::string record = line;
+    int number = 0;
+    if (parser.ReadString(record, value)) parser.ReadInt(record, number);
+  }
+  EXPECT_EQ(Texts(recorder), Strings{FileMessage("FieldWithoutDelimiter", 2, "/data/Table.txt")});
+  // The next file is reported again, from its own first line.
+  parser.BeginFile("/data/Other.txt");
+  parser.BeginLine();
+  std::string record = "12";
+  int number = 0;
+  EXPECT_FALSE(parser.ReadInt(record, number));
+  EXPECT_EQ(recorder.messages.back().text, FileMessage("RecordWithoutSeparator", 1, "/data/Other.txt"));
+  EXPECT_EQ(recorder.messages.size(), 2u);
+}
+
+TEST(RecordParser, DamagedTableFilesGiveOneMessageAndKeepTheirGoodLines) {
+  testsupport::ScratchFolder folder;
+  {
+    const std::string path = folder.File("CadKeys.acc");
+    testsupport::WriteText(path, DamagedTable("\"L\",\"LINE\"", "\"C,CIRCLE", "\"Z\",\"ZOOM\""));
+    platform::ScopedMessageRecorder recorder;
+    CCommandAliasFile aliases;
+    aliases.SetFileName(path);
+    EXPECT_TRUE(aliases.Load(CUserCommandMenu()));
+    EXPECT_EQ(Texts(recorder), Strings{FileMessage("FieldWithoutDelimiter", 2, path)});
+    EXPECT_EQ(aliases.m_Aliases, (std::map<std::string, std::string>{{"L", "LINE"}, {"Z", "ZOOM"}}));
+  }
+  {
+    const std::string path = folder.File("QuorvelMold.uni");
+    testsupport::WriteText(
+        path, DamagedTable("\"Millimetres\",\"mm\",1,1", "\"Inches,in,25.4,1", "\"Metres\",\"m\",1000,0"));
+    platform::ScopedMessageRecorder recorder;
+    CMaterialList units(path);
+    EXPECT_EQ(Texts(recorder), Strings{FileMessage("FieldWithoutDelimiter", 2, path)});
+    ASSERT_EQ(units.GetUnits().size(), 1002u);
+    EXPECT_EQ(units.GetUnits().front().name, "Millimetres");
+    EXPECT_EQ(units.GetUnits().back().name, "Metres");
+    EXPECT_EQ(units.GetUnits().back().mmPerUnit, 1000.0);
+  }
+}
 
 TEST(RecordParser, NumbersThenUndelimitedText) {
   platform::ScopedMessageRecorder recorder;

@@ -133,7 +133,8 @@ TEST(CommandCatalog, RecordsCaptionsAndDescriptions) {
   CCommandCatalog catalog;
   catalog.Load(dir.Path());
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text, "Record empty");
+  EXPECT_EQ(recorder.messages[0].text, "Record empty\nin line 3 of the file\n" + dir.File("CadComm.cmd") +
+                                           "\nThe lines in error are skipped.");
   EXPECT_EQ(catalog.m_Names, (Strings{"MOVE", "LINE", "ZOOM ALL"}));
   EXPECT_EQ(catalog.GetDescription(0), "Displaces objects a specified distance in a specified direction");
   EXPECT_EQ(catalog.GetDescription(1), "Draws lines");

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -455,6 +456,78 @@ TEST_F(CanvasPaintPage, FormerSectionsPage) {
   Run(ViewerCase(page->GetMainPreview(), page->GetMainPreview()->m_pDocument));
 }
 
+// The sample project's outlines lie on its plan pictures in the outline editor (page 3) and on the
+// formers placement canvas (page 4), as each opens: the pictures are drawings of those outlines, so
+// the box of the one is the box of the other.
+TEST_F(CanvasPaint, SampleOutlinesLieOnTheirPlanPictures) {
+  const struct {
+    const char* what;
+    std::function<std::pair<std::unique_ptr<QWidget>, CEditCanvas*>()> open;
+  } cases[] = {
+      {"outline editor",
+       [&] {
+         auto dlg = std::make_unique<COutlineEditorDlg>(m_project.get());
+         CEditCanvas* canvas = dlg->GetEditor();
+         return std::pair<std::unique_ptr<QWidget>, CEditCanvas*>(std::move(dlg), canvas);
+       }},
+      {"formers placement",
+       [&] {
+         auto dlg = std::make_unique<CDialEditOrdinate>(m_project.get());
+         CEditCanvas* canvas = dlg->GetPlacementCanvas();
+         return std::pair<std::unique_ptr<QWidget>, CEditCanvas*>(std::move(dlg), canvas);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The composed picture as the outlines page puts it behind the drawing.
+    ASSERT_EQ(m_project->SetFullViewBackground(), 1);
+    auto [dialog, canvas] = c.open();
+    canvas->m_bShowCrosshair = false;
+    dialog->show();
+    QCoreApplication::processEvents();
+    CDocCadData& document = *m_project->m_pDocCadData;
+    ASSERT_TRUE(document.m_Raster.HasImage());
+    CRBKCurves& drawing = document.GetDrawing();
+    // Unselected: the editor's grips and handles are no part of the outlines' place.
+    drawing.SelectAll(false, 0);
+    auto paintedWith = [&](bool outlines) {
+      for (const char* layer : kOutlineLayers) {
+        const int at = FindLayer(drawing, layer);
+        for (int i = 0; i < drawing.GetSize(); ++i)
+          if (drawing.GetAt(i)->GetLayer() == at) drawing.GetAt(i)->m_nDeleted = outlines ? 0 : 1;
+      }
+      canvas->RedrawCanvas();
+      return Painted(*canvas);
+    };
+    const QImage picture = paintedWith(false);
+    document.ClearRaster();
+    const QImage bare = paintedWith(false);
+    const QImage outlined = paintedWith(true);
+    // Every pixel of the outlines lies within a picture pixel (2 mm at the canvas's scale) and a
+    // pixel of rounding of a pixel the picture paints.
+    const double mmPerPixel = std::fabs(canvas->ClientToWorld({1, 0}).x - canvas->ClientToWorld({0, 0}).x);
+    const int reach = int(std::ceil(1.0 + 2.0 / mmPerPixel));
+    auto pictured = [&](int x, int y) {
+      for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+          if (picture.rect().contains(x + dx, y + dy) &&
+              picture.pixel(x + dx, y + dy) != bare.pixel(x + dx, y + dy))
+            return true;
+      return false;
+    };
+    int drawn = 0, onPicture = 0;
+    for (int y = 0; y < outlined.height(); ++y)
+      for (int x = 0; x < outlined.width(); ++x)
+        if (outlined.pixel(x, y) != bare.pixel(x, y)) {
+          ++drawn;
+          onPicture += pictured(x, y) ? 1 : 0;
+        }
+    ASSERT_GT(drawn, 1000);
+    EXPECT_GE(onPicture, drawn * 0.98)
+        << drawn - onPicture << " of " << drawn << " outline pixels off the picture";
+  }
+}
+
 TEST_F(CanvasPaint, FormersShapeAndPlacementCanvas) {
   CDialEditOrdinate dlg(m_project.get());
   dlg.show();
@@ -462,6 +535,60 @@ TEST_F(CanvasPaint, FormersShapeAndPlacementCanvas) {
   CChildViewOrdinate* canvas = dlg.GetPlacementCanvas();
   Run({canvas, canvas->GetDrawingDocument(), [&] { dlg.GetAction(CDialEditOrdinate::CMD_FIT)->trigger(); },
        [&] { dlg.GetAction(CDialEditOrdinate::CMD_ZOOM_IN)->trigger(); }});
+}
+
+// The components and selected-former canvases are fitted when their dialog opens: before any key,
+// the drawing fills the canvas and is painted as the fit command paints it.
+TEST_F(CanvasPaint, ComponentsAndSelectedFormerCanvasesOpenFitted) {
+  const struct {
+    const char* what;
+    std::function<std::pair<std::unique_ptr<QWidget>, SCanvas>()> open;
+  } cases[] = {
+      {"selected former",
+       [&] {
+         auto dlg = std::make_unique<CDialEditOrdinata>(m_project.get(), &m_document, 2);
+         CDialEditOrdinata* d = dlg.get();
+         SCanvas c{d->GetCanvas(), &m_document, [d] { d->OnCommand(CDialEditOrdinata::CMD_FIT); }, {}};
+         return std::pair<std::unique_ptr<QWidget>, SCanvas>(std::move(dlg), c);
+       }},
+      {"components",
+       [&] {
+         auto dlg = std::make_unique<CComponentsDlg>();
+         dlg->m_pProgetto = m_project.get();
+         dlg->m_pParts = &m_parts;
+         dlg->m_pSection = &m_section;
+         CComponentsDlg* d = dlg.get();
+         SCanvas c{d->GetCanvas(),
+                   d->GetDocument(),
+                   [d] {
+                     for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                       if (b->text() == "&F") b->click();
+                   },
+                   {}};
+         return std::pair<std::unique_ptr<QWidget>, SCanvas>(std::move(dlg), c);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [dialog, canvas] = c.open();
+    // The crosshair spans the canvas wherever the pointer is: only the drawing is measured.
+    dynamic_cast<CEditCanvas&>(*canvas.panel).m_bShowCrosshair = false;
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QImage opened = Painted(*canvas.panel);
+    const QRgb background = opened.pixel(1, 1);
+    const QRect drawn = Box(opened, [&](int x, int y) { return opened.pixel(x, y) != background; });
+    ASSERT_FALSE(drawn.isNull());
+    // Fitted: the drawing spans the canvas one way, and its middle is near the canvas's middle.
+    EXPECT_GT(std::max(drawn.width() / double(opened.width()), drawn.height() / double(opened.height())), 0.6)
+        << drawn.width() << "x" << drawn.height() << " of " << opened.width() << "x" << opened.height();
+    EXPECT_LT(Distance(Centre(drawn), QPointF(opened.width() / 2.0, opened.height() / 2.0)),
+              0.1 * opened.width());
+    const QSize total = canvas.panel->GetTotalSize();
+    canvas.fit();
+    EXPECT_EQ(canvas.panel->GetTotalSize(), total);
+    EXPECT_TRUE(Painted(*canvas.panel) == opened) << "the fit command changes nothing";
+  }
 }
 
 TEST_F(CanvasPaint, ComponentsCanvas) {

@@ -328,7 +328,6 @@ TEST_F(DialEditOrdinataTest, ScreenshotWithMenuBarButtonsAndCanvas) {
   EXPECT_EQ(dlg->windowTitle().toStdString(), "Editing of the selected Former");
   EXPECT_EQ(dlg->GetAction(Dlg::CMD_ADD_SMOOTH)->shortcut(), QKeySequence("Ctrl+A"));
   EXPECT_EQ(dlg->GetColorCombo()->currentIndex(), 6) << "the edited former in colour 7";
-  dlg->GetCanvas()->ZoomCanvasExtents();
   const QImage shot = dlg->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   // The section is drawn on the canvas: some of its pixels are neither white nor grey.

@@ -85,8 +85,8 @@ class OutlineEditTest : public ProjectTest {
 };
 
 TEST_F(OutlineEditTest, DragsStayInsideTheirConstraintsAndEscapeRestoresTheDrawing) {
-  // The sample: side nose at x 0, tail at 950; SIDE_LOWER starts at y 360 and ends at 405, SIDE_UPPER
-  // at 440 and 425; the top axis is y 0. Approximate height 174.49, width 129.31.
+  // The sample: side nose at x 60, tail at 1010; SIDE_LOWER starts at y 346 and ends at 391, SIDE_UPPER
+  // at 426 and 411; the top axis is y 106. Approximate height 174.49, width 129.31.
   const double A = m_project->AltezzaApproxMM, W = m_project->LarghezzaApproxMM;
   ASSERT_NEAR(A, 174.49, 1e-9);
   ASSERT_NEAR(W, 129.31, 1e-9);
@@ -98,12 +98,17 @@ TEST_F(OutlineEditTest, DragsStayInsideTheirConstraintsAndEscapeRestoresTheDrawi
     double x, y;
   };
   const Case cases[] = {
-      {kLayerSideUpper, 0, {300, 200}, 0, 360},          {kLayerSideUpper, 0, {-50, 900}, 0, 360 + 2 * A},
-      {kLayerSideUpper, 0, {10, 500}, 0, NAN},           {kLayerSideUpper, -1, {900, 100}, 950, 405},
-      {kLayerSideUpper, 2, {300, 100}, NAN, NAN},  // an inner point moves freely
-      {kLayerSideLower, 0, {40, 600}, 0, 440},           {kLayerSideLower, 0, {0, -100}, 0, 440 - 2 * A},
-      {kLayerSideLower, -1, {960, 0}, 950, 425 - 2 * A}, {kLayerTopRight, 1, {250, -30}, NAN, 0},
-      {kLayerTopRight, 2, {400, 400}, NAN, 2 * W},       {kLayerTopRight, 0, {30, 100}, 0, NAN},
+      {kLayerSideUpper, 0, {360, 186}, 60, 346},
+      {kLayerSideUpper, 0, {10, 886}, 60, 346 + 2 * A},
+      {kLayerSideUpper, 0, {70, 486}, 60, NAN},
+      {kLayerSideUpper, -1, {960, 86}, 1010, 391},
+      {kLayerSideUpper, 2, {360, 86}, NAN, NAN},  // an inner point moves freely
+      {kLayerSideLower, 0, {100, 586}, 60, 426},
+      {kLayerSideLower, 0, {60, -114}, 60, 426 - 2 * A},
+      {kLayerSideLower, -1, {1020, -14}, 1010, 411 - 2 * A},
+      {kLayerTopRight, 1, {310, 76}, NAN, 106},
+      {kLayerTopRight, 2, {460, 506}, NAN, 106 + 2 * W},
+      {kLayerTopRight, 0, {90, 206}, 60, NAN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.index));
@@ -126,10 +131,10 @@ TEST_F(OutlineEditTest, DragsStayInsideTheirConstraintsAndEscapeRestoresTheDrawi
     else
       EXPECT_NEAR(moved.y, c.y, 1e-9);
     if (std::string(c.layer) == kLayerTopRight) {
-      // The mirror follows during the drag.
+      // The mirror about the axis follows during the drag.
       const CPoint2D mirrored = FitPoint(kLayerTopLeft, index);
       EXPECT_NEAR(mirrored.x, moved.x, 1e-9);
-      EXPECT_NEAR(mirrored.y, -moved.y, 1e-9);
+      EXPECT_NEAR(mirrored.y, 2 * 106 - moved.y, 1e-9);
     }
     m_edit.CancelAction();
     EXPECT_EQ(m_edit.GetAction(), COutlineEdit::ACTION_IDLE);
@@ -141,10 +146,10 @@ TEST_F(OutlineEditTest, DragsStayInsideTheirConstraintsAndEscapeRestoresTheDrawi
 
 TEST_F(OutlineEditTest, ADropIsOneUndoStepAndUndoRebuildsTheMirror) {
   Click(FitPoint(kLayerTopRight, 1));
-  MoveTo({200, 90});
-  const CPoint2D target(m_mapping.ToWorldX(Px({200, 90})), m_mapping.ToWorldY(Py({200, 90})));
+  MoveTo({260, 196});
+  const CPoint2D target(m_mapping.ToWorldX(Px({260, 196})), m_mapping.ToWorldY(Py({260, 196})));
   EXPECT_EQ(m_nStateChanges, 1);
-  Click({200, 90});
+  Click({260, 196});
   EXPECT_EQ(m_edit.GetAction(), COutlineEdit::ACTION_IDLE);
   EXPECT_EQ(m_status, "Adjust the outer shape, then press 'OK'");
   EXPECT_EQ(m_nStateChanges, 2);
@@ -154,11 +159,11 @@ TEST_F(OutlineEditTest, ADropIsOneUndoStepAndUndoRebuildsTheMirror) {
   m_edit.Undo();
   EXPECT_FALSE(m_edit.CanUndo());
   EXPECT_TRUE(m_edit.CanRedo());
-  EXPECT_NEAR(FitPoint(kLayerTopRight, 1).y, 62.0, 1e-9);
-  EXPECT_NEAR(FitPoint(kLayerTopLeft, 1).y, -62.0, 1e-9);
+  EXPECT_NEAR(FitPoint(kLayerTopRight, 1).y, 168.0, 1e-9);
+  EXPECT_NEAR(FitPoint(kLayerTopLeft, 1).y, 44.0, 1e-9);
   m_edit.Redo();
   EXPECT_NEAR(FitPoint(kLayerTopRight, 1).y, target.y, 1e-9);
-  EXPECT_NEAR(FitPoint(kLayerTopLeft, 1).y, -target.y, 1e-9);
+  EXPECT_NEAR(FitPoint(kLayerTopLeft, 1).y, 2 * 106 - target.y, 1e-9);
   EXPECT_TRUE(Spline(kLayerTopRight).IsSelected()) << "the editable outlines show their grips again";
 }
 
@@ -190,15 +195,15 @@ TEST_F(OutlineEditTest, APointTooNearAControlPointIsRefusedWithoutChange) {
   m_edit.StartAddSmooth();
   EXPECT_EQ(m_status, platform::LoadString(COutlineEdit::kStatusAddSmooth));
   const std::vector<uint8_t> before = DrawingBytes(Drawing());
-  // 0.01 x 950 = 9.5 mm around the control point (150, 468).
-  Click(OnCurve(kLayerSideUpper, {155, 469}));
+  // 0.01 x 950 = 9.5 mm around the control point (210, 454).
+  Click(OnCurve(kLayerSideUpper, {215, 455}));
   ASSERT_EQ(m_messages.messages.size(), 1u);
   EXPECT_EQ(m_messages.messages[0].text, "Control point too near to an existing one");
   EXPECT_EQ(m_messages.messages[0].icon, platform::MsgIcon::Information);
   EXPECT_EQ(DrawingBytes(Drawing()), before);
   EXPECT_FALSE(m_edit.CanUndo());
   EXPECT_EQ(m_edit.GetAction(), COutlineEdit::ACTION_ADD_SMOOTH) << "the action keeps running";
-  Click({600, 50});  // nothing there
+  Click({660, 240});  // nothing there
   EXPECT_EQ(DrawingBytes(Drawing()), before);
   EXPECT_EQ(m_edit.GetMode(), COutlineEdit::MODE_ADD);
 }
@@ -287,7 +292,7 @@ TEST_F(OutlineEditTest, DeleteModeTakesInnerPointsOnlyAndShowsNoHoverOnOutlineEn
   EXPECT_TRUE(m_edit.IsHoverShown());
   Click(inner);
   EXPECT_EQ(FitCount(kLayerSideUpper), 4);
-  EXPECT_NEAR(FitPoint(kLayerSideUpper, 1).x, 330.0, 1e-9);
+  EXPECT_NEAR(FitPoint(kLayerSideUpper, 1).x, 390.0, 1e-9);
   EXPECT_EQ(Stack().GetUndoRecord(0)->m_nKind, UNDO_CHANGE);
   EXPECT_EQ(m_edit.GetMode(), COutlineEdit::MODE_NONE);
 }

@@ -187,13 +187,13 @@ TEST_F(OutlineEditorDlgTest, EscapeDuringADragRestoresTheOutlineAndNeverClosesTh
   const std::vector<uint8_t> before = DrawingBytes(Drawing());
   Click(dlg, FitPoint(kLayerSideUpper, 2));
   ASSERT_EQ(dlg.GetEditor()->GetEdit().GetAction(), COutlineEdit::ACTION_DRAG);
-  const QPoint to = Pixel(dlg, {330, 600});
+  const QPoint to = Pixel(dlg, {390, 586});
   dlg.GetEditor()->GetEdit().MouseMove(to.x(), to.y(), false);
-  ASSERT_GT(FitPoint(kLayerSideUpper, 2).y, 550);
+  ASSERT_GT(FitPoint(kLayerSideUpper, 2).y, 536);
   QTest::keyClick(dlg.GetEditor(), Qt::Key_Escape);
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(dlg.GetEditor()->GetEdit().GetAction(), COutlineEdit::ACTION_IDLE);
-  EXPECT_NEAR(FitPoint(kLayerSideUpper, 2).y, 498.0, 1e-9);
+  EXPECT_NEAR(FitPoint(kLayerSideUpper, 2).y, 484.0, 1e-9);
   QTest::keyClick(&dlg, Qt::Key_Escape);
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(DrawingBytes(Drawing()), before);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
+#include "support/ScopedValue.h"
+#include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
 #include "wizard/CanopySlotDlg.h"
 #include "wizard/InitialFormersDlg.h"
@@ -380,6 +383,25 @@ TEST_F(ProjectWizard, TheGeneralPageShowsInchesAndTakesTypedValuesOnNext) {
   EXPECT_EQ(sheet.GetActiveIndex(), kPagePlanImages);
   EXPECT_DOUBLE_EQ(project.LunghezzaMM, 508.0);
   EXPECT_EQ(project.name, "Racer");
+}
+
+TEST_F(ProjectWizard, F1OnThePageOpensThePagesHelp) {
+  testsupport::ScopedValue<std::string> noPopups(g_strContextHelpFile, std::string());
+  std::vector<std::pair<unsigned, unsigned>> calls;
+  SetWinHelpHandler([&calls](unsigned data, unsigned command) { calls.emplace_back(data, command); });
+  struct Unbind {
+    ~Unbind() { SetWinHelpHandler(nullptr); }
+  } unbind;
+  CProgetto project(1, "");
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.show();
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  QTest::keyClick(sheet.GetActivePage(), Qt::Key_F1);
+  EXPECT_EQ(
+      calls,
+      (std::vector<std::pair<unsigned, unsigned>>{{CProgettoPageGen::IDD + HELP_DIALOG_BIT, HELP_CONTEXT}}));
 }
 
 TEST_F(ProjectWizard, ExpertModeShowsTheThirteenPageButtonsAndIsRemembered) {

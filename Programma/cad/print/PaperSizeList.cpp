@@ -33,7 +33,7 @@ CPaperSizeList::CPaperSizeList() : CPaperSizeList(g_strAppDataFolder + kFileName
 
 CPaperSizeList::CPaperSizeList(std::string path) : m_strPath(std::move(path)) { Load(); }
 
-CPaperSizeList::CPaperSizeList(const std::vector<std::string>& lines) { ParseLines(lines); }
+CPaperSizeList::CPaperSizeList(const std::vector<std::string>& lines) { ParseLines(lines, std::string()); }
 
 CPaperSizeList::~CPaperSizeList() = default;
 
@@ -48,15 +48,17 @@ bool CPaperSizeList::Load() {
   }
   std::vector<std::string> lines;
   if (!ReadTextLinesReporting(path, lines)) return false;
-  ParseLines(lines);
+  ParseLines(lines, path);
   return true;
 }
 
-void CPaperSizeList::ParseLines(const std::vector<std::string>& lines) {
+void CPaperSizeList::ParseLines(const std::vector<std::string>& lines, const std::string& path) {
   CRecordParser parser;
+  if (!path.empty()) parser.BeginFile(path);
   parser.m_chSeparator = ',';
   parser.m_chDelimiter = '"';
   for (const std::string& line : lines) {
+    parser.BeginLine();
     std::string record = Trim(line);
     if (record.empty()) continue;
     record += ',';

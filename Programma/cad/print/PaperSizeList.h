@@ -32,8 +32,8 @@ class CPaperSizeList {
   // flag); blank lines skipped, a line whose four fields cannot all be read skipped after the
   // record reader's message. A file that cannot be opened is reported; false, the list empty.
   bool Load();
-  // The same over lines already read (Windows-1252 bytes).
-  void ParseLines(const std::vector<std::string>& lines);
+  // The same over lines already read (Windows-1252 bytes); path names the file in the message.
+  void ParseLines(const std::vector<std::string>& lines, const std::string& path);
 
   int GetCount() const { return static_cast<int>(m_strNames.size()); }
   const std::string& GetName(int index) const { return m_strNames[static_cast<size_t>(index)]; }

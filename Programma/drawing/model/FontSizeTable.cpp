@@ -38,8 +38,10 @@ void CFontSizeTable::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   CRecordParser parser;
+  parser.BeginFile(path);
   std::string line;
   while (std::getline(in, line)) {
+    parser.BeginLine();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // The parser needs a terminated record.
     std::string record = line + "\n";

@@ -120,8 +120,11 @@ bool QtUserInterface::PromptOpenFile(const std::string& initialName, const std::
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  // A mask as the initial name only picks the filter; it names no file.
-  const bool mask = initialName.find_first_of("*?") != std::string::npos;
+  // A mask as the initial name ("<folder>/*.ext") names no file: the dialog opens in its folder.
+  const size_t slash = initialName.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool mask = initialName.find_first_of("*?", nameStart) != std::string::npos;
+  if (mask && nameStart > 0) dialog.setDirectory(QString::fromStdString(initialName.substr(0, nameStart)));
   return RunFileDialog(dialog, mask ? std::string() : initialName, defaultExtension, filter, chosen);
 }
 

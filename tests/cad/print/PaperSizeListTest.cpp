@@ -45,6 +45,20 @@ TEST(PaperSizeList, ComboItemsKeepTheirFilePositions) {
   EXPECT_EQ(items[3].data, -3);
 }
 
+TEST(PaperSizeList, ADamagedFileCostsOneMessageNamingItsFirstBadLine) {
+  testsupport::ScratchFolder dir;
+  std::string text = "\"A4\",210,297,1\r\n";
+  for (int i = 0; i < 1000; ++i) text += "\"A5,148,210,0\r\n";
+  const std::string path = WriteFormats(dir, text + "\"A3\",297,420,1\r\n");
+  platform::ScopedMessageRecorder messages;
+  CPaperSizeList list(path);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_NE(messages.messages[0].text.find("in line 2 of the file\n" + path + "\n"), std::string::npos)
+      << messages.messages[0].text;
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetName(1), "A3");
+}
+
 TEST(PaperSizeList, TheAreaSelectsTheOrientation) {
   testsupport::ScratchFolder dir;
   CPaperSizeList list(WriteFormats(dir, "\"A4\",210,297,1\n\"A3\",297,420,1\n"));

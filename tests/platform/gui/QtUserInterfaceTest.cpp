@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "platform/gui/QtUserInterface.h"
+#include "support/TestSupport.h"
 
 using namespace platform;
 
@@ -52,5 +55,39 @@ TEST(QtUserInterface, MessageBoxButtonsDefaultsAndAnswers) {
     EXPECT_EQ(text, "Save?");
     EXPECT_EQ(shown, c.shown);
     if (c.defaultButton != QMessageBox::NoButton) EXPECT_EQ(defaultButton, c.defaultButton);
+  }
+}
+
+// The open dialog shows the folder of its initial name, also when the name is a mask such as the
+// outline templates' "<folder>*.qvo" or the images' "<folder>*.gif".
+TEST(QtUserInterface, OpenFileDialogStartsInTheFolderOfItsInitialName) {
+  testsupport::ScratchFolder root;
+  const std::string templates = root.File("OutlineTemplates/");
+  const std::string images = root.File("Images/");
+  QDir().mkpath(QString::fromStdString(templates));
+  QDir().mkpath(QString::fromStdString(images));
+  testsupport::WriteText(images + "plan.gif", "GIF89a");
+  struct Case {
+    std::string initialName;
+    QString folder;
+  } cases[] = {
+      {templates + "*.qvo", QString::fromStdString(templates)},
+      {images + "*.gif", QString::fromStdString(images)},
+      {images + "plan.gif", QString::fromStdString(images)},
+      {templates + "*.qvo", QString::fromStdString(templates)},
+  };
+  TestInterface ui;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.initialName);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      shown = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    std::string chosen;
+    EXPECT_FALSE(ui.PromptOpenFile(c.initialName, "gif", "Images|*.gif||", &chosen));
+    EXPECT_EQ(QDir(shown).canonicalPath().toStdString(), QDir(c.folder).canonicalPath().toStdString());
   }
 }
