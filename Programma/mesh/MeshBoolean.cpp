@@ -216,8 +216,10 @@ std::string CMeshBoolean::DescribeFailure(int op, EMeshStatus status) {
 bool CMeshBoolean::Answer(EMeshStatus status) {
   m_lastStatus = status;
   if (showErrors && IsReported(status)) {
-    // A result refused names the operation and why; other failures keep the general message.
-    if (status == EMeshStatus::openResult || status == EMeshStatus::crossingOperand)
+    // A boolean's refused result names the operation and why; other failures, and the plane
+    // cuts, keep the general message.
+    const bool boolean = operation >= kUnion && operation <= kIntersect;
+    if (boolean && (status == EMeshStatus::openResult || status == EMeshStatus::crossingOperand))
       platform::MessageBox(DescribeFailure(operation, status) + ".", platform::MsgIcon::Stop);
     else
       platform::MessageBox(64600u, platform::MsgIcon::Stop);
