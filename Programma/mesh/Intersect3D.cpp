@@ -430,3 +430,82 @@ int CCrossingPoints::Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, i
   ends[1] = found[hi];
   return 2;
 }
+
+namespace {
+// r, lying on the line through p and q, lies strictly between them.
+bool StrictlyBetween(const CPointXYZ& p, const CPointXYZ& q, const CPointXYZ& r) {
+  const double dx = std::fabs(q.x - p.x), dy = std::fabs(q.y - p.y), dz = std::fabs(q.z - p.z);
+  const int axis = dx >= dy && dx >= dz ? 0 : (dy >= dz ? 1 : 2);
+  auto c = [axis](const CPointXYZ& v) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); };
+  return (c(p) < c(r) && c(r) < c(q)) || (c(q) < c(r) && c(r) < c(p));
+}
+}  // namespace
+
+bool CCrossingPoints::ClipInPlane(const CTriangle3D& x, bool xIsA, const CPointXYZ& p, const CPointXYZ& q,
+                                  CPlaneCut& cut) {
+  const int axis = ProjectionAxis(x);
+  if (mesh::Orient2DAlong(x.vertex[0], x.vertex[1], x.vertex[2], axis) == 0) return false;
+  CCrossingEnd found[8];
+  int count = 0;
+  auto add = [&](const CPoint3D& point, int8_t at) {
+    for (int i = 0; i < count; ++i)
+      if (SameBits(found[i].point, point)) return;
+    if (count < 8) found[count++] = {point, at, at};
+  };
+  for (const CPointXYZ* end : {&p, &q})
+    if (const int8_t at = LocateInPlane(x, *end); at != ELocation::kUnknown) add(*end, at);
+  for (int k = 0; k < 3; ++k) {
+    const CPointXYZ& r = x.vertex[k];
+    const CPointXYZ& s = x.vertex[(k + 1) % 3];
+    const int orR = mesh::Orient2DAlong(p, q, r, axis), orS = mesh::Orient2DAlong(p, q, s, axis);
+    if (orR == 0 && StrictlyBetween(p, q, r)) add(r, static_cast<int8_t>(ELocation::kAtCorner + k));
+    if (orR * orS >= 0) continue;
+    const int orP = mesh::Orient2DAlong(r, s, p, axis), orQ = mesh::Orient2DAlong(r, s, q, axis);
+    if (orP * orQ >= 0) continue;
+    // The segment crosses edge k between the ends of both: the point the two edges make.
+    CFeatureKey key;
+    key.kind = 3;
+    const CPointXYZ& a0 = xIsA ? r : p;
+    const CPointXYZ& a1 = xIsA ? s : q;
+    const CPointXYZ& b0 = xIsA ? p : r;
+    const CPointXYZ& b1 = xIsA ? q : s;
+    key.SetEdge(0, a0, a1);
+    key.SetEdge(1, b0, b1);
+    add(m_store->Get(key, [&] { return EdgeAcrossEdge(a0, a1, b0, b1); }),
+        static_cast<int8_t>(ELocation::kOnEdge + k));
+  }
+  if (count == 0) return false;
+  // x is convex: the part on it runs between the extreme points along the segment.
+  const CPoint3D u = q - p;
+  int lo = 0, hi = 0;
+  for (int i = 1; i < count; ++i) {
+    if (Dot3D(u, found[i].point - p) < Dot3D(u, found[lo].point - p)) lo = i;
+    if (Dot3D(u, found[i].point - p) > Dot3D(u, found[hi].point - p)) hi = i;
+  }
+  cut = {found[lo].point, found[hi].point, found[lo].onA, found[hi].onA};
+  return true;
+}
+
+bool CCrossingPoints::OverlapInPlane(const CTriangle3D& a, const CTriangle3D& b, CPlaneCut onA[3],
+                                     int& countA, CPlaneCut onB[3], int& countB) {
+  countA = countB = 0;
+  bool chord = false;
+  for (int side = 0; side < 2; ++side) {
+    const CTriangle3D& x = side == 0 ? a : b;
+    const CTriangle3D& y = side == 0 ? b : a;
+    CPlaneCut* cuts = side == 0 ? onA : onB;
+    int& count = side == 0 ? countA : countB;
+    for (int k = 0; k < 3; ++k) {
+      CPlaneCut& cut = cuts[count];
+      if (!ClipInPlane(x, side == 0, y.vertex[k], y.vertex[(k + 1) % 3], cut)) continue;
+      ++count;
+      // A part of y's edge across x, not along x's border, shows that their areas overlap.
+      chord = chord || (!SameBits(cut.from, cut.to) && SharedEdge(cut.fromAt, cut.toAt) < 0);
+    }
+  }
+  if (chord) return true;
+  // Otherwise they overlap only where they are one triangle.
+  for (const CPointXYZ& v : b.vertex)
+    if (LocateInPlane(a, v) < ELocation::kAtCorner) return false;
+  return true;
+}

@@ -43,6 +43,14 @@ struct CCrossingEnd {
   int8_t onB = -1;
 };
 
+// A cut on one triangle from the triangle lying in its plane: the part of an edge of the other
+// on it (a point where they only touch), with the places of its ends on it.
+struct CPlaneCut {
+  CPoint3D from, to;
+  int8_t fromAt = -1;
+  int8_t toAt = -1;
+};
+
 // The edge of a triangle on which two locations of it both lie (CTessItem::ELocation), or -1.
 int SharedEdge(int8_t at, int8_t bt);
 
@@ -60,10 +68,18 @@ class CCrossingPoints {
   // The ends of the crossing of a (triangle ia of A) with b (triangle ib of B): 2 for a segment,
   // 1 when they only touch in a point, 0 when they do not meet or lie in one plane.
   int Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, int ib, CCrossingEnd ends[2]);
+  // Where a (triangle ia of A) and b (triangle ib of B), lying exactly in one plane, meet: onA
+  // gets the parts of b's edges on a, onB those of a's edges on b, up to three each; a point
+  // where an edge of one crosses an edge of the other is the one Cross makes for those edges.
+  // True when they overlap by an area.
+  bool OverlapInPlane(const CTriangle3D& a, const CTriangle3D& b, CPlaneCut onA[3], int& countA,
+                      CPlaneCut onB[3], int& countB);
   // Points made so far.
   int GetPointCount() const;
 
  private:
   struct CStore;
+  // The part of segment p-q, lying in x's plane, on x; false when they do not meet.
+  bool ClipInPlane(const CTriangle3D& x, bool xIsA, const CPointXYZ& p, const CPointXYZ& q, CPlaneCut& cut);
   std::unique_ptr<CStore> m_store;
 };

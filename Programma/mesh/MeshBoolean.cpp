@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/SolidLocator.h"
+#include "platform/CLocale.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 
 namespace {
@@ -107,6 +110,7 @@ bool IsReported(EMeshStatus status) {
     case EMeshStatus::outOfMemory:
     case EMeshStatus::internalFailure:
     case EMeshStatus::openResult:
+    case EMeshStatus::crossingOperand:
       return true;
     case EMeshStatus::ok:
     case EMeshStatus::emptyInput:
@@ -195,9 +199,31 @@ EMeshStatus CMeshBoolean::CheckInput(std::initializer_list<const CTriangleArray*
   return far ? EMeshStatus::coordinateOutOfRange : EMeshStatus::ok;
 }
 
+std::string CMeshBoolean::DescribeFailure(int op, EMeshStatus status) {
+  if (!IsReported(status)) return std::string();
+  const char* why = "MeshBooleanWhyInternal";
+  if (status == EMeshStatus::openResult) why = "MeshBooleanWhyOpen";
+  if (status == EMeshStatus::crossingOperand) why = "MeshBooleanWhyCrossing";
+  if (status == EMeshStatus::nonFiniteInput || status == EMeshStatus::coordinateOutOfRange)
+    why = "MeshBooleanWhyCoordinates";
+  if (status == EMeshStatus::outOfMemory) why = "MeshBooleanWhyMemory";
+  const char* name = op == kSubtract ? "MeshBooleanSubtraction"
+                                     : (op == kIntersect ? "MeshBooleanIntersection" : "MeshBooleanUnion");
+  return platform::FormatC(platform::LoadString("MeshBooleanFailed").c_str(),
+                           platform::LoadString(name).c_str(), platform::LoadString(why).c_str());
+}
+
 bool CMeshBoolean::Answer(EMeshStatus status) {
   m_lastStatus = status;
-  if (showErrors && IsReported(status)) platform::MessageBox(64600u, platform::MsgIcon::Stop);
+  if (showErrors && IsReported(status)) {
+    // A boolean's refused result names the operation and why; other failures, and the plane
+    // cuts, keep the general message.
+    const bool boolean = operation >= kUnion && operation <= kIntersect;
+    if (boolean && (status == EMeshStatus::openResult || status == EMeshStatus::crossingOperand))
+      platform::MessageBox(DescribeFailure(operation, status) + ".", platform::MsgIcon::Stop);
+    else
+      platform::MessageBox(64600u, platform::MsgIcon::Stop);
+  }
   return status == EMeshStatus::ok;
 }
 
@@ -218,7 +244,21 @@ bool CMeshBoolean::Intersect(const CTriangleArray& a, const CTriangleArray& b, C
 
 EMeshStatus CMeshBoolean::RunBoolean(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,
                                      bool single, int op) {
-  return Conclude(Guarded([&] { return BooleanSteps(a, b, single, op); }), result);
+  return Conclude(Guarded([&] {
+                    const EMeshStatus status = BooleanSteps(a, b, single, op);
+                    operation = op;
+                    return status == EMeshStatus::openResult && !(IsOutwardSolid(a) && IsOutwardSolid(b))
+                               ? EMeshStatus::crossingOperand
+                               : status;
+                  }),
+                  result);
+}
+
+bool CMeshBoolean::IsOutwardSolid(const CTriangleArray& x) {
+  CTriangleArray copy;
+  copy.Assign(x);
+  copy.RemoveDegenerateSplittingEdges();
+  return mesh::EnclosedVolume(copy) > 0 && !mesh::CrossesItself(copy);
 }
 
 EMeshStatus CMeshBoolean::RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above,
@@ -487,7 +527,7 @@ EMeshStatus CMeshBoolean::FindCrossings() {
     for (int j : grid.Candidates(boxA)) {
       CTessItem& b = *workB.GetAt(j);
       if (!boxA.Overlaps(b.GetBox())) continue;
-      if (HandleCoplanarPair(a, b)) {
+      if (m_exactSplit ? HandleExactCoplanarPair(a, b, points) : HandleCoplanarPair(a, b)) {
         if (a.coplanar || b.coplanar) {
           ++crossingPairs;
           ++coplanarPairs;
@@ -503,17 +543,8 @@ EMeshStatus CMeshBoolean::FindCrossings() {
         continue;
       }
       const CCrossingEnd &p = ends[0], &q = ends[1];
-      // A segment along an edge of a triangle only divides that edge there.
-      auto give = [](CTessItem& t, const CCrossingEnd& e0, int8_t at0, const CCrossingEnd& e1, int8_t at1) {
-        if (SharedEdge(at0, at1) >= 0) {
-          t.AddExactCut(e0.point, at0, e0.point, at0);
-          t.AddExactCut(e1.point, at1, e1.point, at1);
-        } else {
-          t.AddExactCut(e0.point, at0, e1.point, at1);
-        }
-      };
-      give(a, p, p.onA, q, q.onA);
-      give(b, p, p.onB, q, q.onB);
+      GiveExactCut(a, {p.point, q.point, p.onA, q.onA});
+      GiveExactCut(b, {p.point, q.point, p.onB, q.onB});
       ++crossingPairs;
     }
   }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "mesh/Entity3D.h"
@@ -13,12 +14,14 @@
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
 
+class CCrossingPoints;
 class CSolidLocator;
 class CStlTriangleArray;
 class CStlTriangleList;
 namespace mesh {
 struct CStitchPolygons;
 }
+struct CPlaneCut;
 
 // The result solids of one operation, each an owning triangle list.
 using CMeshSolidList = std::vector<std::unique_ptr<CTriangleArray>>;
@@ -41,6 +44,9 @@ enum class EMeshStatus {
   // The operands were closed, yet the result is not a closed, consistently oriented 2-manifold
   // free of zero-area triangles.
   openResult,
+  // The result did not close, and an operand crosses itself or encloses no volume facing
+  // outwards (a solid turned inside out, or two copies of one in a file).
+  crossingOperand,
 };
 
 class CMeshBoolean : public CEntity3D {
@@ -87,6 +93,10 @@ class CMeshBoolean : public CEntity3D {
   // corners closer than the point tolerance.
   static bool IsClosedSolid(CTriangleArray& solid, bool touching);
 
+  // What the user is told of a failed operation op (kUnion, kSubtract, kIntersect) with status:
+  // the operation and why, as one clause; empty for a status not reported.
+  static std::string DescribeFailure(int op, EMeshStatus status);
+
   // The status of the last operation called above (ok before the first).
   EMeshStatus GetLastStatus() const { return m_lastStatus; }
 
@@ -117,6 +127,9 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus Assemble();
   // True when a and b lie in one plane; their overlap is then registered on both.
   bool HandleCoplanarPair(CTessItem& a, CTessItem& b);
+  // With every decision exact: true when a and b lie exactly in one plane; the parts of each
+  // one's edges on the other are registered as cuts placed on it, their crossings made by points.
+  bool HandleExactCoplanarPair(CTessItem& a, CTessItem& b, CCrossingPoints& points);
   // Registers on target the part of segment p-q that lies on it.
   void ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const CPoint3D& q);
   // Classes of the coplanar pieces from their saved normals.
@@ -173,6 +186,8 @@ class CMeshBoolean : public CEntity3D {
   EMeshStatus RunCut(const CTriangleArray& a, double c, CMeshSolidList& result, bool above, bool cap,
                      double offset, int op);
   EMeshStatus Conclude(EMeshStatus status, CMeshSolidList& result);
+  // x, without its degenerate triangles, encloses a volume facing outwards and crosses nothing.
+  static bool IsOutwardSolid(const CTriangleArray& x);
   EMeshStatus BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
   // The last try of a boolean whose pieces did not close: B's corners near A's are moved onto
   // them, and the result stands only where the volume those moves may sweep is below its accuracy.
@@ -193,6 +208,8 @@ class CMeshBoolean : public CEntity3D {
   template <class Restart>
   EMeshStatus PreferExact(EMeshStatus found, Restart restart);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
+  // Registers a cut found exactly on t: one along t's border only divides that edge at its ends.
+  static void GiveExactCut(CTessItem& t, const CPlaneCut& cut);
   void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar);
   // Turns B's triangles round in place (or back), when they are not already so.
   void TurnOperandB(bool turned);

@@ -22,9 +22,6 @@ bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
   const CPoint3D nb = b.GetNormal();
   if (std::fabs(std::fabs(Dot3D(na, nb)) - 1.0) > 1e-7) return false;
   if (std::fabs(Dot3D(a.vertex[0] - b.vertex[0], na)) > 1e-7) return false;
-  if (m_exactSplit)
-    for (const CPointXYZ& v : b.vertex)
-      if (mesh::Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], v) != 0) return false;
   if (a.IsSameTriangle(b)) {
     a.coplanar = b.coplanar = 1;
     a.savedNormal = na;
@@ -45,6 +42,28 @@ bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
     if (a.GetCutCount() > countA || LiesWithin(a, b)) a.coplanar = 1;
     if (b.GetCutCount() > countB || LiesWithin(b, a)) b.coplanar = 1;
   }
+  return true;
+}
+
+void CMeshBoolean::GiveExactCut(CTessItem& t, const CPlaneCut& cut) {
+  // A segment along an edge of a triangle only divides that edge there.
+  if (SharedEdge(cut.fromAt, cut.toAt) >= 0) {
+    t.AddExactCut(cut.from, cut.fromAt, cut.from, cut.fromAt);
+    t.AddExactCut(cut.to, cut.toAt, cut.to, cut.toAt);
+  } else {
+    t.AddExactCut(cut.from, cut.fromAt, cut.to, cut.toAt);
+  }
+}
+
+bool CMeshBoolean::HandleExactCoplanarPair(CTessItem& a, CTessItem& b, CCrossingPoints& points) {
+  for (const CPointXYZ& v : b.vertex)
+    if (mesh::Orient3D(a.vertex[0], a.vertex[1], a.vertex[2], v) != 0) return false;
+  CPlaneCut onA[3], onB[3];
+  int countA = 0, countB = 0;
+  const bool overlap = points.OverlapInPlane(a, b, onA, countA, onB, countB);
+  for (int k = 0; k < countA; ++k) GiveExactCut(a, onA[k]);
+  for (int k = 0; k < countB; ++k) GiveExactCut(b, onB[k]);
+  if (overlap) a.coplanar = b.coplanar = 1;
   return true;
 }
 

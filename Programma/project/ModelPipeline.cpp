@@ -52,6 +52,7 @@ int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>&
   m_Stages.lastStatus = EStageStatus::ok;
   m_Stages.lastFailedStage = -1;
   m_Stages.failedItem.clear();
+  m_Stages.failedReason.clear();
   if (target < 0) return 1;
   target = std::min(target, kStageCount - 1);
   for (int s = 0; s <= target; ++s) {
@@ -68,11 +69,15 @@ int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>&
     // The user who stopped the build is not told that it failed.
     if (status == EStageStatus::stopped) return 0;
     const std::string text = platform::LoadString(kStageText[s]);
+    const std::string& item = m_Stages.failedItem;
+    const std::string& reason = m_Stages.failedReason;
     const std::string message =
-        status == EStageStatus::itemFailed
-            ? platform::FormatC(platform::LoadString(kMsgItemFailed).c_str(), text.c_str(),
-                                m_Stages.failedItem.c_str())
-            : platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str());
+        status != EStageStatus::itemFailed
+            ? platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str())
+        : reason.empty()
+            ? platform::FormatC(platform::LoadString(kMsgItemFailed).c_str(), text.c_str(), item.c_str())
+            : platform::FormatC(platform::LoadString("StageItemRefused").c_str(), text.c_str(), item.c_str(),
+                                reason.c_str());
     platform::MessageBox(message, platform::MsgIcon::Stop);
     return 0;
   }
@@ -137,6 +142,7 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
       // Never skipped: the stage fails with the item named and hands nothing on.
       own.GetSolids().RemoveAll();
       m_Stages.failedItem = item->GetStageItemName();
+      m_Stages.failedReason = item->GetFailureReason();
       return applied;
     }
     progress->SetPosition(++done, total);

@@ -50,6 +50,8 @@ class CStageItem {
   virtual EStageStatus Apply(CProgetto& project, CStlFile& model) = 0;
   // The name the stage's failure message gives the item.
   virtual std::string GetStageItemName() const { return std::string(); }
+  // Why the last Apply failed, as a clause the stage's message appends; empty when not known.
+  virtual std::string GetFailureReason() const { return std::string(); }
 };
 
 // The stage caches of a project record.
@@ -69,6 +71,7 @@ struct CModelStages {
   // Why the last build stopped, and at which stage (-1 when it did not).
   EStageStatus lastStatus = EStageStatus::ok;
   int lastFailedStage = -1;
-  // The name of the item that failed its stage (lastStatus itemFailed).
+  // The name of the item that failed its stage (lastStatus itemFailed), and why when it is known.
   std::string failedItem;
+  std::string failedReason;
 };

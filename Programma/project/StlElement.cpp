@@ -68,19 +68,29 @@ void ReadView(CCadEntity& view, const std::string& path) {
   if (file.Open(path, platform::CDiskFile::modeRead)) CStlElement::ReadViewCurve(view, file);
 }
 
-// Combines the element's solid with the model's first solid; the result replaces the model.
-bool Combine(int code, CStlTriangleList& element, CStlFile& model, bool showErrors) {
+// Combines the element's solid with the model's first solid; the result replaces the model. On
+// failure, failure tells the operation and why, for the stage's message.
+bool Combine(int code, CStlTriangleList& element, CStlFile& model, std::string& failure) {
   CStlTriangleList& mold = *model.GetAt(0);
   CMeshBoolean engine;
-  engine.showErrors = showErrors ? 1 : 0;
+  engine.showErrors = 0;
+  bool done = false;
+  int op = CMeshBoolean::kUnion;
   switch (code) {
     case STL_ELEMENT_SUBTRACT:
-      return engine.Subtract(mold, element, model.GetSolids(), false);
+      op = CMeshBoolean::kSubtract;
+      done = engine.Subtract(mold, element, model.GetSolids(), false);
+      break;
     case STL_ELEMENT_INTERSECT:
-      return engine.Intersect(mold, element, model.GetSolids(), false);
+      op = CMeshBoolean::kIntersect;
+      done = engine.Intersect(mold, element, model.GetSolids(), false);
+      break;
     default:
-      return engine.Union(mold, element, model.GetSolids(), false);
+      done = engine.Union(mold, element, model.GetSolids(), false);
+      break;
   }
+  failure = done ? std::string() : CMeshBoolean::DescribeFailure(op, engine.GetLastStatus());
+  return done;
 }
 
 }  // namespace
@@ -243,13 +253,15 @@ void CStlElement::Prepare(CProgetto& project) {
 }
 
 EStageStatus CStlElement::Apply(CProgetto& /*project*/, CStlFile& model) {
+  m_failure.clear();
   if (stl.GetSize() == 0 || model.GetSize() == 0) return EStageStatus::ok;
   CStlTriangleList& solid = *stl.GetAt(0);
-  if (!Combine(CodiceOperazioneBoolean, solid, model, true)) return EStageStatus::itemFailed;
+  // The stage's message names the element, the operation and why it failed.
+  if (!Combine(CodiceOperazioneBoolean, solid, model, m_failure)) return EStageStatus::itemFailed;
   if (APPLY_MIRROR_Y != 1 || model.GetSize() == 0 || solid.IsSymmetricY()) return EStageStatus::ok;
   solid.MirrorY(true);
-  // The mirrored pass has its own message in place of the engine's.
-  const bool done = Combine(CodiceOperazioneBoolean, solid, model, false);
+  // The mirrored pass has its own message before the stage's.
+  const bool done = Combine(CodiceOperazioneBoolean, solid, model, m_failure);
   solid.MirrorY(true);
   if (done) return EStageStatus::ok;
   platform::MessageBox(kMsgMirroredFailed, platform::MsgIcon::Stop);

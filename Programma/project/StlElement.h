@@ -86,6 +86,7 @@ class CStlElement : public CStageItem {
   void Prepare(CProgetto& project) override;
   EStageStatus Apply(CProgetto& project, CStlFile& model) override;
   std::string GetStageItemName() const override;
+  std::string GetFailureReason() const override { return m_failure; }
 
   std::string Nome;
   int32_t APPLY_MIRROR_Y = 0;
@@ -100,6 +101,10 @@ class CStlElement : public CStageItem {
   CCadEntity sideView;
   // The scene mesh of the placed solid in stream form; empty until first shown.
   CMioMemFile2 meshCache;
+
+ private:
+  // Why the last Apply failed (CMeshBoolean::DescribeFailure), empty after one that succeeded.
+  std::string m_failure;
 };
 
 class CStlElementArray {

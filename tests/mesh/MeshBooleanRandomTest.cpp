@@ -78,7 +78,9 @@ TEST(MeshBooleanRandom, FixedSeedPairsGiveClosedSolidsWhoseVolumesAddUp) {
         ++failures;
         EXPECT_EQ(boolean.GetLastStatus(), EMeshStatus::openResult) << name;
         ASSERT_EQ(recorder.messages.size(), 1u) << name;
-        EXPECT_EQ(recorder.messages[0].text, "Internal problem in Stl Boolean operation") << name;
+        EXPECT_EQ(recorder.messages[0].text,
+                  CMeshBoolean::DescribeFailure(op + 1, EMeshStatus::openResult) + ".")
+            << name;
         EXPECT_EQ(results[op].size(), 1u) << name;
         results[op].clear();
         continue;

@@ -237,6 +237,44 @@ TEST_F(StlElementStage, ElementIsUnitedAndMirroredUnlessAlreadySymmetric) {
   EXPECT_EQ(messages, 0);
 }
 
+// An element turned inside out, or holding its solid twice over, fails stage 2 with one message
+// naming the element, the operation and why.
+TEST_F(StlElementStage, ARefusedElementIsNamedWithItsOperationAndWhy) {
+  CProgetto& p = *m_pProject;
+  const CBox3D mold = p.GetStageMesh(kStageBase)->GetAt(0)->triangles.GetBox();
+  const double xc = (mold.xMin + mold.xMax) / 2, zc = (mold.zMin + mold.zMax) / 2;
+  for (const bool insideOut : {true, false}) {
+    SCOPED_TRACE(insideOut ? "inside out" : "doubled");
+    p.m_StlElementsA.RemoveAll();
+    CStlElement& element = p.m_StlElementsA.AddNew();
+    element.Nome = "Blister";
+    element.CodiceOperazioneBoolean = STL_ELEMENT_SUBTRACT;
+    element.MakeFileNames(p, 0);
+    CTriangleArray box;
+    meshtest::AddBox(box, xc - 20, xc + 20, 20, 150, zc - 5, zc + 5);
+    if (insideOut) {
+      for (int i = 0; i < box.GetSize(); ++i) std::swap(box[i].vertex[1], box[i].vertex[2]);
+    } else {
+      meshtest::AddBox(box, xc - 20, xc + 20, 20, 150, zc - 5, zc + 5);
+    }
+    meshtest::WriteBinaryStl(box, element.GetStlPath(p, 0));
+    p.InvalidateStagesFrom(kStageStlA);
+    platform::ScopedMessageRecorder recorder;
+    EXPECT_EQ(p.BuildModelUpToStage(kStageStlA), 0);
+    EXPECT_EQ(std::tuple(p.m_Stages.lastStatus, p.m_Stages.failedItem),
+              std::tuple(EStageStatus::itemFailed, std::string("Blister")));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    const std::string& text = recorder.messages[0].text;
+    EXPECT_EQ(text.rfind("Sever error in \"", 0), 0u) << text;
+    EXPECT_NE(
+        text.find("\": the item \"Blister\" could not be applied to the model. The subtraction could not be "
+                  "made: one of its solids crosses itself or is turned inside out.\nPlease check the "
+                  "settings of that item..."),
+        std::string::npos)
+        << text;
+  }
+}
+
 TEST_F(StlElement, RegionViewsAreSavedAndReadBackOnlyAsRegions) {
   CProgetto p(1, "");
   CStlElement element;
