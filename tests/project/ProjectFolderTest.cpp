@@ -267,6 +267,18 @@ TEST_F(ProjectFolder, HostileValuesAreRefusedNamingTheFileAndTheKey) {
       {"part size 1e300", "WingFairing_#0", "PartiAgg_#0Value1MM", "1e300"},
       {"spline count 1e9", "Ordinata_#2", "UpperRCPNum", "1000000000"},
       {"former id at the int limit", "Ordinata_#1", "Id", "2147483647"},
+      // Kind codes outside the values their records list.
+      {"former shape 99", "Ordinata_#3", "TipoOrdinata", "99"},
+      {"former shape -1", "Ordinata_#3", "TipoOrdinata", "-1"},
+      {"rounding kind 3", "Ordinata_#0", "TipoRound1", "3"},
+      {"rounding interpolation 4", "Ordinata_#2", "TipoInterpRaggio2", "4"},
+      {"slant interpolation 2", "Ordinata_#2", "InterpSlantAngle", "2"},
+      {"offset interpolation 3", "Ordinata_#4", "TipoInterpOffsetYPuntoRaccordo", "3"},
+      {"lightening flag 2", "Ordinata_#5", "APPLICA_ALLEGG", "2"},
+      {"boolean operation 7", "StlElementsA_#0", "CodiceOperazioneBoolean", "7"},
+      {"section profile 3", "WingSlot_#0", "TipoProfilo", "3"},
+      {"part kind 3", "WingFairing_#0", "PartiAgg_#0TipoGeom", "3"},
+      {"part mirror 2", "WingFairing_#0", "PartiAgg_#0AlsoYMirrored", "2"},
   };
   for (const HostileCase& c : cases) {
     for (int mode : {0, 1}) {
