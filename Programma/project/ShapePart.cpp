@@ -307,7 +307,10 @@ void CShapePart::Read(const CIniFile& ini, const std::string& section, const std
   m_Entity.Reset(false, false);
   m_pRegions->RemoveAll();
   m_pOutlines->RemoveAll();
+  // An unknown kind refuses a project's open; read on its own, the part is left out.
+  const int kind = ini.GetInt(section, Key(prefix, "TipoGeom"), kPartHoleShape);
   TipoGeom = ReadCode(ini, section, Key(prefix, "TipoGeom"), kPartHoleShape, kPartHoleShape, kPartEllipse);
+  if (TipoGeom != kind) return;
   AlsoXMirrored = ReadFlag(ini, section, Key(prefix, "AlsoXMirrored"), 0);
   AlsoYMirrored = ReadFlag(ini, section, Key(prefix, "AlsoYMirrored"), 0);
   DepthMM = ReadCoordinateMM(ini, section, Key(prefix, "DepthMM"), 3.0);
