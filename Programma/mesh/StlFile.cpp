@@ -23,6 +23,7 @@ constexpr const char* kIdsStlEndOfText = "StlAsciiEndOfText";
 constexpr const char* kIdsStlUnexpectedLine = "StlAsciiUnexpectedLine";
 constexpr const char* kIdsStlMissingNumbers = "StlAsciiMissingNumbers";
 constexpr const char* kIdsStlOutOfRange = "StlCoordinateOutOfRange";
+constexpr const char* kIdsStlAllCollapse = "StlAllTrianglesCollapse";
 
 // What the opening bytes of a file (all of it, or its first `bytes.size()` of `length` bytes)
 // and its size tell of its form.
@@ -114,6 +115,32 @@ void ReportOutOfRange(const std::string& name, double value) {
   ReportFileFailure(name, platform::FormatC(platform::LoadString(kIdsStlOutOfRange).c_str(), value));
 }
 
+// A read stopped by the exception, told with its cause. The binary reader's invalid-file cause is a
+// coordinate that is not a number: its other one, a count past the int range, cannot pass the
+// check of the count against the file's size.
+void ReportReadFailure(const std::string& name, const platform::CFileException& e) {
+  if (e.m_cause == platform::CFileException::invalidFile)
+    ReportFileFailure(name, platform::LoadString("ReadNotFinite"));
+  else
+    ReportFileException(name, e);
+}
+
+// The solids' triangles as the file holds them; false, reported, when solids that hold triangles
+// keep none (every one collapses once its corners are rounded to floats): a file of nothing is
+// no save of them.
+bool RoundSolids(const CStlTriangleArray& solids, int first, int last, const std::string& name,
+                 std::vector<std::vector<CStlFloatTriangle>>* rounded) {
+  uint64_t before = 0, after = 0;
+  for (int i = first; i <= last; ++i) {
+    before += static_cast<uint64_t>(solids[i].GetSize());
+    rounded->push_back(CStlBinaryWriter::RoundForFile(solids[i].triangles));
+    after += rounded->back().size();
+  }
+  if (before == 0 || after != 0) return true;
+  ReportFileFailure(name, platform::LoadString(kIdsStlAllCollapse));
+  return false;
+}
+
 }  // namespace
 
 CStlFile::CStlFile(const CStlFile& other) { m_solids.Copy(other.m_solids); }
@@ -152,7 +179,7 @@ int CStlFile::Load(const std::string& name) {
     file.ReadExact(bytes.data() + opened, bytes.size() - opened);
     file.Close();
   } catch (const platform::CFileException& e) {
-    ReportFileException(name, e);
+    ReportReadFailure(name, e);
     return 0;
   } catch (const std::bad_alloc&) {
     ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
@@ -190,7 +217,7 @@ int CStlFile::ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name)
       ReportFileFailure(name, AsciiFailureText(asciiFailure));
     return 1;
   } catch (const platform::CFileException& e) {
-    ReportFileException(name, e);
+    ReportReadFailure(name, e);
   } catch (const std::bad_alloc&) {
     ReportFileException(name, platform::CFileException(platform::CFileException::genericException, name));
   }
@@ -210,11 +237,9 @@ int CStlFile::Save(const std::string& name) const {
     return 0;
   }
   std::vector<std::vector<CStlFloatTriangle>> rounded;
+  if (!RoundSolids(m_solids, 0, m_solids.GetSize() - 1, name, &rounded)) return 0;
   total = 0;
-  for (int i = 0; i < m_solids.GetSize(); ++i) {
-    rounded.push_back(CStlBinaryWriter::RoundForFile(m_solids[i].triangles));
-    total += rounded.back().size();
-  }
+  for (const auto& solid : rounded) total += solid.size();
   // Several solids go under one count: a file with one count per solid behind a single header
   // is read back by every program as its first solid only.
   return WriteStlFile(name,
@@ -246,14 +271,22 @@ int CStlFile::SaveSolidFiles(const std::string& name, unsigned messageId) const 
   for (int i = 0; i < count; ++i) {
     const std::string fileName =
         platform::FormatC("%s%s#%i%s", folder.c_str(), base.c_str(), i + 1, extension.c_str());
-    const CStlTriangleList& solid = m_solids[i];
     double outside = 0.0;
     if (!CornersFitFloat(m_solids, i, i, &outside)) {
       ReportOutOfRange(fileName, outside);
       allWritten = false;
       continue;
     }
-    if (!WriteStlFile(fileName, [&](CStlBinaryWriter& writer) { solid.WriteBinary(writer); }))
+    std::vector<std::vector<CStlFloatTriangle>> rounded;
+    if (!RoundSolids(m_solids, i, i, fileName, &rounded)) {
+      allWritten = false;
+      continue;
+    }
+    const auto& solid = rounded.front();
+    if (!WriteStlFile(fileName, [&](CStlBinaryWriter& writer) {
+          writer.WriteCount(static_cast<uint32_t>(solid.size()));
+          writer.WriteTriangles(solid);
+        }))
       allWritten = false;
   }
   return allWritten ? 1 : 0;

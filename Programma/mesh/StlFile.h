@@ -38,13 +38,15 @@ class CStlFile {
   // message and the binary solid.
   int ReadFromBytes(std::vector<uint8_t> bytes, const std::string& name);
   // Writes one standard binary STL: 80 blanks, the number of triangles of all solids, then the
-  // solids' triangles in order. Answers 1, or 0 after reporting a file that cannot be written;
-  // an existing file is replaced only once the new one is complete.
+  // solids' triangles in order. Answers 1, or 0 after reporting a file that cannot be written, a
+  // coordinate beyond the float range, or solids whose triangles all collapse once rounded to
+  // floats (nothing would be written); an existing file is replaced only once the new one is
+  // complete, and a refused save leaves it untouched.
   int Save(const std::string& name) const;
   // With fewer than two solids, Save. Otherwise shows message messageId (when not 0) formatted
   // with the number of solids and the name, then writes solid i to "<folder><base>#<i+1><ext>".
-  // A file that cannot be written is reported and the others are still written; answers 1 when
-  // every file was written.
+  // A file that cannot be written (or is refused as by Save) is reported and the others are still
+  // written; answers 1 when every file was written.
   int SaveSolidFiles(const std::string& name, unsigned messageId) const;
   // Multiplies every coordinate of every solid.
   void Scale(double factor);

@@ -161,17 +161,19 @@ void COrdinata::Read(const CIniFile& ini, int index) {
   const std::string s = GetSectionName(index);
   Id = ini.GetIntInRange(s, "Id", 0, -kMaxFormerId, kMaxFormerId);
   PosPerc = ReadFraction(ini, s, "PosPerc", 0.0);
-  TipoOrdinata = ini.GetInt(s, "TipoOrdinata", 0);
+  TipoOrdinata = ReadCode(ini, s, "TipoOrdinata", 0, 0, kFormerElliptic);
   for (int k = 0; k < 4; ++k) m_RaggioPerc[k] = ReadFraction(ini, s, Indexed("m_RaggioPerc", k), 0.0);
-  TipoRound0 = ini.GetInt(s, "TipoRound0", 0);
-  TipoRound1 = ini.GetInt(s, "TipoRound1", 0);
-  for (int k = 0; k < 4; ++k) TipoInterpRaggio[k] = ini.GetInt(s, Indexed("TipoInterpRaggio", k), 0);
+  TipoRound0 = ReadCode(ini, s, "TipoRound0", 0, 0, kRoundCustom);
+  TipoRound1 = ReadCode(ini, s, "TipoRound1", 0, 0, kRoundCustom);
+  for (int k = 0; k < 4; ++k)
+    TipoInterpRaggio[k] = ReadCode(ini, s, Indexed("TipoInterpRaggio", k), 0, 0, kInterpFraction);
   SlantAngle = ReadLeanDeg(ini, s, "SlantAngle", 0.0);
-  InterpSlantAngle = ini.GetInt(s, "InterpSlantAngle", 1);
+  InterpSlantAngle = ReadFlag(ini, s, "InterpSlantAngle", 1);
   m_UpperSpline.ReadFromIni(ini, s, "Upper");
   m_LowerSpline.ReadFromIni(ini, s, "Lower");
   OffsetYPuntoRaccordoPerc = ReadFraction(ini, s, "OffsetYPuntoRaccordoPerc", -1.0);
-  TipoInterpOffsetYPuntoRaccordo = ini.GetInt(s, "TipoInterpOffsetYPuntoRaccordo", 0);
+  TipoInterpOffsetYPuntoRaccordo =
+      ReadCode(ini, s, "TipoInterpOffsetYPuntoRaccordo", 0, 0, kOffsetInterpSpline);
   for (int i = 0; i < 3; ++i) TipoCoperturaParte[i] = ini.GetInt(s, Indexed("TipoCoperturaParte", i), 0);
   for (int i = 0; i < 3; ++i)
     SpessoreCoperturaParteMM[i] = ReadThicknessMM(ini, s, Indexed("SpessoreCoperturaParteMM", i), 3.0);
@@ -181,17 +183,17 @@ void COrdinata::Read(const CIniFile& ini, int index) {
   for (int i = 0; i < 3; ++i)
     TimeStampSpessoreCoperturaParteDietro[i] =
         ini.GetInt(s, Indexed("TimeStampSpessoreCoperturaParteDietro", i), 1);
-  APPLICA_ALLEGG = ini.GetInt(s, "APPLICA_ALLEGG", 0);
+  APPLICA_ALLEGG = ReadFlag(ini, s, "APPLICA_ALLEGG", 0);
   SpessoreAlleggMM = ReadThicknessMM(ini, s, "SpessoreAlleggMM", 8.0);
-  ALLEGG_KEEP_VERT = ini.GetInt(s, "ALLEGG_KEEP_VERT", 0);
-  ALLEGG_KEEP_ORIZZ = ini.GetInt(s, "ALLEGG_KEEP_ORIZZ", 0);
+  ALLEGG_KEEP_VERT = ReadFlag(ini, s, "ALLEGG_KEEP_VERT", 0);
+  ALLEGG_KEEP_ORIZZ = ReadFlag(ini, s, "ALLEGG_KEEP_ORIZZ", 0);
   TipoAlleggOrizz = ini.GetInt(s, "TipoAlleggOrizz", 0);
   YAlleggOrizzMM = ReadCoordinateMM(ini, s, "YAlleggOrizzMM", 0.0);
   TipoAllegg = ini.GetInt(s, "TipoAllegg", 0);
   if (TipoAllegg == 1) ReadCustomLightening(ini, s, *this);
-  APPLICA_SPLIT_VERT = ini.GetInt(s, "APPLICA_SPLIT_VERT", 0);
+  APPLICA_SPLIT_VERT = ReadFlag(ini, s, "APPLICA_SPLIT_VERT", 0);
   APPLICA_SPLIT_VERT = 1;
-  APPLICA_SPLIT_ORIZZ = ini.GetInt(s, "APPLICA_SPLIT_ORIZZ", 0);
+  APPLICA_SPLIT_ORIZZ = ReadFlag(ini, s, "APPLICA_SPLIT_ORIZZ", 0);
   TipoSplitOrizz = ini.GetInt(s, "TipoSplitOrizz", 0);
   YSplitOrizzMM = ReadCoordinateMM(ini, s, "YSplitOrizzMM", 0.0);
   SplitOffsetMM = 0.0;

@@ -30,6 +30,8 @@ inline constexpr int32_t kInterpControl = 0;
 inline constexpr int32_t kInterpStraightPart = 1;
 inline constexpr int32_t kInterpMillimetres = 2;
 inline constexpr int32_t kInterpFraction = 3;
+// TipoInterpOffsetYPuntoRaccordo: control value, straight lines, spline through the controls.
+inline constexpr int32_t kOffsetInterpSpline = 2;
 
 // Handle kinds of the editing handles: the section's centre, the rounding ends, the widest point,
 // the slant corners, custom spline points and their tangent handles. The former handles of the

@@ -120,7 +120,7 @@ void COrdinata::Normalise(CProgetto& project, int index) {
     if (m_RaggioPerc[k] <= 0.0) m_RaggioPerc[k] = 0.0;
     TipoInterpRaggio[k] = std::clamp(TipoInterpRaggio[k], kInterpControl, kInterpFraction);
   }
-  TipoInterpOffsetYPuntoRaccordo = std::clamp(TipoInterpOffsetYPuntoRaccordo, 0, 2);
+  TipoInterpOffsetYPuntoRaccordo = std::clamp(TipoInterpOffsetYPuntoRaccordo, 0, kOffsetInterpSpline);
   SlantAngle = std::clamp(SlantAngle, -kMaxSlant, kMaxSlant);
   if (InterpSlantAngle != 0) InterpSlantAngle = 1;
   if (InterpSlantAngle == 0 && std::fabs(SlantAngle) > 1e-7) LimitSlant(project, index);

@@ -328,11 +328,14 @@ int CProgetto::LoadSettings() {
       m_LoadedFiles.insert(file);
     }
   }
-  if (!LoadMainDraw(inTemp) || !HasOutlineLayers(m_pDocCadData.get())) CreateProjectDrawing();
   // Values are named in the file the user knows: the project folder's.
   const std::string shown = GetSettingsPath(name, 0);
+  // A file that cannot be read would load as an empty project, which a save then writes over it.
+  const CIniFile settings(GetSettingsPath(name, inTemp));
+  if (!settings.IsReadable()) return RefuseLoad(platform::FormatWithPath("ProjectSettingsUnreadable", shown));
+  if (!LoadMainDraw(inTemp) || !HasOutlineLayers(m_pDocCadData.get())) CreateProjectDrawing();
   std::string held;
-  for (const CIniFile::CValueNote& note : ReadSettings(CIniFile(GetSettingsPath(name, inTemp)))) {
+  for (const CIniFile::CValueNote& note : ReadSettings(settings)) {
     if (note.refused)
       return RefuseLoad(platform::FormatWithTexts("ProjectValueRefused", {note.key, note.section, shown}));
     held += "\n[" + note.section + "] " + note.key;

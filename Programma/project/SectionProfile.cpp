@@ -15,9 +15,9 @@
 #include "project/Progetto.h"
 #include "project/RingLoft.h"
 #include "project/SettingsLimits.h"
-#include "shell/ToleranceScope.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
+#include "shell/ToleranceScope.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ bool RingOf(const CCadEntity& e, CPointList& ring) {
 }  // namespace
 
 void CSectionProfile::Read(const CIniFile& ini, const std::string& section) {
-  TipoProfilo = ini.GetInt(section, "TipoProfilo", kProfileRectangular);
+  TipoProfilo =
+      ReadCode(ini, section, "TipoProfilo", kProfileRectangular, kProfileRectangular, kProfileAirfoil);
   SpessRettMM = ReadSizeMM(ini, section, "SpessRettMM", 8.0);
   NomeProfilo = ini.GetString(section, "NomeProfilo", "");
   XYProfilo.ReadFromIni(ini, section, "XYProfilo");

@@ -48,6 +48,11 @@ inline double ReadTurnDeg(const CIniFile& ini, std::string_view section, std::st
 inline int ReadFlag(const CIniFile& ini, std::string_view section, std::string_view key, int def) {
   return ini.GetIntInRange(section, key, def, 0, 1);
 }
+// A kind code whose values the record lists as lo..hi: any other refuses the open.
+inline int ReadCode(const CIniFile& ini, std::string_view section, std::string_view key, int def, int lo,
+                    int hi) {
+  return ini.GetIntInRange(section, key, def, lo, hi);
+}
 // Former ids: far enough from the int range's ends that numbering new formers after the largest
 // one cannot overflow.
 inline constexpr int kMaxFormerId = 1000000000;

@@ -307,9 +307,12 @@ void CShapePart::Read(const CIniFile& ini, const std::string& section, const std
   m_Entity.Reset(false, false);
   m_pRegions->RemoveAll();
   m_pOutlines->RemoveAll();
-  TipoGeom = ini.GetInt(section, Key(prefix, "TipoGeom"), 0);
-  AlsoXMirrored = ini.GetInt(section, Key(prefix, "AlsoXMirrored"), 0);
-  AlsoYMirrored = ini.GetInt(section, Key(prefix, "AlsoYMirrored"), 0);
+  // An unknown kind refuses a project's open; read on its own, the part is left out.
+  const int kind = ini.GetInt(section, Key(prefix, "TipoGeom"), kPartHoleShape);
+  TipoGeom = ReadCode(ini, section, Key(prefix, "TipoGeom"), kPartHoleShape, kPartHoleShape, kPartEllipse);
+  if (TipoGeom != kind) return;
+  AlsoXMirrored = ReadFlag(ini, section, Key(prefix, "AlsoXMirrored"), 0);
+  AlsoYMirrored = ReadFlag(ini, section, Key(prefix, "AlsoYMirrored"), 0);
   DepthMM = ReadCoordinateMM(ini, section, Key(prefix, "DepthMM"), 3.0);
   if (TipoGeom == kPartRectangle || TipoGeom == kPartEllipse) {
     const CPoint2D centre{ReadCoordinateMM(ini, section, Key(prefix, "PcMM.x"), 0.0),
@@ -323,8 +326,7 @@ void CShapePart::Read(const CIniFile& ini, const std::string& section, const std
       SetEllipse(centre, width, height, angle);
   } else if (TipoGeom == kPartHoleShape) {
     ThicknessMM = ReadThicknessMM(ini, section, Key(prefix, "ThicknessMM"), 10.0);
-    TipoWeb = ini.GetInt(section, Key(prefix, "TipoWeb"), 0);
-    if (TipoWeb < 0 || TipoWeb >= kRibTypeCount) TipoWeb = 0;
+    TipoWeb = ReadCode(ini, section, Key(prefix, "TipoWeb"), 0, 0, kRibTypeCount - 1);
     ModoAsseSimmetria = ini.GetInt(section, Key(prefix, "ModoAsseSimmetria"), 0);
     CSmartShapeData shape;
     shape.points.ReadFromIni(ini, section, Key(prefix, "Shape_Vertici"));

@@ -105,7 +105,8 @@ void CStlElement::Read(const CIniFile& ini, const std::string& listSection, int 
   const std::string section = GetSectionName(index, listSection);
   Nome = ini.GetString(section, "Nome", Nome);
   APPLY_MIRROR_Y = ReadFlag(ini, section, "APPLY_MIRROR_Y", APPLY_MIRROR_Y);
-  CodiceOperazioneBoolean = ini.GetInt(section, "CodiceOperazioneBoolean", CodiceOperazioneBoolean);
+  CodiceOperazioneBoolean = ReadCode(ini, section, "CodiceOperazioneBoolean", CodiceOperazioneBoolean,
+                                     STL_ELEMENT_UNION, STL_ELEMENT_INTERSECT);
   NomeFileStlOriginale = ini.GetString(section, "NomeFileStlOriginale", NomeFileStlOriginale);
   NomeSoloFileStl = ini.GetString(section, "NomeSoloFileStl", NomeSoloFileStl);
   NomeSoloFileVistaTop = ini.GetString(section, "NomeSoloFileVistaTop", NomeSoloFileVistaTop);

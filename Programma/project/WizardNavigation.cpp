@@ -95,8 +95,7 @@ int CProgetto::CommitPage(IProgettoPage& page, int p, int to) {
         page.FocusNameField();
         return 0;
       }
-      page.ApplyToProject();
-      return 1;
+      return page.ApplyToProject() ? 1 : 0;
     case kPagePlanImages:
       if (stale) {
         ComputeFullImageMM();

@@ -30,8 +30,8 @@ class IProgettoPage {
   virtual int IsImagesChanged() const = 0;
   virtual void SetImagesChanged(int changed) = 0;
   // General page: stores its length, approximate height and approximate width fields into the
-  // project.
-  virtual void ApplyToProject() = 0;
+  // project; 0 when a field was refused (the user was told, the project keeps its value).
+  virtual int ApplyToProject() = 0;
   // General page: gives the keyboard focus to the name field.
   virtual void FocusNameField() = 0;
 };

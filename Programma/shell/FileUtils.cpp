@@ -262,7 +262,12 @@ platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const s
   try {
     return read(file);
   } catch (const platform::CFileException& e) {
-    ReportFileException(name, e);
+    // Inside a reader of an open stream the invalid-file cause is a record the reader cannot
+    // follow: the file's data, not its handle, is at fault.
+    if (e.m_cause == platform::CFileException::invalidFile)
+      ReportFileFailure(name, platform::LoadString("ReadRefusedData"));
+    else
+      ReportFileException(name, e);
     return platform::EReadStatus::reported;
   }
 }
@@ -280,14 +285,13 @@ platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader&
 }
 
 bool ReportReadStatus(const std::string& path, platform::EReadStatus status) {
-  // The cause says what is wrong with the file; the file exception's "invalid file handle" would
-  // point at the program.
+  // The cause says what is wrong with the file, or that the program failed to read it.
   if (status == platform::EReadStatus::refused)
     ReportFileFailure(path, platform::LoadString("ReadRefusedData"));
   else if (status == platform::EReadStatus::nonFinite)
     ReportFileFailure(path, platform::LoadString("ReadNotFinite"));
   else if (platform::IsUnreported(status))
-    ReportFileException(path, platform::CFileException(platform::CFileException::invalidFile, path));
+    ReportFileFailure(path, platform::LoadString("ReadInternalFailure"));
   return status == platform::EReadStatus::ok;
 }
 

@@ -68,7 +68,8 @@ void ReportFileFailure(const std::string& fileName, const std::string& cause);
 using StreamReader = std::function<platform::EReadStatus(platform::CBinaryStream&)>;
 
 // Runs read on an open stream. A CFileException out of it (a stream cut short, an impossible
-// count) shows the standard file-error message naming name and gives reported.
+// count) shows the standard file-error message naming name and gives reported; its invalid-file
+// cause, a record the reader cannot follow, is told as data this program cannot read.
 platform::EReadStatus ReadReportingErrors(platform::CBinaryStream& file, const std::string& name,
                                           const StreamReader& read);
 // Opens the file and runs read on it as ReadReportingErrors does; a file that cannot be opened
@@ -77,7 +78,7 @@ platform::EReadStatus ReadTableFile(const std::string& path, const StreamReader&
                                     const std::string& name = std::string());
 // The program-facing answer to a read of the file: true for ok. A failure the user has not been
 // told about shows "Failure on <file>" with its cause: data this program cannot read (refused), a
-// number that is not finite (non-finite), the invalid-file text (internal failure); after one
+// number that is not finite (non-finite), a failure of the program (internal failure); after one
 // that was reported or stopped by the user nothing more is shown.
 bool ReportReadStatus(const std::string& path, platform::EReadStatus status);
 // The program-facing load of one file: ReadTableFile, then ReportReadStatus.

@@ -129,17 +129,81 @@ std::optional<std::string_view> KeyOf(std::string_view line, std::string_view* v
   return Trim(line.substr(0, eq));
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 units (little- or big-endian) as UTF-8; false for a cut unit or a lone surrogate.
+bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
+  if (bytes.size() % 2 != 0) return false;
+  const auto unit = [&](size_t i) -> char32_t {
+    const auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+  };
+  out.clear();
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 3 >= bytes.size()) return false;
+      const char32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    AppendUtf8(out, c);
+  }
+  return true;
+}
+
+// The file's bytes as the Windows-1252 text the engine works on. A byte-order mark tells UTF-8
+// or UTF-16 (either order), whose text is converted (a character Windows-1252 lacks becomes
+// '?'); without a mark the bytes are Windows-1252 already. False when the text cannot be read so:
+// UTF-16 that does not decode, or a NUL byte, which no text of the program holds (UTF-16 without
+// its mark).
+bool DecodeSettingsText(std::string& bytes) {
+  const std::string_view view(bytes);
+  std::string utf8;
+  if (view.starts_with("\xEF\xBB\xBF")) {
+    utf8 = view.substr(3);
+  } else if (view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF")) {
+    if (!Utf16ToUtf8(view.substr(2), view[0] == '\xFE', utf8)) return false;
+  } else {
+    return bytes.find('\0') == std::string::npos;
+  }
+  if (utf8.find('\0') != std::string::npos) return false;
+  bytes = platform::Utf8ToCp1252(utf8);
+  return true;
+}
+
 std::shared_ptr<const IniText> Parse(const std::string& bytes) {
   auto text = std::make_shared<IniText>();
-  text->crlf = bytes.empty() || bytes.find("\r\n") != std::string::npos;
+  // Lines end with CR LF, LF or a lone CR; a file that ends its lines with CR alone is written
+  // back with CR LF.
+  const bool lf = bytes.find('\n') != std::string::npos;
+  text->crlf = bytes.empty() || bytes.find("\r\n") != std::string::npos ||
+               (!lf && bytes.find('\r') != std::string::npos);
   size_t pos = 0;
   while (pos < bytes.size()) {
-    size_t nl = bytes.find('\n', pos);
-    size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::string line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text->lines.push_back(std::move(line));
-    pos = end + 1;
+    size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
+    text->lines.push_back(bytes.substr(pos, end - pos));
+    pos = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return text;
 }
@@ -165,7 +229,7 @@ std::shared_ptr<const IniText> LoadLocked(const std::string& path, bool* unreada
   std::ifstream in(path, std::ios::binary);
   std::string bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in || in.bad()) {
+  if (!in || in.bad() || !DecodeSettingsText(bytes)) {
     if (unreadable) *unreadable = true;
     return std::make_shared<IniText>();
   }
@@ -452,6 +516,13 @@ double CIniFile::GetDoubleInRange(std::string_view section, std::string_view key
 
 void CIniFile::NoteHeldValue(std::string_view section, std::string_view key) const {
   AddNote(m_strFileName, section, key, false);
+}
+
+bool CIniFile::IsReadable() const {
+  std::lock_guard<std::mutex> lock(g_iniMutex);
+  bool unreadable = false;
+  LoadLocked(m_strFileName, &unreadable);
+  return !unreadable;
 }
 
 int CIniFile::CountSections() const {

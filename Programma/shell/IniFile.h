@@ -12,6 +12,8 @@
 // other's writes at once; inside a CBatch the writes wait in memory and reach the file once.
 // Only one case reports to the user: a write refused because the file exists but cannot be read
 // (writing would replace it), told once per file.
+// A file read with a byte-order mark is read as UTF-8 or UTF-16 (either order); lines end with
+// CR LF, LF or CR alone.
 class CIniFile {
  public:
   // Groups the writes to one file: while a batch on the path is open, writes through every
@@ -72,6 +74,10 @@ class CIniFile {
   explicit CIniFile(std::optional<std::string> path = std::nullopt);
 
   const std::string& GetPath() const { return m_strFileName; }
+  // False when the file exists but cannot be read, or its text is in no form the engine reads
+  // (UTF-16 that does not decode, or NUL bytes); its keys then read as missing. A missing file
+  // is readable.
+  bool IsReadable() const;
 
   // The key's integer (leading decimal number, 0 when the value holds none); the default when
   // the file, the section or the key is missing or the value is empty.

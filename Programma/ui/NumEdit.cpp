@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <cmath>
 
 #include "platform/CLocale.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "shell/RasterUnit.h"
 
 namespace {
@@ -62,29 +65,77 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
-int CNumEdit::GetInt() const { return platform::AtoiC(GetTextUtf8()); }
+QString CFilterEdit::GetFieldName() const {
+  if (!m_strFieldName.isEmpty()) return m_strFieldName;
+  for (const QLabel* label : window()->findChildren<QLabel*>()) {
+    if (label->buddy() != this) continue;
+    QString name = label->text().remove('&').trimmed();
+    while (name.endsWith(':') || name.endsWith('.')) name.chop(1);
+    return name.trimmed();
+  }
+  return accessibleName();
+}
 
-void CNumEdit::SetInt(int value) { setText(Utf8(platform::FormatC("%i", value))); }
+void CFilterEdit::RefuseText() const {
+  // The message box runs its own event loop: a read made meanwhile (focus change) is not told
+  // twice.
+  if (m_bRefusing) return;
+  m_bRefusing = true;
+  const std::string name = GetFieldName().toStdString();
+  platform::MessageBox(platform::FormatWithTexts("FieldNotNumber", {name}), platform::MsgIcon::Exclamation);
+  const_cast<CFilterEdit*>(this)->setText(m_strLastGood);
+  m_bRefusing = false;
+}
+
+void CFilterEdit::ReportOutOfRange(const std::string& lo, const std::string& hi) const {
+  const std::string name = GetFieldName().toStdString();
+  platform::MessageBox(platform::FormatWithTexts("FieldOutOfRange", {name, lo, hi}),
+                       platform::MsgIcon::Exclamation);
+}
+
+int CNumEdit::GetInt() const { return ReadNumber<int>(ui::ParseIntField); }
+
+void CNumEdit::SetInt(int value) {
+  setText(Utf8(platform::FormatC("%i", value)));
+  KeepShownText();
+}
 
 bool CNumEdit::Step(ui::StepKey key) {
   setText(Utf8(platform::FormatC("%lli", ui::StepInteger(GetInt(), key, false))));
   return true;
 }
 
-int CNumEdit2::GetInt() const { return platform::AtoiC(GetTextUtf8()); }
+int CNumEdit2::GetInt() const { return ReadNumber<int>(ui::ParseIntField); }
 
-void CNumEdit2::SetInt(int value) { setText(Utf8(platform::FormatC("%i", value))); }
+void CNumEdit2::SetInt(int value) {
+  setText(Utf8(platform::FormatC("%i", value)));
+  KeepShownText();
+}
 
 bool CNumEdit2::Step(ui::StepKey key) {
   setText(Utf8(platform::FormatC("%lli", ui::StepInteger(GetInt(), key, true))));
   return true;
 }
 
-double CNumEdit3::GetDouble() const { return platform::AtofC(GetTextUtf8()); }
+double CNumEdit3::GetDouble() const { return ReadNumber<double>(ui::ParseDecimalField); }
 
 void CNumEdit3::SetDouble(double value, int decimals) {
   m_nDecimals = decimals;
   setText(Utf8(ui::FormatDecimal(value, decimals)));
+  KeepShownText();
+}
+
+bool CNumEdit3::GetDoubleInRange(double lo, double hi, double* value) {
+  double v = GetDouble();
+  if (GetKind() == ui::NumEditKind::UnsignedDecimal) v = std::fabs(v);
+  const bool refused = LastReadRefused();
+  if (!refused && v >= lo && v <= hi) {
+    *value = v;
+    return true;
+  }
+  if (!refused) ReportOutOfRange(platform::FormatC("%g", lo), platform::FormatC("%g", hi));
+  SetDouble(GetKind() == ui::NumEditKind::UnsignedDecimal ? std::fabs(*value) : *value, m_nDecimals);
+  return false;
 }
 
 bool CNumEdit3::Step(ui::StepKey key) {
@@ -101,10 +152,30 @@ bool CNumEdit4::Step(ui::StepKey key) {
   return true;
 }
 
-double CNumEdit5::GetLength(bool raw) const { return ui::ParseLengthField(GetTextUtf8(), raw, g_pUnits); }
+double CNumEdit5::GetLength(bool raw) const {
+  return ReadNumber<double>(
+      [raw](const std::string& text) { return ui::ParseLengthField(text, raw, g_pUnits); });
+}
 
 void CNumEdit5::SetLength(double value, int decimals, bool raw) {
   setText(Utf8(ui::FormatLengthField(value, decimals, raw, g_pUnits)));
+  KeepShownText();
+}
+
+bool CNumEdit5::GetLengthInRange(double lo, double hi, double* value) {
+  const bool absolute = GetKind() == ui::NumEditKind::UnsignedLength;
+  double v = GetLength();
+  if (absolute) v = std::fabs(v);
+  const bool refused = LastReadRefused();
+  if (!refused && v >= lo && v <= hi) {
+    *value = v;
+    return true;
+  }
+  if (!refused)
+    ReportOutOfRange(ui::FormatLengthField(lo, -1, false, g_pUnits),
+                     ui::FormatLengthField(hi, -1, false, g_pUnits));
+  SetLength(absolute ? std::fabs(*value) : *value);
+  return false;
 }
 
 bool CNumEdit5::Step(ui::StepKey key) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <optional>
 #include <string>
 
 #include "ui/NumEditLogic.h"
@@ -18,9 +19,33 @@ class CFilterEdit : public QLineEdit {
   std::string GetTextUtf8() const { return text().toStdString(); }
   // Counts the beeps of rejected characters (tests look at it; the user hears them).
   int GetBeepCount() const { return m_nBeeps; }
+  // The name messages give the field: the one set here, else the text of the label whose buddy
+  // the field is, else its accessible name.
+  void SetFieldName(const QString& name) { m_strFieldName = name; }
+  QString GetFieldName() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The field's number through parse. A text that gives none (a pasted "nan", "1e999") is
+  // refused: the user is told, naming the field, and the field shows its last good text again,
+  // whose number is answered (0 when none). A good text becomes the last good one.
+  template <class T, class Parse>
+  T ReadNumber(const Parse& parse) const {
+    std::optional<T> value = parse(GetTextUtf8());
+    m_bLastReadRefused = !value;
+    if (value) {
+      m_strLastGood = text();
+      return *value;
+    }
+    RefuseText();
+    return parse(GetTextUtf8()).value_or(T{});
+  }
+  // True when the last read refused the field's text.
+  bool LastReadRefused() const { return m_bLastReadRefused; }
+  // Remembers the text shown by a setter as the last good one.
+  void KeepShownText() { m_strLastGood = text(); }
+  // Tells the user, naming the field, that the value lies outside lo..hi (texts as shown).
+  void ReportOutOfRange(const std::string& lo, const std::string& hi) const;
   // A stepping key on a numeric field; true when consumed.
   virtual bool Step(ui::StepKey) { return false; }
   virtual std::u32string Forbidden() const { return {}; }
@@ -28,8 +53,14 @@ class CFilterEdit : public QLineEdit {
   char m_chDecimal;
 
  private:
+  void RefuseText() const;
   ui::NumEditKind m_kind;
   int m_nBeeps = 0;
+  QString m_strFieldName;
+  // Reads restore the display of a refused text, so the last good text changes under const.
+  mutable QString m_strLastGood;
+  mutable bool m_bRefusing = false;
+  mutable bool m_bLastReadRefused = false;
 };
 
 // Signed integer.
@@ -65,6 +96,9 @@ class CNumEdit3 : public CFilterEdit {
   double GetDouble() const;
   void SetDouble(double value, int decimals);
   int GetDecimals() const { return m_nDecimals; }
+  // GetDouble held to lo..hi: true and *value set when within; otherwise (a text without a number
+  // too) the user is told, naming the field, the field shows *value again and false is answered.
+  bool GetDoubleInRange(double lo, double hi, double* value);
 
  protected:
   CNumEdit3(ui::NumEditKind kind, QWidget* parent) : CFilterEdit(kind, parent) {}
@@ -93,6 +127,10 @@ class CNumEdit5 : public CFilterEdit {
   double GetLength(bool raw = false) const;
   // decimals below 0: the display unit's standard number text.
   void SetLength(double value, int decimals = -1, bool raw = false);
+  // GetLength (millimetres) held to lo..hi: true and *value set when within; otherwise (a text
+  // without a number too) the user is told, naming the field and the range in the display unit,
+  // the field shows *value again and false is answered.
+  bool GetLengthInRange(double lo, double hi, double* value);
 
  protected:
   CNumEdit5(ui::NumEditKind kind, QWidget* parent) : CFilterEdit(kind, parent) {}

@@ -105,10 +105,26 @@ std::string FormatLengthField(double value, int decimals, bool raw, const CRaste
   return FormatDecimal(units ? units->FromMillimetres(value) : value, decimals);
 }
 
-double ParseLengthField(const std::string& text, bool raw, const CRasterUnit* units) {
-  double value = platform::AtofC(text);
-  if (raw || !units) return value;
-  return units->ToMillimetres(value);
+std::optional<double> ParseLengthField(const std::string& text, bool raw, const CRasterUnit* units) {
+  std::optional<double> value = ParseDecimalField(text);
+  if (!value || raw || !units) return value;
+  // A number near the double range's end overflows in the unit conversion.
+  const double mm = units->ToMillimetres(*value);
+  if (!std::isfinite(mm)) return std::nullopt;
+  return mm;
+}
+
+std::optional<double> ParseDecimalField(const std::string& text) {
+  const double value = platform::AtofC(text);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseIntField(const std::string& text) {
+  // long is 64 bits here and saturates: a value past the int range is told apart from a wrapped one.
+  const long value = platform::StrToLongC(text.c_str());
+  if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 std::u32string RemoveForbidden(const std::u32string& text, const std::u32string& forbidden) {

@@ -2,6 +2,7 @@
 // arrow and page keys step a value, and how the configurable field filters its text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class CRasterUnit;
@@ -54,7 +55,12 @@ std::string FormatDecimal(double value, int decimals);
 // means millimetres.
 std::string FormatLengthField(double value, int decimals, bool raw, const CRasterUnit* units);
 // The millimetres of a length field's text (CNumEdit5::GetLength); raw skips the conversion.
-double ParseLengthField(const std::string& text, bool raw, const CRasterUnit* units);
+// Empty when the number, or its millimetres, is not finite (a pasted "nan", "inf", "1e999").
+std::optional<double> ParseLengthField(const std::string& text, bool raw, const CRasterUnit* units);
+// The leading number of a decimal field's text (0 when none); empty when it is not finite.
+std::optional<double> ParseDecimalField(const std::string& text);
+// The leading integer of an integer field's text (0 when none); empty when it lies outside int.
+std::optional<int> ParseIntField(const std::string& text);
 
 // The text of CNumEdit9 after SetForbidden (every forbidden character removed) or SetAllowed
 // (every character outside the set removed).

@@ -18,6 +18,7 @@
 
 #include "documents/DocCadData.h"
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
@@ -56,7 +57,11 @@ CCanopySlotDlg::CCanopySlotDlg(QWidget* parent)
                                                      {"DLG_CANOPY_VERT_ANGLE", angle},
                                                      {"DLG_CANOPY_RADIUS", radius}};
     for (int r = 0; r < 4; ++r) {
-      grid->addWidget(new QLabel(Text(rows[r].first), group), r, 0);
+      auto* label = new QLabel(Text(rows[r].first), group);
+      // Both corners have the same labels: messages name the corner too.
+      static_cast<CFilterEdit*>(rows[r].second)
+          ->SetFieldName(group->title().trimmed() + " - " + label->text().remove(':').trimmed());
+      grid->addWidget(label, r, 0);
       grid->addWidget(rows[r].second, r, 1);
       grid->addWidget(r == 2 ? new QLabel(Text("DLG_CANOPY_DEGREES"), group) : AddUnitLabel(), r, 2);
     }
@@ -70,6 +75,8 @@ CCanopySlotDlg::CCanopySlotDlg(QWidget* parent)
   m_pThickness = new CNumEdit6(this);
   m_pApplyBorder = new QCheckBox(Text("DLG_CANOPY_APPLY_BORDER"), this);
   m_pBorder = new CNumEdit6(this);
+  m_pThickness->SetFieldName(m_pApplyThickness->text().remove('&').remove('=').trimmed());
+  m_pBorder->SetFieldName(m_pApplyBorder->text().remove('&').remove('=').trimmed());
   options->addWidget(m_pApplyThickness, 0, 0);
   options->addWidget(m_pThickness, 0, 1);
   options->addWidget(AddUnitLabel(), 0, 2);
@@ -145,21 +152,29 @@ bool CCanopySlotDlg::OnInitDialog() {
   return true;
 }
 
-void CCanopySlotDlg::ReadControls() {
+bool CCanopySlotDlg::ReadControls() {
   m_Slot.Nome = m_pName->text().toStdString();
-  m_Slot.PFrontMM.x = m_pFrontX->GetLength();
-  m_Slot.PFrontMM.y = m_pFrontY->GetLength();
+  // Each field is read, and a refused one told about, even after another was refused; a refused
+  // field keeps the record's value.
+  bool taken = true;
+  const auto length = [&](CNumEdit5* field, double lo, double hi, double& value) {
+    if (!field->GetLengthInRange(lo, hi, &value)) taken = false;
+  };
+  length(m_pFrontX, -kMaxCoordinateMM, kMaxCoordinateMM, m_Slot.PFrontMM.x);
+  length(m_pFrontY, -kMaxCoordinateMM, kMaxCoordinateMM, m_Slot.PFrontMM.y);
+  // Angles are clamped to the dialog's limit: any finite number is taken.
   m_Slot.AngleFront = m_pFrontAngle->GetDouble() * kDegToRad;
-  m_Slot.RaggioFrontMM = m_pFrontRadius->GetLength();
-  m_Slot.PRearMM.x = m_pRearX->GetLength();
-  m_Slot.PRearMM.y = m_pRearY->GetLength();
+  length(m_pFrontRadius, 0.0, kMaxSizeMM, m_Slot.RaggioFrontMM);
+  length(m_pRearX, -kMaxCoordinateMM, kMaxCoordinateMM, m_Slot.PRearMM.x);
+  length(m_pRearY, -kMaxCoordinateMM, kMaxCoordinateMM, m_Slot.PRearMM.y);
   m_Slot.AngleRear = m_pRearAngle->GetDouble() * kDegToRad;
-  m_Slot.RaggioRearMM = m_pRearRadius->GetLength();
+  length(m_pRearRadius, 0.0, kMaxSizeMM, m_Slot.RaggioRearMM);
   m_Slot.APPLY_THICKENSS = m_pApplyThickness->isChecked() ? 1 : 0;
-  m_Slot.ThicknessMM = m_pThickness->GetLength();
+  length(m_pThickness, 0.0, kMaxSizeMM, m_Slot.ThicknessMM);
   m_Slot.APPLY_BORDER = m_pApplyBorder->isChecked() ? 1 : 0;
-  m_Slot.BorderSizeMM = m_pBorder->GetLength();
+  length(m_pBorder, 0.0, kMaxSizeMM, m_Slot.BorderSizeMM);
   LimitCanopySlotValues(m_Slot);
+  return taken;
 }
 
 void CCanopySlotDlg::WriteControls() {
@@ -178,15 +193,16 @@ void CCanopySlotDlg::WriteControls() {
   m_pBorder->SetLength(m_Slot.BorderSizeMM);
 }
 
-void CCanopySlotDlg::OnApply() {
-  if (!m_pProgetto) return;
-  ReadControls();
+bool CCanopySlotDlg::OnApply() {
+  if (!m_pProgetto) return true;
+  const bool taken = ReadControls();
   m_Slot.Compute(*m_pProgetto);
   m_Slot.m_RemovedPiece = CStlFile();
   m_Slot.m_Cutter = CStlFile();
   m_pProgetto->StageMeshSwap(kStageCanopySlots, 2);
   RebuildPreview();
   WriteControls();
+  return taken;
 }
 
 void CCanopySlotDlg::OnOptions() {
@@ -214,7 +230,8 @@ void CCanopySlotDlg::RebuildPreview() {
 }
 
 void CCanopySlotDlg::accept() {
-  OnApply();
+  // A refused field keeps the dialog open for the user to mend.
+  if (!OnApply()) return;
   CResizableDialog::accept();
 }
 

@@ -38,12 +38,14 @@ class CCanopySlotDlg : public CResizableDialog {
   // The working record; the caller takes it after OK.
   CCanopySlot m_Slot;
 
-  // The controls into the working record, angles to radians, values limited.
-  void ReadControls();
+  // The controls into the working record, angles to radians, values limited; false when a field
+  // was refused (outside what a project holds: the record keeps that value).
+  bool ReadControls();
   // The working record into the controls.
   void WriteControls();
-  // Read, compute the shape, make the canopy stage stale, rebuild the preview, write back.
-  void OnApply();
+  // Read, compute the shape, make the canopy stage stale, rebuild the preview, write back; false
+  // when a field was refused.
+  bool OnApply();
   // Apply, then the model up to the canopy stage with the working record in the project's list,
   // in scene 1; the list is as before afterwards, whatever the build did.
   void On3DPreview();

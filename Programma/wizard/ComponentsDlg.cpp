@@ -27,6 +27,7 @@
 #include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
@@ -131,6 +132,11 @@ CComponentsDlg::CComponentsDlg(QWidget* parent)
   m_pWidth = new CNumEdit6(this);
   m_pHeight = new CNumEdit6(this);
   m_pAngle = new CNumEdit3(this);
+  // Fields that share a row label changing with the selection are named for messages.
+  const std::pair<CFilterEdit*, const char*> names[] = {
+      {m_pPosX, "Position X"}, {m_pPosY, "Position Y"}, {m_pDepth, "Depth"}, {m_pThickness, "Thickness"},
+      {m_pWidth, "Width"},     {m_pHeight, "Height"},   {m_pAngle, "Angle"}};
+  for (const auto& [field, name] : names) field->SetFieldName(name);
   m_pWebType = new QComboBox(this);
   for (const char* web : kWebTypes) m_pWebType->addItem(QString::fromUtf8(web));
   m_pSymmetry = new QComboBox(this);
@@ -449,18 +455,37 @@ void CComponentsDlg::ShowSelected() {
   UpdateButtons();
 }
 
-double CComponentsDlg::SizeField(const CNumEdit6* edit) const {
-  const double value = edit->GetLength();
-  return value <= kMinimumSize ? kMinimumSize : value;
+bool CComponentsDlg::ReadPartFields(SPartFields& f) {
+  // Every field is read, and a refused one told about, even after another was refused; a
+  // refused field shows f's value again. Sizes at or below the minimum are raised to it.
+  bool taken = true;
+  const auto read = [&taken](CNumEdit5* field, double lo, double hi, double& value) {
+    if (!field->GetLengthInRange(lo, hi, &value)) taken = false;
+  };
+  read(m_pDepth, -kMaxCoordinateMM, kMaxCoordinateMM, f.depth);
+  read(m_pPosX, -kMaxCoordinateMM, kMaxCoordinateMM, f.x);
+  read(m_pPosY, -kMaxCoordinateMM, kMaxCoordinateMM, f.y);
+  read(m_pWidth, 0.0, kMaxSizeMM, f.width);
+  read(m_pHeight, 0.0, kMaxSizeMM, f.height);
+  read(m_pThickness, 0.0, kMaxSizeMM, f.thickness);
+  double degrees = f.angle * kRadToDeg;
+  if (m_pAngle->GetDoubleInRange(-kMaxTurnDeg * kRadToDeg, kMaxTurnDeg * kRadToDeg, &degrees))
+    f.angle = degrees * kDegToRad;
+  else
+    taken = false;
+  for (double* size : {&f.width, &f.height, &f.thickness}) *size = std::max(*size, kMinimumSize);
+  return taken;
 }
 
 void CComponentsDlg::OnAddHole() {
   if (!m_pParts || !m_pSection) return;
   platform::WaitCursor wait;
+  SPartFields fields;
+  if (!ReadPartFields(fields)) return;
   CShapePart& part = m_pParts->AddNew();
-  part.DepthMM = m_pDepth->GetLength();
+  part.DepthMM = fields.depth;
   const int web = m_pWebType->currentIndex() < 0 ? 0 : m_pWebType->currentIndex();
-  const double thickness = SizeField(m_pThickness);
+  const double thickness = fields.thickness;
   part.ModoAsseSimmetria = m_pSymmetry->currentIndex() < 0 ? 0 : m_pSymmetry->currentIndex();
   part.AlsoXMirrored = part.AlsoYMirrored = 0;
   const CExtents2D box = m_pSection->GetExtents();
@@ -478,15 +503,16 @@ void CComponentsDlg::OnAddHole() {
 void CComponentsDlg::AddSizedPart(int kind) {
   if (!m_pParts) return;
   platform::WaitCursor wait;
+  SPartFields f;
+  if (!ReadPartFields(f)) return;
   CShapePart& part = m_pParts->AddNew();
-  part.DepthMM = m_pDepth->GetLength();
+  part.DepthMM = f.depth;
   part.AlsoXMirrored = part.AlsoYMirrored = 0;
-  const CPoint2D centre(m_pPosX->GetLength(), m_pPosY->GetLength());
-  const double angle = m_pAngle->GetDouble() * kDegToRad;
+  const CPoint2D centre(f.x, f.y);
   if (kind == kPartRectangle)
-    part.SetRectangle(centre, SizeField(m_pWidth), SizeField(m_pHeight), angle);
+    part.SetRectangle(centre, f.width, f.height, f.angle);
   else
-    part.SetEllipse(centre, SizeField(m_pWidth), SizeField(m_pHeight), angle);
+    part.SetEllipse(centre, f.width, f.height, f.angle);
   RefillList(true);
   m_pCanvas->ZoomCanvasExtents();
   m_pStatus->setText(Text("DLG559_MOVE_PART"));
@@ -516,18 +542,20 @@ void CComponentsDlg::OnApply() {
   CShapePart* part = m_pParts ? m_pParts->GetAt(GetSelectedIndex()) : nullptr;
   if (!part) return;
   platform::WaitCursor wait;
-  part->DepthMM = m_pDepth->GetLength();
-  const CPoint2D centre(m_pPosX->GetLength(), m_pPosY->GetLength());
+  SPartFields f{part->DepthMM,  part->PcMM.x,   part->PcMM.y,     part->Angolo,
+                part->Value1MM, part->Value2MM, part->ThicknessMM};
+  if (!ReadPartFields(f)) return;
+  part->DepthMM = f.depth;
+  const CPoint2D centre(f.x, f.y);
   if (part->TipoGeom == kPartRectangle || part->TipoGeom == kPartEllipse) {
-    const double angle = m_pAngle->GetDouble() * kDegToRad;
     part->AlsoXMirrored = part->AlsoYMirrored = 0;
     if (part->TipoGeom == kPartRectangle)
-      part->SetRectangle(centre, SizeField(m_pWidth), SizeField(m_pHeight), angle);
+      part->SetRectangle(centre, f.width, f.height, f.angle);
     else
-      part->SetEllipse(centre, SizeField(m_pWidth), SizeField(m_pHeight), angle);
+      part->SetEllipse(centre, f.width, f.height, f.angle);
   } else if (part->TipoGeom == kPartHoleShape) {
     part->TipoWeb = m_pWebType->currentIndex() < 0 ? 0 : m_pWebType->currentIndex();
-    part->ThicknessMM = SizeField(m_pThickness);
+    part->ThicknessMM = f.thickness;
     part->AlsoXMirrored = part->AlsoYMirrored = 0;
     const double dx = centre.x - part->PcMM.x, dy = centre.y - part->PcMM.y;
     if (std::hypot(dx, dy) > g_dDrawingTolerance) {

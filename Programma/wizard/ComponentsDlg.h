@@ -100,7 +100,13 @@ class CComponentsDlg : public CContextDialog {
   void UpdateButtons();
   void AddSizedPart(int kind);
   void AddComponentToDrawing(int index, bool selected);
-  double SizeField(const CNumEdit6* edit) const;
+  // The numeric fields of a part, lengths in millimetres, the angle in radians.
+  struct SPartFields {
+    double depth = 3.0, x = 0.0, y = 0.0, angle = 0.0, width = 10.0, height = 10.0, thickness = 10.0;
+  };
+  // The fields into f, each within what a project holds, sizes raised to the 1 mm minimum; false
+  // when a field was refused (the user was told, the field shows f's value again).
+  bool ReadPartFields(SPartFields& f);
 
   std::unique_ptr<CShapePartArray> m_pBackup;
   std::unique_ptr<CDocCadData> m_pDocument;

@@ -11,6 +11,7 @@
 #include "platform/StringTable.h"
 #include "project/Progetto.h"
 #include "project/RenderedOutlines.h"
+#include "project/SettingsLimits.h"
 #include "shell/Globals.h"
 #include "shell/RasterUnit.h"
 #include "shell/Transform3D.h"
@@ -43,6 +44,11 @@ void LimitCanopySlotValues(CCanopySlot& slot) {
   slot.AngleRear = std::clamp(slot.AngleRear, -kCanopyAngleLimit, kCanopyAngleLimit);
   if (slot.ThicknessMM <= kCanopyMinThicknessMM) slot.ThicknessMM = kCanopyMinThicknessMM;
   if (slot.BorderSizeMM <= kCanopyMinBorderMM) slot.BorderSizeMM = kCanopyMinBorderMM;
+  // What the project's reader refuses never reaches the record.
+  for (double* coordinate : {&slot.PFrontMM.x, &slot.PFrontMM.y, &slot.PRearMM.x, &slot.PRearMM.y})
+    *coordinate = std::clamp(*coordinate, -kMaxCoordinateMM, kMaxCoordinateMM);
+  for (double* size : {&slot.RaggioFrontMM, &slot.RaggioRearMM, &slot.ThicknessMM, &slot.BorderSizeMM})
+    *size = std::clamp(*size, 0.0, kMaxSizeMM);
 }
 
 void GetDefaultCornerHeights(CProgetto& project, double xFront, double xRear, double& yFront, double& yRear) {
@@ -131,6 +137,13 @@ bool ScalePlacement(CTransform3D& placement, int axis, const double factors[3], 
   const CPlacementValues current = DecomposePlacement(placement);
   const CPoint3D centre = before ? CPoint3D(0.0, 0.0, 0.0) : CPoint3D(current.x, current.y, current.z);
   placement.ScaleAbout(s[0], s[1], s[2], centre, before ? 1 : 0);
+  return true;
+}
+
+bool IsPlacementStorable(const CTransform3D& placement) {
+  for (const auto& row : placement.m)
+    for (double v : row)
+      if (!(std::fabs(v) <= CIniFile::kMaxMagnitude)) return false;
   return true;
 }
 

@@ -59,7 +59,7 @@ inline constexpr double kDegToRad = 0.017453292519943295;
 inline constexpr double kRadToDeg = 57.29577951308232;
 
 // Angles clamped to +-80 degrees, a thickness of 0.2 mm or less to 0.2 mm, a border of 1.0 mm or
-// less to 1.0 mm.
+// less to 1.0 mm; every value then held to what the project's reader takes.
 void LimitCanopySlotValues(CCanopySlot& slot);
 // The heights of a new slot's corners at x front and x rear: from the rendered side outlines
 // sampled there, or, when either cannot be sampled, from the formers' height range (0 without
@@ -118,6 +118,9 @@ void SetPlacementAngle(CTransform3D& placement, int axis, double valueDeg);
 // the current position, or about the origin with before. Factors are taken as absolute values;
 // false, nothing changed, when the factor to apply is below kMinScaleFactor or not a number.
 bool ScalePlacement(CTransform3D& placement, int axis, const double factors[3], int uniform, int before);
+// True when every entry of the placement is one the project's reader takes (finite, within
+// CIniFile::kMaxMagnitude).
+bool IsPlacementStorable(const CTransform3D& placement);
 // The mirror question is due: the source holds a solid, mirroring is on, the placement keeps the
 // element within 0.5 mm of y = 0 unturned about y and z (0.01 radian), and the source's first
 // solid is symmetric about y = 0 (its smallest and largest y add up to within 0.5).

@@ -127,7 +127,8 @@ int CProgettoPageBase::OnWizardNext() {
 void CProgettoPageBase::OnPageButton(int number) {
   if (!m_pProgetto) return;
   if (number == kPageButtons) {
-    if (m_nPageIndex == kPageGeneral) ApplyToProject();
+    // A refused field keeps the project as it was: nothing is saved until the user mends it.
+    if (m_nPageIndex == kPageGeneral && !ApplyToProject()) return;
     m_pProgetto->SaveCurrentStatus();
     return;
   }

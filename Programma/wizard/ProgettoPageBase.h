@@ -48,7 +48,7 @@ class CProgettoPageBase : public CContextPropertyPage, public IProgettoPage {
   int IsChanged() const override { return m_nChanged; }
   int IsImagesChanged() const override { return 0; }
   void SetImagesChanged(int) override {}
-  void ApplyToProject() override {}
+  int ApplyToProject() override { return 1; }
   void FocusNameField() override {}
 
   // A nonzero flag also sets the project's modified flag.

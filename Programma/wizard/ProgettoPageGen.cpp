@@ -9,6 +9,7 @@
 
 #include "platform/StringTable.h"
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
@@ -102,12 +103,14 @@ void CProgettoPageGen::DoDataExchange(bool save) {
   m_bFilling = false;
 }
 
-void CProgettoPageGen::ApplyToProject() {
-  if (!m_pProgetto || !m_pName) return;
+int CProgettoPageGen::ApplyToProject() {
+  if (!m_pProgetto || !m_pName) return 1;
   DoDataExchange(true);
-  m_pProgetto->LunghezzaMM = m_pLength->GetLength();
-  m_pProgetto->AltezzaApproxMM = m_pHeight->GetLength();
-  m_pProgetto->LarghezzaApproxMM = m_pWidth->GetLength();
+  // Each field is read (and told about) even after one was refused.
+  int applied = m_pLength->GetLengthInRange(kMinSizeMM, kMaxSizeMM, &m_pProgetto->LunghezzaMM) ? 1 : 0;
+  if (!m_pHeight->GetLengthInRange(kMinSizeMM, kMaxSizeMM, &m_pProgetto->AltezzaApproxMM)) applied = 0;
+  if (!m_pWidth->GetLengthInRange(kMinSizeMM, kMaxSizeMM, &m_pProgetto->LarghezzaApproxMM)) applied = 0;
+  return applied;
 }
 
 void CProgettoPageGen::FocusNameField() {
@@ -140,13 +143,12 @@ void CProgettoPageGen::OnSetActive() {
 
 bool CProgettoPageGen::OnKillActive() {
   Trace("OnKillActive");
-  ApplyToProject();
+  if (!ApplyToProject()) return false;
   return CProgettoPageBase::OnKillActive();
 }
 
 int CProgettoPageGen::OnWizardNext() {
   Trace("OnWizardNext");
-  ApplyToProject();
-  if (m_pProgetto) m_pProgetto->NextPage();
+  if (ApplyToProject() && m_pProgetto) m_pProgetto->NextPage();
   return 1;
 }

@@ -25,8 +25,9 @@ class CProgettoPageGen : public CProgettoPageBase {
   CProgettoPageGen();
 
   // Only while the controls exist: the data exchange from the controls, then the three numbers
-  // in millimetres as the project's length, approximate height and approximate width.
-  void ApplyToProject() override;
+  // in millimetres as the project's length, approximate height and approximate width, each
+  // within the sizes a project holds; 0 when one was refused (its field shows the project's value).
+  int ApplyToProject() override;
   void FocusNameField() override;
 
   void OnSetActive() override;

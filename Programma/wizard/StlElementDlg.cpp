@@ -19,10 +19,12 @@
 
 #include "mesh/Scene3D.h"
 #include "mesh/gui/3DPreviewWnd.h"
+#include "platform/CLocale.h"
 #include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "project/Progetto.h"
 #include "shell/Globals.h"
+#include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "ui/ContextHelp.h"
 #include "ui/NumEdit.h"
@@ -50,6 +52,12 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   layout->addLayout(left, 0);
+  // A row's label, which names its field in messages.
+  const auto buddyLabel = [this](const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(field);
+    return label;
+  };
 
   auto* top = new QGridLayout;
   top->addWidget(new QLabel(Text("DLG_STLELEM_NAME"), this), 0, 0);
@@ -84,13 +92,13 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   auto* absolute = new QGridLayout;
   for (int a = 0; a < 3; ++a) {
     m_pPosition[a] = new CNumEdit5(this);
-    absolute->addWidget(new QLabel(Text(positionKeys[a]), this), a, 0);
+    absolute->addWidget(buddyLabel(Text(positionKeys[a]), m_pPosition[a]), a, 0);
     absolute->addWidget(m_pPosition[a], a, 1);
     absolute->addWidget(new QLabel(unit, this), a, 2);
     connect(button(Text("DLG_STLELEM_SET")), &QPushButton::clicked, this, [this, a] { OnSetPosition(a); });
     absolute->addWidget(buttons.back(), a, 3);
     m_pAngle[a] = new CNumEdit3(this);
-    absolute->addWidget(new QLabel(Text(angleKeys[a]), this), a, 4);
+    absolute->addWidget(buddyLabel(Text(angleKeys[a]), m_pAngle[a]), a, 4);
     absolute->addWidget(m_pAngle[a], a, 5);
     absolute->addWidget(new QLabel(Text("DLG_CANOPY_DEGREES"), this), a, 6);
     connect(button(Text("DLG_STLELEM_SET")), &QPushButton::clicked, this, [this, a] { OnSetAngle(a); });
@@ -103,7 +111,7 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   auto* steps = new QGridLayout;
   const auto stepRow = [&](int row, const char* key, auto*& field, std::array<QPushButton*, 6>& row6,
                            auto command) {
-    steps->addWidget(new QLabel(Text(key), this), row, 0);
+    steps->addWidget(buddyLabel(Text(key), field), row, 0);
     for (int b = 0; b < 6; ++b) {
       row6[static_cast<size_t>(b)] = button(kStepTexts[b]);
       connect(row6[static_cast<size_t>(b)], &QPushButton::clicked, this,
@@ -129,7 +137,7 @@ CStlElementDlg::CStlElementDlg(QWidget* parent) : CResizableDialog(IDD, parent) 
   auto* scale = new QGridLayout;
   for (int a = 0; a < 3; ++a) {
     m_pScale[a] = new CNumEdit4(this);
-    scale->addWidget(new QLabel(Text(scaleKeys[a]), this), a, 0);
+    scale->addWidget(buddyLabel(Text(scaleKeys[a]), m_pScale[a]), a, 0);
     scale->addWidget(m_pScale[a], a, 1);
     scale->addWidget(new QLabel(Text("DLG_STLELEM_SCALE_UNIT"), this), a, 2);
     connect(button(Text("DLG_STLELEM_SET")), &QPushButton::clicked, this, [this, a] { OnSetScale(a); });
@@ -306,7 +314,15 @@ void CStlElementDlg::RenderView() {
   if (m_pPanel->GetView()) m_pPanel->Render();
 }
 
-void CStlElementDlg::PlacementChanged() {
+void CStlElementDlg::PlacementChanged(const CTransform3D& placement) {
+  if (!IsPlacementStorable(placement)) {
+    platform::MessageBox(platform::FormatWithTexts("DLG_STLELEM_PLACEMENT_REFUSED",
+                                                   {platform::FormatC("%g", CIniFile::kMaxMagnitude)}),
+                         platform::MsgIcon::Exclamation);
+    ShowCurrent();
+    return;
+  }
+  m_Element.transform = placement;
   if (CSceneMesh* item = GetSceneItem()) {
     item->transform = m_Element.transform;
     RenderView();
@@ -319,40 +335,45 @@ void CStlElementDlg::PlacementChanged() {
 
 void CStlElementDlg::OnMoveStep(int axis, int button) {
   ReadControls();
-  MovePlacementByStep(m_Element.transform, axis, m_dMoveStep[static_cast<size_t>(axis)], button,
-                      m_bMoveBefore);
-  PlacementChanged();
+  CTransform3D placement = m_Element.transform;
+  MovePlacementByStep(placement, axis, m_dMoveStep[static_cast<size_t>(axis)], button, m_bMoveBefore);
+  PlacementChanged(placement);
 }
 
 void CStlElementDlg::OnRotateStep(int axis, int button) {
   ReadControls();
-  RotatePlacementByStep(m_Element.transform, axis, m_dAngleStep[static_cast<size_t>(axis)] * kRadToDeg,
-                        button, m_bMoveBefore);
-  PlacementChanged();
+  CTransform3D placement = m_Element.transform;
+  RotatePlacementByStep(placement, axis, m_dAngleStep[static_cast<size_t>(axis)] * kRadToDeg, button,
+                        m_bMoveBefore);
+  PlacementChanged(placement);
 }
 
 void CStlElementDlg::OnSetPosition(int axis) {
-  SetPlacementPosition(m_Element.transform, axis, m_pPosition[static_cast<size_t>(axis)]->GetLength());
-  PlacementChanged();
+  CTransform3D placement = m_Element.transform;
+  SetPlacementPosition(placement, axis, m_pPosition[static_cast<size_t>(axis)]->GetLength());
+  PlacementChanged(placement);
 }
 
 void CStlElementDlg::OnSetAngle(int axis) {
-  SetPlacementAngle(m_Element.transform, axis, m_pAngle[static_cast<size_t>(axis)]->GetDouble());
-  PlacementChanged();
+  CTransform3D placement = m_Element.transform;
+  SetPlacementAngle(placement, axis, m_pAngle[static_cast<size_t>(axis)]->GetDouble());
+  PlacementChanged(placement);
 }
 
 void CStlElementDlg::OnSetScale(int axis) {
   ReadControls();
-  if (!ScalePlacement(m_Element.transform, axis, m_dScale.data(), m_bUniform, m_bScaleBefore)) {
+  CTransform3D placement = m_Element.transform;
+  if (!ScalePlacement(placement, axis, m_dScale.data(), m_bUniform, m_bScaleBefore)) {
     platform::MessageBox(platform::LoadString("DLG_STLELEM_SCALE_REFUSED"), platform::MsgIcon::Exclamation);
     return;
   }
-  PlacementChanged();
+  PlacementChanged(placement);
 }
 
 void CStlElementDlg::OnResetPlacement() {
-  m_Element.transform.SetIdentity();
-  PlacementChanged();
+  CTransform3D placement;
+  placement.SetIdentity();
+  PlacementChanged(placement);
 }
 
 void CStlElementDlg::OnUndo() {

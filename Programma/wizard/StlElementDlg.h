@@ -104,8 +104,9 @@ class CStlElementDlg : public CResizableDialog {
 
  private:
   CStlElementArray& GetList() const;
-  // The common placement update: scene item, current values and fields, undo step, buttons.
-  void PlacementChanged();
+  // The common placement update: the placement taken, scene item, current values and fields, undo
+  // step, buttons. A placement the project cannot hold is refused with a message, nothing changed.
+  void PlacementChanged(const CTransform3D& placement);
   // The current values into the six absolute fields.
   void ShowCurrent();
   void UpdateButtons();

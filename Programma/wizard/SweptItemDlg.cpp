@@ -216,6 +216,11 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   auto* position = new QHBoxLayout;
   position->addWidget(AddField(EItemField::posX, numEdit(EItemField::posX)));
   position->addWidget(AddField(EItemField::posY, numEdit(EItemField::posY)));
+  // The two fields share one label: messages name each by its coordinate.
+  const QString positionName = Text(PositionLabelKey(kind, kProfileRectangular)).remove(':').trimmed();
+  static_cast<CFilterEdit*>(GetField(EItemField::posX))->SetFieldName(positionName + " x");
+  static_cast<CFilterEdit*>(GetField(EItemField::posY))
+      ->SetFieldName(positionName + (kind == ESweptItemKind::rudderSlot ? " z" : " y"));
   grid->addLayout(position, row, 1);
   grid->addWidget(new QLabel(unit, this), row++, 2);
   // The fairing dialogs list the half-wing distance after the incidence, the slot dialogs after the
@@ -245,8 +250,14 @@ CSweptItemDlg::CSweptItemDlg(ESweptItemKind kind, unsigned templateId, QWidget* 
   for (int shape = 0; shape < 3; ++shape) {
     m_pShape[shape] = new QRadioButton(Text(shapeKeys[shape]), this);
     grid->addWidget(m_pShape[shape], row, 0);
-    QWidget* edit = shape == kProfileAirfoil ? static_cast<QWidget*>(new QLineEdit(this))
-                                             : static_cast<QWidget*>(new CNumEdit6(this));
+    QWidget* edit = nullptr;
+    if (shape == kProfileAirfoil) {
+      edit = new QLineEdit(this);
+    } else {
+      auto* size = new CNumEdit6(this);
+      size->SetFieldName(m_pShape[shape]->text().remove('&'));
+      edit = size;
+    }
     grid->addWidget(AddField(shapeFields[shape], edit), row, 1);
     if (shape != kProfileAirfoil) grid->addWidget(new QLabel(unit, this), row, 2);
     ++row;
@@ -403,7 +414,7 @@ void CSweptItemDlg::RecordToControls() {
   }
 }
 
-void CSweptItemDlg::ControlsToRecord() {
+bool CSweptItemDlg::ControlsToRecord() {
   SSweptItemValues v = GetItemValues(*m_pItem);
   v.Nome = qobject_cast<QLineEdit*>(GetField(EItemField::name))->text().toStdString();
   v.NomeProfilo = GetFieldEdit(EItemField::airfoilName)->text().toStdString();
@@ -413,24 +424,26 @@ void CSweptItemDlg::ControlsToRecord() {
   for (int shape = 0; shape < 3; ++shape)
     if (m_pShape[shape]->isChecked()) v.TipoProfilo = shape;
   const bool rounded = v.TipoProfilo == kProfileRounded;
+  bool taken = true;
   for (EItemField field : kReadOrder) {
     QWidget* w = GetField(field);
     if (!w || (rounded && (field == EItemField::sweepLE || field == EItemField::sweepTE))) continue;
     double* value = ValueOf(v, field);
-    switch (NumKindOf(m_kind, field)) {
-      case ENum::angle:
-        *value = static_cast<CNumEdit3*>(w)->GetDouble() * kDegToRad;
-        break;
-      case ENum::signedLength:
-        *value = static_cast<CNumEdit5*>(w)->GetLength();
-        break;
-      case ENum::length:
-        *value = static_cast<CNumEdit6*>(w)->GetLength();
-        break;
+    const SItemFieldRange range = GetItemFieldRange(m_kind, field);
+    // A refused field shows the record's value again and keeps it.
+    if (NumKindOf(m_kind, field) == ENum::angle) {
+      double degrees = *value * kRadToDeg;
+      if (static_cast<CNumEdit3*>(w)->GetDoubleInRange(range.lo, range.hi, &degrees))
+        *value = degrees * kDegToRad;
+      else
+        taken = false;
+    } else if (!static_cast<CNumEdit5*>(w)->GetLengthInRange(range.lo, range.hi, value)) {
+      taken = false;
     }
   }
   ClampItemValues(m_kind, v);
   SetItemValues(*m_pItem, v);
+  return taken;
 }
 
 void CSweptItemDlg::UpdateShapeControls() {
@@ -463,14 +476,15 @@ void CSweptItemDlg::OnShapeButton(int shape) {
     OnLoadDat();
 }
 
-void CSweptItemDlg::OnApply() {
-  if (!m_pProgetto) return;
-  ControlsToRecord();
+bool CSweptItemDlg::OnApply() {
+  if (!m_pProgetto) return true;
+  const bool taken = ControlsToRecord();
   m_pItem->BuildGeometry(*m_pProgetto);
   m_pItem->m_Solids.GetSolids().RemoveAll();
   m_pProgetto->StageMeshSwap(GetItemStage(m_kind), 2);
   BuildPreviews();
   RecordToControls();
+  return taken;
 }
 
 void CSweptItemDlg::OnLoadDat() {
@@ -579,6 +593,7 @@ void CSweptItemDlg::OnPreviewChoice() {
 }
 
 void CSweptItemDlg::accept() {
-  OnApply();
+  // A refused field keeps the dialog open for the user to mend.
+  if (!OnApply()) return;
   CResizableDialog::accept();
 }

@@ -43,9 +43,11 @@ class CSweptItemDlg : public CResizableDialog {
   CSweptItem& GetItem() const { return *m_pItem; }
 
   void RecordToControls();
-  void ControlsToRecord();
+  // The fields into the record; false when a field was refused (the record keeps that value).
+  bool ControlsToRecord();
   void UpdateShapeControls();
-  void OnApply();
+  // False when a field was refused; the rest is applied all the same.
+  bool OnApply();
   void OnLoadDat();
   // The "Rectangular" and "From .DAT file" buttons (the latter asks for a file at once while the
   // record has no usable airfoil) and the "Rounded" button.

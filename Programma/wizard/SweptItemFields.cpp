@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "drawing/model/Extents2D.h"
@@ -14,6 +15,7 @@
 #include "project/Fairing.h"
 #include "project/PellantProject.h"
 #include "project/Progetto.h"
+#include "project/SettingsLimits.h"
 #include "project/WingSlot.h"
 #include "shell/RasterUnit.h"
 
@@ -33,6 +35,9 @@ constexpr double kNewRudderFairingRise = 5.0;
 constexpr double kNewHalfWingMargin = 10.0;
 
 double Limit(double value, double limit) { return std::clamp(value, -limit, limit); }
+
+// The reader's bound of the incidence, which the file holds in radians.
+constexpr double kMaxIncidence = kMaxAngleDeg;
 
 std::string FormatMm(double mm) {
   return g_pUnits ? g_pUnits->FormatLength(mm, 2, 3) : platform::FormatC("%.2lf mm", mm);
@@ -236,6 +241,36 @@ void ClampItemValues(ESweptItemKind kind, SSweptItemValues& v) {
   v.AngoloSweptLE = Limit(v.AngoloSweptLE, kSweepLimit);
   v.AngoloSweptTE = Limit(v.AngoloSweptTE, kSweepLimit);
   v.DiedroAngoloRoot = Limit(v.DiedroAngoloRoot, kSweepLimit);
+  // What the project's reader refuses never reaches the record.
+  for (double* size : {&v.SpessRettMM, &v.CordaMM, &v.DiameterMM})
+    *size = std::clamp(*size, kMinSizeMM, kMaxSizeMM);
+  for (double* distance : {&v.DistanzaFraSemialiMM, &v.ProfonditaScassoMM})
+    *distance = std::clamp(*distance, 0.0, kMaxSizeMM);
+  for (double* coordinate : {&v.PosNasoMMx, &v.PosNasoMMy, &v.BaseYMM})
+    *coordinate = Limit(*coordinate, kMaxCoordinateMM);
+  v.AngoloIncidenza = Limit(v.AngoloIncidenza, kMaxIncidence);
+  v.AngoloVertical = Limit(v.AngoloVertical, kMaxTurnDeg * kDegree);
+  v.AngoloHorizontal = Limit(v.AngoloHorizontal, kMaxTurnDeg * kDegree);
+}
+
+SItemFieldRange GetItemFieldRange(ESweptItemKind, EItemField field) {
+  constexpr double kAny = std::numeric_limits<double>::max();
+  switch (field) {
+    case EItemField::chord:
+    case EItemField::thickness:
+    case EItemField::diameter:
+    case EItemField::halfWingDistance:
+    case EItemField::moldedDistance:
+      return {0.0, kMaxSizeMM};
+    case EItemField::posX:
+    case EItemField::posY:
+    case EItemField::baseY:
+      return {-kMaxCoordinateMM, kMaxCoordinateMM};
+    case EItemField::incidence:
+      return {-kMaxIncidence / kDegree, kMaxIncidence / kDegree};
+    default:
+      return {-kAny, kAny};
+  }
 }
 
 const char* PositionLabelKey(ESweptItemKind kind, int shape) {

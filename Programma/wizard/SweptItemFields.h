@@ -82,8 +82,18 @@ SSweptItemValues GetNewItemValues(ESweptItemKind kind, CProgetto& project);
 
 // The clamps of the values read back: thickness and diameter at least 1 mm, chord at least 10 mm,
 // a fairing's half-wing distance above 5 mm, sweeps and dihedral within 80 degrees, a fairing's
-// side vertical angle within 60 and horizontal angle within 45 degrees. The incidence is free.
+// side vertical angle within 60 and horizontal angle within 45 degrees. Every value is then held
+// to the range the project's reader takes (GetItemFieldRange), values from a wing design too.
 void ClampItemValues(ESweptItemKind kind, SSweptItemValues& values);
+
+// The range outside which a numeric field's value is refused: the project reader's, in the
+// field's unit (millimetres, degrees for angles). Values that ClampItemValues brings into range
+// (sizes below their minimum, the clamped angles) take any finite number.
+struct SItemFieldRange {
+  double lo = 0.0;
+  double hi = 0.0;
+};
+SItemFieldRange GetItemFieldRange(ESweptItemKind kind, EItemField field);
 
 // The position label's string id: centre while rounded, nose otherwise; (x,z) for rudder slots.
 const char* PositionLabelKey(ESweptItemKind kind, int shape);

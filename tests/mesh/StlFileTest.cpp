@@ -139,6 +139,42 @@ TEST(StlFile, CoordinatesBeyondTheFileRangeAreRefusedAtSave) {
   EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
+// Solids whose triangles all collapse once rounded to floats (a 0.1 mm box far out on every axis) give a
+// file of nothing: the save is refused and the old file stays; a solid that keeps triangles is
+// still saved, alone or beside the collapsing one.
+TEST(StlFile, SolidsThatCollapseInFloatsAreNotSavedAsNothing) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("tiny.stl");
+  WriteText(path, "old");
+  for (double x : {1e7, -3e7, 1e9}) {
+    SCOPED_TRACE(x);
+    CStlFile stl;
+    meshtest::AddBox(stl.GetSolids().AddNew().triangles, x, x + 0.1, x, x + 0.1, x, x + 0.1);
+    ASSERT_EQ(stl.GetAt(0)->GetSize(), 12);
+    platform::ScopedMessageRecorder recorder;
+    EXPECT_EQ(stl.Save(path), 0);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text,
+              "Failure on " + path + "\n" + platform::LoadString("StlAllTrianglesCollapse"));
+    EXPECT_EQ(testsupport::ReadText(path), "old");
+    // Beside a solid that keeps its triangles, the file holds those.
+    meshtest::AddTetrahedron(stl.GetSolids().AddNew().triangles);
+    recorder.messages.clear();
+    ASSERT_EQ(stl.Save(path), 1);
+    EXPECT_EQ(ReadBytes(path).size(), 84u + 4 * 50u);
+    EXPECT_EQ(stl.SaveSolidFiles(scratch.File("part.stl"), 0), 0);
+    EXPECT_FALSE(testsupport::Exists(scratch.File("part#1.stl")));
+    EXPECT_TRUE(testsupport::Exists(scratch.File("part#2.stl")));
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    WriteText(path, "old");
+  }
+  // The same box near the origin is saved whole.
+  CStlFile near;
+  meshtest::AddBox(near.GetSolids().AddNew().triangles, 0, 0.1, 0, 0.1, 0, 0.1);
+  ASSERT_EQ(near.Save(path), 1);
+  EXPECT_EQ(ReadBytes(path).size(), 84u + 12 * 50u);
+}
+
 TEST(StlFile, BinaryReadsAsOneSolidNamedAfterTheFile) {
   ScratchFolder scratch;
   const std::string path = scratch.File("Wing Part.STL");
@@ -505,7 +541,7 @@ TEST(StlFile, BadFilesAreRefusedWithTheMessageAndAddNothing) {
       {"shorter than a header", shortHeader, "Unknown file format"},
       {"empty file", {}, "Unknown file format"},
       {"garbage text", std::vector<uint8_t>(garbage.begin(), garbage.end()), "Unknown file format"},
-      {"corner not a number", notANumber, "Invalid file handle "},
+      {"corner not a number", notANumber, "The file holds a number that is not finite."},
   };
   ScratchFolder scratch;
   for (const auto& c : cases) {

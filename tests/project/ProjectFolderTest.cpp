@@ -267,6 +267,18 @@ TEST_F(ProjectFolder, HostileValuesAreRefusedNamingTheFileAndTheKey) {
       {"part size 1e300", "WingFairing_#0", "PartiAgg_#0Value1MM", "1e300"},
       {"spline count 1e9", "Ordinata_#2", "UpperRCPNum", "1000000000"},
       {"former id at the int limit", "Ordinata_#1", "Id", "2147483647"},
+      // Kind codes outside the values their records list.
+      {"former shape 99", "Ordinata_#3", "TipoOrdinata", "99"},
+      {"former shape -1", "Ordinata_#3", "TipoOrdinata", "-1"},
+      {"rounding kind 3", "Ordinata_#0", "TipoRound1", "3"},
+      {"rounding interpolation 4", "Ordinata_#2", "TipoInterpRaggio2", "4"},
+      {"slant interpolation 2", "Ordinata_#2", "InterpSlantAngle", "2"},
+      {"offset interpolation 3", "Ordinata_#4", "TipoInterpOffsetYPuntoRaccordo", "3"},
+      {"lightening flag 2", "Ordinata_#5", "APPLICA_ALLEGG", "2"},
+      {"boolean operation 7", "StlElementsA_#0", "CodiceOperazioneBoolean", "7"},
+      {"section profile 3", "WingSlot_#0", "TipoProfilo", "3"},
+      {"part kind 3", "WingFairing_#0", "PartiAgg_#0TipoGeom", "3"},
+      {"part mirror 2", "WingFairing_#0", "PartiAgg_#0AlsoYMirrored", "2"},
   };
   for (const HostileCase& c : cases) {
     for (int mode : {0, 1}) {
@@ -285,6 +297,83 @@ TEST_F(ProjectFolder, HostileValuesAreRefusedNamingTheFileAndTheKey) {
       // Nothing is saved from a refused open.
       EXPECT_EQ(p.SaveSettings(), 0);
       EXPECT_EQ(testsupport::ReadText(settings), received);
+    }
+  }
+  testsupport::WriteText(settings, original);
+}
+
+namespace {
+
+// The Windows-1252 text as UTF-16 LE units after their byte-order mark (every byte of the sample is
+// ASCII).
+std::string AsUtf16Le(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+std::string CrOnly(std::string text) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
+    text.erase(at + 1, 1);
+  return text;
+}
+
+}  // namespace
+
+// The sample's settings file in the forms other editors write opens with the sample's values; a
+// text in no form the program reads refuses the open naming the file, and nothing overwrites it.
+TEST_F(ProjectFolder, SettingsWrittenWithByteOrderMarksOrLoneCarriageReturnsOpenWithTheirValues) {
+  const std::string name = UnpackSampleProject();
+  const std::string settings = CProgetto::GetSettingsPath(name, 0);
+  const std::string original = testsupport::ReadText(settings);
+  ASSERT_EQ(original.find_first_of(std::string("\0\x80", 2)), std::string::npos);
+  CProgetto plain(0, name);
+  ASSERT_EQ(plain.IsOpen(), 1);
+  ASSERT_EQ(plain.m_Ordinate.GetSize(), 12);
+  // What a save of the sample writes: its 8-bit text, CR LF line ends, the lists in stage order.
+  ASSERT_EQ(plain.SaveSettings(), 1);
+  const std::string saved = testsupport::ReadText(settings);
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool opens;
+  } cases[] = {
+      {"utf-16 le", AsUtf16Le(original), true},
+      {"utf-8 mark", "\xEF\xBB\xBF" + original, true},
+      {"cr only", CrOnly(original), true},
+      {"utf-16 le without mark", AsUtf16Le(original).substr(2), false},
+  };
+  for (const auto& c : cases) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(std::string(c.label) + (mode ? ", wizard" : ", direct"));
+      testsupport::WriteText(settings, c.bytes);
+      m_messages.messages.clear();
+      CProgetto p(mode, name);
+      if (!c.opens) {
+        EXPECT_EQ(p.IsOpen(), 0);
+        ASSERT_EQ(m_messages.messages.size(), 1u);
+        EXPECT_EQ(m_messages.messages[0].text,
+                  platform::FormatWithPath("ProjectSettingsUnreadable", settings));
+        EXPECT_EQ(p.SaveSettings(), 0);
+        EXPECT_TRUE(testsupport::ReadText(settings) == c.bytes);
+        continue;
+      }
+      ASSERT_EQ(p.IsOpen(), 1);
+      EXPECT_TRUE(m_messages.messages.empty());
+      EXPECT_EQ(p.LunghezzaMM, plain.LunghezzaMM);
+      EXPECT_EQ(p.Descrizione, plain.Descrizione);
+      EXPECT_EQ(p.NumAroundStl, plain.NumAroundStl);
+      EXPECT_EQ(p.m_Ordinate.GetSize(), plain.m_Ordinate.GetSize());
+      EXPECT_EQ(p.m_CanopySlots.GetSize(), plain.m_CanopySlots.GetSize());
+      EXPECT_EQ(p.m_StlElementsA.GetSize(), plain.m_StlElementsA.GetSize());
+      EXPECT_EQ(p.m_WingFairings.GetSize(), plain.m_WingFairings.GetSize());
+      EXPECT_EQ(p.m_RudderSlots.GetSize(), plain.m_RudderSlots.GetSize());
+      // Saved again, the file is what a save of the sample writes.
+      ASSERT_EQ(p.SaveSettings(), 1);
+      EXPECT_TRUE(testsupport::ReadText(settings) == saved);
     }
   }
   testsupport::WriteText(settings, original);

@@ -31,7 +31,10 @@ class RecordingPage : public IProgettoPage {
   int IsChanged() const override { return m_nChanged; }
   int IsImagesChanged() const override { return m_nImagesChanged; }
   void SetImagesChanged(int changed) override { m_nImagesChanged = changed; }
-  void ApplyToProject() override { ++m_nApplied; }
+  int ApplyToProject() override {
+    ++m_nApplied;
+    return 1;
+  }
   void FocusNameField() override { ++m_nFocused; }
 
   int m_nIndex;

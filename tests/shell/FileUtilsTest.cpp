@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/BinaryStream.h"
 #include "platform/FileException.h"
@@ -183,7 +185,8 @@ TEST(FileUtils, ReportReadStatusNamesTheCause) {
        "Failure on a.ts2\nThe file holds data this program cannot read."},
       {platform::EReadStatus::nonFinite, false,
        "Failure on a.ts2\nThe file holds a number that is not finite."},
-      {platform::EReadStatus::internalFailure, false, "Failure on a.ts2\nInvalid file handle "},
+      {platform::EReadStatus::internalFailure, false,
+       "Failure on a.ts2\nThe program failed to read the file (an internal fault, not the file's)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -193,6 +196,48 @@ TEST(FileUtils, ReportReadStatusNamesTheCause) {
       EXPECT_TRUE(recorder.messages.empty());
       continue;
     }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, c.text);
+  }
+}
+
+// A reader that stops on its file's data names that cause, not the file handle: a record it cannot
+// follow (a number that is not finite among them), a stream cut short.
+TEST(FileUtils, ReadReportingErrorsNamesTheDataCause) {
+  std::vector<uint8_t> nan(8, 0xFF);
+  const struct {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    std::function<platform::EReadStatus(platform::CBinaryStream&)> read;
+    const char* text;
+  } cases[] = {
+      {"record not followed",
+       {1, 2, 3, 4},
+       [](platform::CBinaryStream& f) -> platform::EReadStatus {
+         throw platform::CFileException(platform::CFileException::invalidFile, f.GetFileName());
+       },
+       "Failure on a.ts1\nThe file holds data this program cannot read."},
+      {"not finite", nan,
+       [](platform::CBinaryStream& f) {
+         platform::CFiniteValuesScope finite(f);
+         platform::ReadDouble(f);
+         return platform::EReadStatus::ok;
+       },
+       "Failure on a.ts1\nThe file holds data this program cannot read."},
+      {"cut short",
+       {1, 2},
+       [](platform::CBinaryStream& f) {
+         platform::ReadInt32(f);
+         return platform::EReadStatus::ok;
+       },
+       "Failure on a.ts1\nEnd of file reached"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform::ScopedMessageRecorder recorder;
+    platform::CMemoryFile file(c.bytes);
+    file.SetFileName("a.ts1");
+    EXPECT_EQ(ReadReportingErrors(file, "a.ts1", c.read), platform::EReadStatus::reported);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, c.text);
   }

@@ -348,6 +348,75 @@ TEST(IniFile, WritesIntoAFolderThatRefusesNewFilesKeepTheFileByteForByte) {
   EXPECT_TRUE(recorder.messages.empty());
 }
 
+// UTF-16 code units of a UTF-8 text, in either byte order, after the byte-order mark.
+std::string Utf16WithMark(const std::u16string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : text) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+// The same file in the forms editors write: its values read as written, whatever the form, and a
+// write keeps them, in Windows-1252 with CR LF line ends.
+TEST(IniFile, ByteOrderMarksAndLoneCarriageReturnsReadAsWritten) {
+  ScratchFolder dir;
+  const std::u16string text16 =
+      u"[Gen]\r\nLunghezzaMM=950.5\r\nNome=Caf\u00e9 \u2603 \U0001F600\r\n[S]\r\nk=2\r\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"utf-16 le", Utf16WithMark(text16, false)},
+      {"utf-16 be", Utf16WithMark(text16, true)},
+      {"utf-8 mark",
+       "\xEF\xBB\xBF[Gen]\r\nLunghezzaMM=950.5\r\nNome=Caf\xC3\xA9 \xE2\x98\x83 "
+       "\xF0\x9F\x98\x80\r\n[S]\r\nk=2\r\n"},
+      {"cr only", "[Gen]\rLunghezzaMM=950.5\rNome=Caf\xE9 ? ?\r[S]\rk=2\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = dir.File(std::string(c.label) + ".ini");
+    WriteText(path, c.bytes);
+    CIniFile ini(path);
+    EXPECT_TRUE(ini.IsReadable());
+    EXPECT_EQ(ini.GetDouble("Gen", "LunghezzaMM", 150.0), 950.5);
+    EXPECT_EQ(ini.GetString("Gen", "Nome", ""), "Café ? ?");
+    EXPECT_EQ(ini.GetInt("S", "k", 0), 2);
+    EXPECT_EQ(ini.CountSections(), 2);
+    ASSERT_TRUE(ini.WriteInt("S", "k", 3));
+    EXPECT_EQ(ReadText(path), "[Gen]\r\nLunghezzaMM=950.5\r\nNome=Caf\xE9 ? ?\r\n[S]\r\nk=3\r\n");
+  }
+}
+
+// A text in no form the engine reads is not taken as an empty file: it reads as unreadable, and
+// a write leaves it byte for byte.
+TEST(IniFile, UndecodableTextIsUnreadableAndKept) {
+  ScratchFolder dir;
+  platform::ScopedMessageRecorder recorder;
+  std::string noMark = Utf16WithMark(u"[S]\r\na=1\r\n", false).substr(2);
+  const std::string cases[] = {
+      noMark,                                         // UTF-16 without its mark
+      Utf16WithMark(u"[S]\r\na=1\r\n", false) + "x",  // a cut unit
+      std::string("\xFF\xFE[\0\x00\xDC", 6),          // a lone low surrogate
+      std::string("\xFF\xFE[\0\x00\xD8", 6),          // a high surrogate at the end
+  };
+  int i = 0;
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(i);
+    const std::string path = dir.File("bad" + std::to_string(i++) + ".ini");
+    WriteText(path, bytes);
+    CIniFile ini(path);
+    EXPECT_FALSE(ini.IsReadable());
+    EXPECT_EQ(ini.GetInt("S", "a", -1), -1);
+    EXPECT_FALSE(ini.WriteInt("S", "a", 5));
+    EXPECT_EQ(ReadText(path), bytes);
+  }
+  EXPECT_TRUE(CIniFile(dir.File("missing.ini")).IsReadable());
+}
+
 TEST(IniFile, UnreadableFileIsKeptAndTheRefusalToldOnce) {
   ScratchFolder dir;
   const std::string path = dir.File("locked.ini");

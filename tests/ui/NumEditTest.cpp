@@ -2,8 +2,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/MessageRecorder.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/TestSupport.h"
@@ -109,8 +115,32 @@ TEST(NumEditLogic, LengthFieldTexts) {
   EXPECT_EQ(ui::FormatLengthField(25.4, 0, true, &inches), "25.40");
   EXPECT_EQ(ui::FormatLengthField(25.4, 3, true, &inches), "25.400");
   EXPECT_EQ(ui::FormatLengthField(25.4, -1, false, nullptr), "25.40");
-  EXPECT_DOUBLE_EQ(ui::ParseLengthField("2in", false, &inches), 50.8);
-  EXPECT_DOUBLE_EQ(ui::ParseLengthField("2", true, &inches), 2.0);
+  EXPECT_DOUBLE_EQ(ui::ParseLengthField("2in", false, &inches).value(), 50.8);
+  EXPECT_DOUBLE_EQ(ui::ParseLengthField("2", true, &inches).value(), 2.0);
+  // A number that is finite in inches but not in millimetres gives none.
+  EXPECT_FALSE(ui::ParseLengthField("1e308", false, &inches));
+  EXPECT_TRUE(ui::ParseLengthField("1e308", true, &inches));
+}
+
+// Texts a user can paste (pasting is never filtered): none gives a number that is not finite, or
+// an integer other than the one written.
+TEST(NumEditLogic, PastedTextsGiveFiniteNumbersOrNone) {
+  const std::string refused[] = {
+      "nan", "NaN(12)", "inf", "-inf", "Infinity", "1e999", "-1e999", "0x1p1024", std::string(401, '9')};
+  for (const std::string& text : refused) {
+    EXPECT_FALSE(ui::ParseDecimalField(text)) << text;
+    EXPECT_FALSE(ui::ParseLengthField(text, false, nullptr)) << text;
+    EXPECT_FALSE(ui::ParseLengthField(text, true, nullptr)) << text;
+  }
+  EXPECT_EQ(ui::ParseDecimalField("").value(), 0.0);
+  EXPECT_EQ(ui::ParseDecimalField("12.5abc").value(), 12.5);
+  EXPECT_EQ(ui::ParseDecimalField("1e308").value(), 1e308);
+  EXPECT_EQ(ui::ParseIntField("").value(), 0);
+  EXPECT_EQ(ui::ParseIntField("nan").value(), 0);
+  EXPECT_EQ(ui::ParseIntField("-2147483648").value(), -2147483647 - 1);
+  EXPECT_FALSE(ui::ParseIntField("2147483648"));
+  EXPECT_FALSE(ui::ParseIntField("4294967297"));  // would wrap to 1
+  EXPECT_FALSE(ui::ParseIntField(std::string(401, '9')));
 }
 
 TEST(NumEditWidget, DecimalFieldStepsWithItsDecimals) {
@@ -163,6 +193,130 @@ TEST(NumEditWidget, LengthFieldStepsInInches) {
   EXPECT_EQ(edit.text(), "1.020");
   EXPECT_NEAR(edit.GetLength(), 25.908, 1e-9);
   EXPECT_NEAR(edit.GetLength(true), 1.02, 1e-12);
+}
+
+// Every numeric read of the fields after a paste: a text without a usable number is refused with a
+// message naming the field, the field shows its last good text again and the read answers its
+// number.
+TEST(NumEditWidget, PastedNonNumbersAreRefusedAtEveryRead) {
+  testsupport::UnitsScope inches(1);
+  QWidget dialog;
+  auto* label = new QLabel("&Chord :", &dialog);
+  auto* ints = new CNumEdit(&dialog);
+  auto* counts = new CNumEdit2(&dialog);
+  auto* decimals = new CNumEdit3(&dialog);
+  auto* positives = new CNumEdit4(&dialog);
+  auto* lengths = new CNumEdit5(&dialog);
+  auto* sizes = new CNumEdit6(&dialog);
+  label->setBuddy(decimals);
+  ints->SetFieldName("Steps");
+  const std::string digits(401, '9');
+  const std::vector<std::string> decimalTexts = {"nan", "inf", "-inf", "1e999", "0x1p1024", digits};
+  std::vector<std::string> inchTexts = decimalTexts;
+  inchTexts.push_back("1e307");  // finite in inches, not in millimetres
+  const std::vector<std::string> intTexts = {digits, "4294967297", "-2147483649"};
+  struct Read {
+    CFilterEdit* field;
+    std::function<void()> set;  // shows the good value
+    std::function<double()> get;
+    double good;
+    const std::vector<std::string>& pasted;
+  } reads[] = {
+      {ints, [&] { ints->SetInt(-7); }, [&] { return double(ints->GetInt()); }, -7, intTexts},
+      {counts, [&] { counts->SetInt(7); }, [&] { return double(counts->GetInt()); }, 7, intTexts},
+      {decimals, [&] { decimals->SetDouble(-12.5, 2); }, [&] { return decimals->GetDouble(); }, -12.5,
+       decimalTexts},
+      {positives, [&] { positives->SetDouble(12.5, 2); }, [&] { return positives->GetDouble(); }, 12.5,
+       decimalTexts},
+      {lengths, [&] { lengths->SetLength(25.4); }, [&] { return lengths->GetLength(); }, 25.4, inchTexts},
+      {lengths, [&] { lengths->SetLength(2.5, 2, true); }, [&] { return lengths->GetLength(true); }, 2.5,
+       decimalTexts},
+      {sizes, [&] { sizes->SetLength(50.8); }, [&] { return sizes->GetLength(); }, 50.8, inchTexts},
+      {sizes, [&] { sizes->SetLength(2.5, 2, true); }, [&] { return sizes->GetLength(true); }, 2.5,
+       decimalTexts},
+  };
+  for (const Read& r : reads) {
+    for (const std::string& text : r.pasted) {
+      platform::ScopedMessageRecorder rec;
+      r.set();
+      const QString good = r.field->text();
+      r.field->selectAll();
+      r.field->insert(QString::fromStdString(text));  // what a paste does
+      const double value = r.get();
+      EXPECT_DOUBLE_EQ(value, r.good) << text;
+      EXPECT_EQ(r.field->text(), good) << text;
+      ASSERT_EQ(rec.messages.size(), 1u) << text;
+      EXPECT_NE(rec.messages[0].text.find('"' + r.field->GetFieldName().toStdString() + '"'),
+                std::string::npos);
+    }
+  }
+  EXPECT_EQ(decimals->GetFieldName(), "Chord");
+  EXPECT_EQ(ints->GetFieldName(), "Steps");
+}
+
+TEST(NumEditWidget, RefusalNamesTheField) {
+  platform::ScopedMessageRecorder rec;
+  QWidget dialog;
+  auto* label = new QLabel("&Chord :", &dialog);
+  auto* edit = new CNumEdit3(&dialog);
+  label->setBuddy(edit);
+  edit->SetDouble(3, 1);
+  edit->setText("nan");
+  EXPECT_EQ(edit->GetDouble(), 3.0);
+  EXPECT_EQ(edit->text(), "3.0");
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("\"Chord\""), std::string::npos) << rec.messages[0].text;
+  // A good text typed afterwards is the one restored next time.
+  edit->setText("4.25");
+  EXPECT_EQ(edit->GetDouble(), 4.25);
+  edit->setText("-inf");
+  EXPECT_EQ(edit->GetDouble(), 4.25);
+  EXPECT_EQ(edit->text(), "4.25");
+}
+
+TEST(NumEditWidget, RangedReadsKeepTheCallersValue) {
+  testsupport::UnitsScope mm(0);
+  platform::ScopedMessageRecorder rec;
+  CNumEdit6 size;
+  size.SetFieldName("Length");
+  double value = 300;
+  struct Case {
+    const char* text;
+    bool taken;
+    double expected;
+  } cases[] = {{"0", false, 300},      {"", false, 300},      {"-1", true, 1},       {"100001", false, 300},
+               {"200000", false, 300}, {"1e300", false, 300}, {"100000", true, 1e5}, {"0.01", true, 0.01}};
+  for (const Case& c : cases) {
+    value = 300;
+    rec.messages.clear();
+    size.SetLength(value);
+    size.setText(c.text);
+    EXPECT_EQ(size.GetLengthInRange(0.01, 1e5, &value), c.taken) << c.text;
+    EXPECT_EQ(value, c.expected) << c.text;
+    if (!c.taken) {
+      EXPECT_EQ(size.text(), "300.00") << c.text;
+      ASSERT_EQ(rec.messages.size(), 1u) << c.text;
+      EXPECT_NE(rec.messages[0].text.find("\"Length\""), std::string::npos);
+    }
+  }
+  // A text without a number is refused by the read itself, told once: the caller's value stands.
+  value = 7;
+  size.SetLength(300);
+  rec.messages.clear();
+  size.setText("nan");
+  EXPECT_FALSE(size.GetLengthInRange(0.01, 1e5, &value));
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(size.text(), "7.00");
+  EXPECT_EQ(rec.messages.size(), 1u);
+
+  CNumEdit3 angle;
+  double deg = 5;
+  angle.setText("90");
+  EXPECT_FALSE(angle.GetDoubleInRange(-89, 89, &deg));
+  EXPECT_EQ(angle.text(), "5.00");
+  angle.setText("-89");
+  EXPECT_TRUE(angle.GetDoubleInRange(-89, 89, &deg));
+  EXPECT_EQ(deg, -89);
 }
 
 TEST(NumEditWidget, TypingIsFiltered) {

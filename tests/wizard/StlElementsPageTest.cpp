@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "ItemTestSupport.h"
@@ -131,6 +132,90 @@ TEST_F(StlElements, UniformScalingTakesXForAllAxes) {
   d->GetScaleField(0)->setText("-0.5");
   d->OnSetScale(0);
   EXPECT_EQ(t.m[0][0], 1.0);
+}
+
+// A step that would leave the placement beyond what the project's reader takes is refused with a
+// message and changes nothing; steps within it go through. Typed non-numbers are refused at their
+// fields.
+TEST_F(StlElements, StepsBeyondWhatAProjectHoldsAreRefused) {
+  auto d = Dialog();
+  ASSERT_TRUE(d->LoadSource(m_cube));
+  const CTransform3D& t = d->m_Element.transform;
+  const std::string digits(401, '9');
+  const struct {
+    const char* label;
+    std::function<void()> act;
+    bool taken;
+  } cases[] = {
+      {"position 1e5",
+       [&] {
+         d->GetPositionField(0)->setText("100000");
+         d->OnSetPosition(0);
+       },
+       true},
+      {"position 1e300",
+       [&] {
+         d->GetPositionField(1)->setText("1e300");
+         d->OnSetPosition(1);
+       },
+       false},
+      {"position 401 digits",
+       [&] {
+         d->GetPositionField(2)->setText(digits.c_str());
+         d->OnSetPosition(2);
+       },
+       false},
+      {"position nan",
+       [&] {
+         d->GetPositionField(2)->setText("nan");
+         d->OnSetPosition(2);
+       },
+       false},
+      {"move step 1e5 x 25",
+       [&] {
+         d->GetMoveStepField(0)->setText("100000");
+         d->OnMoveStep(0, STEP_FORWARD_3);
+       },
+       false},
+      {"scale 1e300",
+       [&] {
+         d->GetScaleField(0)->setText("1e300");
+         d->OnSetScale(0);
+       },
+       false},
+      {"scale 2000000",
+       [&] {
+         d->GetScaleField(0)->setText("2000000");
+         d->OnSetScale(0);
+       },
+       false},
+      {"angle 1e300",
+       [&] {
+         d->GetAngleField(2)->setText("1e300");
+         d->OnSetAngle(2);
+       },
+       true},
+      {"scale 2",
+       [&] {
+         d->GetScaleField(0)->setText("2");
+         d->OnSetScale(0);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CTransform3D before = t;
+    m_messages.messages.clear();
+    c.act();
+    EXPECT_TRUE(IsPlacementStorable(t));
+    if (c.taken) {
+      EXPECT_TRUE(m_messages.messages.empty());
+      continue;
+    }
+    EXPECT_EQ(m_messages.messages.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(t.m[i][j], before.m[i][j]);
+  }
 }
 
 TEST_F(StlElements, UndoBringsBackThePlacementBeforeTheThirdMove) {
