@@ -23,6 +23,8 @@ class CFilterEdit : public QLineEdit {
   // the field is, else its accessible name.
   void SetFieldName(const QString& name) { m_strFieldName = name; }
   QString GetFieldName() const;
+  // True when the last read refused the field's text.
+  bool LastReadRefused() const { return m_bLastReadRefused; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -40,8 +42,6 @@ class CFilterEdit : public QLineEdit {
     RefuseText();
     return parse(GetTextUtf8()).value_or(T{});
   }
-  // True when the last read refused the field's text.
-  bool LastReadRefused() const { return m_bLastReadRefused; }
   // Remembers the text shown by a setter as the last good one.
   void KeepShownText() { m_strLastGood = text(); }
   // Tells the user, naming the field, that the value lies outside lo..hi (texts as shown).

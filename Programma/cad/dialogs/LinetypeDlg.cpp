@@ -23,6 +23,7 @@
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
 #include "ui/LayerListImages.h"
+#include "ui/NumEdit.h"
 #include "ui/UiText.h"
 
 namespace {
@@ -78,6 +79,11 @@ CLinetypeDlg::CLinetypeDlg(CLinetypeDef* linetype, bool isNew, QWidget* parent, 
     SetControlId(e, id);
     return e;
   };
+  const auto number = [this](int id) {
+    auto* e = new CNumEdit3(this);
+    SetControlId(e, id);
+    return e;
+  };
   const auto check = [this](const char* key, int id) {
     auto* c = new QCheckBox(Text(key), this);
     SetControlId(c, id);
@@ -88,23 +94,28 @@ CLinetypeDlg::CLinetypeDlg(CLinetypeDef* linetype, bool isNew, QWidget* parent, 
     SetControlId(b, id);
     return b;
   };
-  const auto label = [this](const char* key) { return new QLabel(Text(key), this); };
+  // The label names its field in the field's messages.
+  const auto label = [this](const QString& text, QWidget* field) {
+    auto* l = new QLabel(text, this);
+    l->setBuddy(field);
+    return l;
+  };
   QLineEdit* name = edit(IDC_NAME);
   QLineEdit* description = edit(IDC_DESCRIPTION);
-  QLineEdit* scale = edit(IDC_SCALE);
-  QLineEdit* lineweight = edit(IDC_LINEWEIGHT);
+  CNumEdit3* scale = number(IDC_SCALE);
+  CNumEdit3* lineweight = number(IDC_LINEWEIGHT);
   QCheckBox* solid = check("IDS_LINETYPE_SOLID", IDC_SOLID);
   QCheckBox* adjust = check("IDS_LINETYPE_ADJUST", IDC_ADJUST);
   QCheckBox* penDown = check("IDS_LINETYPE_PEN_DOWN", IDC_PEN_DOWN);
-  QLineEdit* x = edit(IDC_X);
-  QLineEdit* y = edit(IDC_Y);
+  CNumEdit3* x = number(IDC_X);
+  CNumEdit3* y = number(IDC_Y);
   QPushButton* addDash = button("IDS_LINETYPE_ADD", IDC_DASH_ADD);
   QPushButton* removeDash = button("IDS_LINETYPE_REMOVE", IDC_DASH_REMOVE);
   QPushButton* select = button("IDS_LINETYPE_SELECT_SYMBOL", IDC_SELECT_SYMBOL);
-  QLineEdit* symbolScale = edit(IDC_SYMBOL_SCALE);
-  QLineEdit* offset = edit(IDC_OFFSET);
-  QLineEdit* spacing = edit(IDC_SPACING);
-  QLineEdit* angle = edit(IDC_ANGLE);
+  CNumEdit3* symbolScale = number(IDC_SYMBOL_SCALE);
+  CNumEdit3* offset = number(IDC_OFFSET);
+  CNumEdit3* spacing = number(IDC_SPACING);
+  CNumEdit3* angle = number(IDC_ANGLE);
   QCheckBox* align = check("IDS_LINETYPE_ALIGN", IDC_ALIGN);
   QPushButton* addSymbol = button("IDS_LINETYPE_ADD", IDC_SYMBOL_ADD);
   QPushButton* removeSymbol = button("IDS_LINETYPE_REMOVE", IDC_SYMBOL_REMOVE);
@@ -131,14 +142,14 @@ CLinetypeDlg::CLinetypeDlg(CLinetypeDef* linetype, bool isNew, QWidget* parent, 
                                                      {"IDS_LINETYPE_LINEWEIGHT", lineweight}};
   int row = 0;
   for (const auto& [key, field] : fields) {
-    head->addWidget(label(key), row, 0);
+    head->addWidget(label(Text(key), field), row, 0);
     head->addWidget(field, row++, 1);
   }
   auto* dashEdits = new QHBoxLayout;
   dashEdits->addWidget(penDown);
-  dashEdits->addWidget(new QLabel("X", this));
+  dashEdits->addWidget(label("X", x));
   dashEdits->addWidget(x);
-  dashEdits->addWidget(new QLabel("Y", this));
+  dashEdits->addWidget(label("Y", y));
   dashEdits->addWidget(y);
   dashEdits->addWidget(addDash);
   dashEdits->addWidget(removeDash);
@@ -152,7 +163,7 @@ CLinetypeDlg::CLinetypeDlg(CLinetypeDef* linetype, bool isNew, QWidget* parent, 
                                                            {"IDS_LINETYPE_ANGLE", angle}};
   row = 1;
   for (const auto& [key, field] : symbolFields) {
-    symbolEdits->addWidget(label(key), row, 0);
+    symbolEdits->addWidget(label(Text(key), field), row, 0);
     symbolEdits->addWidget(field, row++, 1);
   }
   symbolEdits->addWidget(align, row, 0, 1, 2);
@@ -176,10 +187,10 @@ CLinetypeDlg::CLinetypeDlg(CLinetypeDef* linetype, bool isNew, QWidget* parent, 
   layout->addWidget(m_pPreview);
   layout->addWidget(CreateButtonBox(false));
 
-  for (QLineEdit* e : {x, y}) connect(e, &QLineEdit::textEdited, this, &CLinetypeDlg::OnDashControlsChanged);
+  for (CNumEdit3* e : {x, y}) connect(e, &QLineEdit::textEdited, this, &CLinetypeDlg::OnDashControlsChanged);
   for (QCheckBox* c : {penDown, adjust, solid})
     connect(c, &QCheckBox::clicked, this, &CLinetypeDlg::OnDashControlsChanged);
-  for (QLineEdit* e : {symbolScale, offset, spacing, angle})
+  for (CNumEdit3* e : {symbolScale, offset, spacing, angle})
     connect(e, &QLineEdit::textEdited, this, &CLinetypeDlg::OnSymbolControlsChanged);
   connect(align, &QCheckBox::clicked, this, &CLinetypeDlg::OnSymbolControlsChanged);
   connect(addDash, &QPushButton::clicked, this, &CLinetypeDlg::OnAddDash);
@@ -201,10 +212,14 @@ QPushButton* CLinetypeDlg::GetButton(int id) const {
   return qobject_cast<QPushButton*>(FindControl(this, id));
 }
 
-double CLinetypeDlg::Value(int id) const { return platform::AtofC(GetEdit(id)->text().toStdString()); }
+CNumEdit3* CLinetypeDlg::GetNumberEdit(int id) const {
+  return qobject_cast<CNumEdit3*>(FindControl(this, id));
+}
+
+double CLinetypeDlg::Value(int id) const { return GetNumberEdit(id)->GetDouble(); }
 
 void CLinetypeDlg::SetValue(int id, double value, int decimals) {
-  GetEdit(id)->setText(Number(value, decimals));
+  GetNumberEdit(id)->SetDouble(value, decimals);
 }
 
 bool CLinetypeDlg::OnInitDialog() {
@@ -472,8 +487,12 @@ void CLinetypeDlg::UpdatePreview() {
 void CLinetypeDlg::accept() {
   CLinetypeDef& lt = *m_pLinetype;
   const std::string name = GetEdit(IDC_NAME)->text().toStdString();
-  lt.m_dScale = std::fabs(Value(IDC_SCALE));
-  lt.m_dWidth = std::fabs(Value(IDC_LINEWEIGHT));
+  const double scale = Value(IDC_SCALE);
+  const double width = Value(IDC_LINEWEIGHT);
+  // A refused field shows its last good value again: OK waits for the user to see it.
+  if (GetNumberEdit(IDC_SCALE)->LastReadRefused() || GetNumberEdit(IDC_LINEWEIGHT)->LastReadRefused()) return;
+  lt.m_dScale = std::fabs(scale);
+  lt.m_dWidth = std::fabs(width);
   lt.m_strDescription = GetEdit(IDC_DESCRIPTION)->text().toStdString();
   lt.m_bSolid = GetCheck(IDC_SOLID)->isChecked() ? 1 : 0;
   lt.m_bFit = GetCheck(IDC_ADJUST)->isChecked() ? 1 : 0;

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class CNumEdit3;
 class CLinetypeDef;
 class CLinetypeTable;
 class CSymbolArray;
@@ -76,6 +77,8 @@ class CLinetypeDlg : public CContextDialog {
   void UpdateButtons();
 
   QLineEdit* GetEdit(int id) const;
+  // The numeric fields: scale, lineweight, X, Y and the symbol pattern's values.
+  CNumEdit3* GetNumberEdit(int id) const;
   QCheckBox* GetCheck(int id) const;
   QPushButton* GetButton(int id) const;
   QTreeWidget* GetDashList() const { return m_pDashes; }
@@ -92,6 +95,7 @@ class CLinetypeDlg : public CContextDialog {
   void UpdatePreview();
   int SelectedDash() const;
   int SelectedSymbol() const;
+  // The field's number; a text without a finite one is refused and its last good value read.
   double Value(int id) const;
   void SetValue(int id, double value, int decimals);
 

@@ -28,6 +28,7 @@
 #include "platform/UserMessages.h"
 #include "shell/Globals.h"
 #include "ui/ContextHelp.h"
+#include "ui/NumEdit.h"
 #include "ui/UiText.h"
 
 namespace fs = std::filesystem;
@@ -72,8 +73,8 @@ CLinetypesDlg::CLinetypesDlg(QWidget* parent, CLinetypeTable* library, const std
       m_strFolder(folder.empty() ? g_strLinePatternsFolder : folder),
       m_pDrawingList(new QTreeWidget(this)),
       m_pGlobal(new QTreeWidget(this)),
-      m_pGlobalScale(new QLineEdit(this)),
-      m_pObjectScale(new QLineEdit(this)) {
+      m_pGlobalScale(new CNumEdit3(this)),
+      m_pObjectScale(new CNumEdit3(this)) {
   setWindowTitle(Text("IDD_LINETYPES"));
   const auto button = [this](const char* key, int id) {
     auto* b = new QPushButton(Text(key), this);
@@ -127,10 +128,15 @@ CLinetypesDlg::CLinetypesDlg(QWidget* parent, CLinetypeTable* library, const std
   lists->addLayout(global);
   lists->addLayout(drawing);
   auto* scales = new QGridLayout;
-  scales->addWidget(new QLabel(Text("IDS_LINETYPES_GLOBAL_SCALE"), this), 0, 0);
-  scales->addWidget(m_pGlobalScale, 0, 1);
-  scales->addWidget(new QLabel(Text("IDS_LINETYPES_OBJECT_SCALE"), this), 1, 0);
-  scales->addWidget(m_pObjectScale, 1, 1);
+  // Each label names its field in the field's messages.
+  int row = 0;
+  for (const auto& [key, field] : {std::pair{"IDS_LINETYPES_GLOBAL_SCALE", m_pGlobalScale},
+                                   std::pair{"IDS_LINETYPES_OBJECT_SCALE", m_pObjectScale}}) {
+    auto* label = new QLabel(Text(key), this);
+    label->setBuddy(field);
+    scales->addWidget(label, row, 0);
+    scales->addWidget(field, row++, 1);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(lists, 1);
   layout->addLayout(scales);
@@ -157,11 +163,15 @@ QPushButton* CLinetypesDlg::GetButton(int id) const {
   return qobject_cast<QPushButton*>(FindControl(this, id));
 }
 
+QLineEdit* CLinetypesDlg::GetScaleEdit(int id) const {
+  return id == IDC_GLOBAL_SCALE ? m_pGlobalScale : m_pObjectScale;
+}
+
 bool CLinetypesDlg::OnInitDialog() {
   CContextDialog::OnInitDialog();
   if (!m_pDrawing || !m_pDrawing->GetLinetypeTable()) return false;
-  m_pGlobalScale->setText(QString::fromStdString(platform::FormatC("%.2f", m_dGlobalScale)));
-  m_pObjectScale->setText(QString::fromStdString(platform::FormatC("%.2f", m_dObjectScale)));
+  m_pGlobalScale->SetDouble(m_dGlobalScale, 2);
+  m_pObjectScale->SetDouble(m_dObjectScale, 2);
   FillGlobalList();
   FillDrawingList();
   m_drawingSnapshot = TableStream(*m_pDrawing->GetLinetypeTable());
@@ -250,7 +260,7 @@ void CLinetypesDlg::UpdateButtons() {
 }
 
 double CLinetypesDlg::GlobalScaleEdit() const {
-  return std::max(std::fabs(platform::AtofC(m_pGlobalScale->text().toStdString())), kMinObjectScale);
+  return std::max(std::fabs(m_pGlobalScale->GetDouble()), kMinObjectScale);
 }
 
 bool CLinetypesDlg::RunSetting(CLinetypeDef& linetype, bool isNew) {
@@ -379,11 +389,13 @@ void CLinetypesDlg::OnDrawingClone() {
 }
 
 void CLinetypesDlg::accept() {
+  const double globalScale = m_pGlobalScale->GetDouble();
+  const double objectScale = m_pObjectScale->GetDouble();
+  // A refused field shows its last good value again: OK waits for the user to see it.
+  if (m_pGlobalScale->LastReadRefused() || m_pObjectScale->LastReadRefused()) return;
   WriteLinetypeLibrary(*m_pLibrary, m_strFolder, m_knownFiles);
-  m_dGlobalScale =
-      std::max(std::fabs(platform::AtofC(m_pGlobalScale->text().toStdString())), kMinGlobalScale);
-  m_dObjectScale =
-      std::max(std::fabs(platform::AtofC(m_pObjectScale->text().toStdString())), kMinObjectScale);
+  m_dGlobalScale = std::max(std::fabs(globalScale), kMinGlobalScale);
+  m_dObjectScale = std::max(std::fabs(objectScale), kMinObjectScale);
   if (const int index = SelectedDrawing(); index != kNoRow) m_nChosenLinetype = index;
   CContextDialog::accept();
 }

@@ -11,6 +11,7 @@
 #include "ui/ContextDialog.h"
 
 class QLineEdit;
+class CNumEdit3;
 class QPushButton;
 class QTreeWidget;
 class CLinetypeDef;
@@ -82,7 +83,7 @@ class CLinetypesDlg : public CContextDialog {
 
   QTreeWidget* GetGlobalList() const { return m_pGlobal; }
   QTreeWidget* GetDrawingList() const { return m_pDrawingList; }
-  QLineEdit* GetScaleEdit(int id) const { return id == IDC_GLOBAL_SCALE ? m_pGlobalScale : m_pObjectScale; }
+  QLineEdit* GetScaleEdit(int id) const;
   QPushButton* GetButton(int id) const;
   const std::string& GetFolder() const { return m_strFolder; }
 
@@ -110,6 +111,6 @@ class CLinetypesDlg : public CContextDialog {
   std::set<std::string> m_knownFiles;
   QTreeWidget* m_pDrawingList;
   QTreeWidget* m_pGlobal;
-  QLineEdit* m_pGlobalScale;
-  QLineEdit* m_pObjectScale;
+  CNumEdit3* m_pGlobalScale;
+  CNumEdit3* m_pObjectScale;
 };

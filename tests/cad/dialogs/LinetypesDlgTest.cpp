@@ -204,6 +204,75 @@ TEST_F(Linetypes, SymbolPatternsTakeTheChosenSymbol) {
   EXPECT_TRUE(lt.m_Symbols.empty());
 }
 
+// Pasted texts without a finite number: every numeric field of both dialogs refuses them, naming
+// the field, and shows its last good value again; OK waits when it read the field; the linetype
+// and the scale factors keep their values.
+TEST_F(Linetypes, NumericFieldsRefusePastedNonNumbers) {
+  struct Field {
+    int id;
+    const char* name;
+    bool manager;  // a scale field of the linetypes manager, else a field of the linetype setting
+    bool readAtOk;
+  };
+  const Field fields[] = {
+      {CLinetypeDlg::IDC_SCALE, "Scale factor", false, true},
+      {CLinetypeDlg::IDC_LINEWEIGHT, "Lineweight ByLineType (mm)", false, true},
+      {CLinetypeDlg::IDC_X, "X", false, false},
+      {CLinetypeDlg::IDC_Y, "Y", false, false},
+      {CLinetypeDlg::IDC_SYMBOL_SCALE, "Scale", false, false},
+      {CLinetypeDlg::IDC_OFFSET, "Offset", false, false},
+      {CLinetypeDlg::IDC_SPACING, "Spacing", false, false},
+      {CLinetypeDlg::IDC_ANGLE, "Angle", false, false},
+      {CLinetypesDlg::IDC_GLOBAL_SCALE, "Global scale factor for line pattern", true, true},
+      {CLinetypesDlg::IDC_OBJECT_SCALE, "Current object scale factor for line pattern", true, true},
+  };
+  const std::string pasted[] = {"nan", "inf", "-inf", "1e999", "0x1p1024", "1" + std::string(400, '0')};
+  const auto values = [](const CLinetypeDef& lt) {
+    std::vector<double> v{lt.m_dScale, lt.m_dWidth};
+    for (int i = 0; i < lt.m_Dashes.GetSize(); ++i)
+      v.insert(v.end(), {lt.m_Dashes.GetAt(i)->x, lt.m_Dashes.GetAt(i)->y});
+    for (const CLinetypeSymbolItem& item : lt.m_Symbols)
+      v.insert(v.end(), {item.m_dScale, item.m_dOffset, item.m_dSpacing, item.m_dAngle});
+    return v;
+  };
+  CLinetypeDef start = Dashed("Sym", 5);
+  start.m_Symbols.emplace_back();
+  for (const Field& f : fields) {
+    for (const std::string& text : pasted) {
+      SCOPED_TRACE(std::string(f.name) + " <- " + text.substr(0, 12));
+      m_messages.messages.clear();
+      CLinetypeDef lt = start;
+      CLinetypeDlg setting(&lt, false, nullptr, &m_library);
+      CLinetypesDlg manager(nullptr, &m_library, m_folder.string());
+      QDialog* dlg = &setting;
+      QLineEdit* edit = nullptr;
+      if (f.manager) {
+        Open(manager);
+        dlg = &manager;
+        edit = manager.GetScaleEdit(f.id);
+      } else {
+        setting.show();
+        QApplication::processEvents();
+        setting.SelectDash(1);
+        setting.SelectSymbol(0);
+        edit = setting.GetEdit(f.id);
+      }
+      const QString shown = edit->text();
+      Type(*edit, text.c_str());
+      dlg->accept();
+      ASSERT_EQ(m_messages.messages.size(), 1u);
+      EXPECT_EQ(m_messages.messages[0].text,
+                "\"" + std::string(f.name) +
+                    "\" does not hold a number the program can use: its last valid value was restored.");
+      EXPECT_EQ(edit->text(), shown);
+      EXPECT_EQ(dlg->result() == QDialog::Accepted, !f.readAtOk);
+      EXPECT_EQ(values(lt), values(start));
+      EXPECT_EQ(manager.m_dGlobalScale, 1.0);
+      EXPECT_EQ(manager.m_dObjectScale, 1.0);
+    }
+  }
+}
+
 TEST_F(Linetypes, ClonesScalesAndChosenLinetype) {
   CLinetypesDlg dlg(nullptr, &m_library, m_folder.string());
   Open(dlg);
