@@ -29,23 +29,6 @@ int UndoKindOf(const CSelectionTransform& t) {
   return UNDO_UNSPECIFIED;
 }
 
-void Apply(CCadEntity& e, const CSelectionTransform& t) {
-  switch (t.kind) {
-    case CSelectionTransform::kMove:
-      e.Move(t.dx, t.dy);
-      break;
-    case CSelectionTransform::kRotate:
-      e.Rotate(t.centre, t.angle);
-      break;
-    case CSelectionTransform::kScale:
-      e.Scale(t.centre, t.factor);
-      break;
-    case CSelectionTransform::kMirror:
-      e.Mirror(t.p1, t.p2);
-      break;
-  }
-}
-
 // The parameters an undo of the kind reads back.
 void StoreParameters(CUndoRecord& record, const CSelectionTransform& t) {
   switch (t.kind) {
@@ -72,6 +55,23 @@ void StoreParameters(CUndoRecord& record, const CSelectionTransform& t) {
 
 }  // namespace
 
+void ApplySelectionTransform(CCadEntity& e, const CSelectionTransform& t) {
+  switch (t.kind) {
+    case CSelectionTransform::kMove:
+      e.Move(t.dx, t.dy);
+      break;
+    case CSelectionTransform::kRotate:
+      e.Rotate(t.centre, t.angle);
+      break;
+    case CSelectionTransform::kScale:
+      e.Scale(t.centre, t.factor);
+      break;
+    case CSelectionTransform::kMirror:
+      e.Mirror(t.p1, t.p2);
+      break;
+  }
+}
+
 bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
   // The transform's own numbers first: a displacement between two far points may not be finite.
   for (const double v :
@@ -82,7 +82,7 @@ bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
     if (!e->IsSelected() || e->IsDeleted()) continue;
     CCadEntity trial;
     trial.CopyFrom(*e);
-    Apply(trial, t);
+    ApplySelectionTransform(trial, t);
     if (!EditKeepsStorable(*e, trial)) return false;
   }
   return true;
@@ -105,7 +105,7 @@ int TransformSelection(const CSelectionEditTarget& target, const CSelectionTrans
         CCadEntity* copy = drawing.AddNew(nullptr);
         // AddNew may have moved the array: the source is found again by index.
         copy->CopyFrom(*drawing.GetAt(i));
-        Apply(*copy, t);
+        ApplySelectionTransform(*copy, t);
         copy->SetSelected(false, 0);
         continue;
       }
@@ -113,7 +113,7 @@ int TransformSelection(const CSelectionEditTarget& target, const CSelectionTrans
         record.SaveEntityBefore(*e, count);
       else
         record.AddTransformedEntity(*e, count);
-      Apply(*e, t);
+      ApplySelectionTransform(*e, t);
     }
   }
   if (!t.copy) StoreParameters(record, t);

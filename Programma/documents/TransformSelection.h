@@ -10,6 +10,7 @@
 
 #include "drawing/model/Point2D.h"
 
+class CCadEntity;
 class CDocCadData;
 class CDocumentGuard;
 class CHitIndex;
@@ -53,6 +54,9 @@ struct STransformTextIds {
   unsigned name;
 };
 STransformTextIds TransformTextIds(const CSelectionTransform& transform);
+
+// Applies the transform to one entity, with no check and no undo record.
+void ApplySelectionTransform(CCadEntity& entity, const CSelectionTransform& transform);
 
 // False when a number of the transform is not finite or the transform would give a selected entity a
 // coordinate that is not finite or a record the drawing stream does not read back; the drawing is not

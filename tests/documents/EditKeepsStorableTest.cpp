@@ -73,21 +73,7 @@ bool RunTransform(CRBKCurves& d, int i, const CSelectionTransform& t) {
   d.SelectAll(false, 0);
   d.GetAt(i)->SetSelected(true, 0);
   if (!TransformKeepsFinite(d, t)) return false;
-  CCadEntity& e = *d.GetAt(i);
-  switch (t.kind) {
-    case CSelectionTransform::kMove:
-      e.Move(t.dx, t.dy);
-      break;
-    case CSelectionTransform::kRotate:
-      e.Rotate(t.centre, t.angle);
-      break;
-    case CSelectionTransform::kScale:
-      e.Scale(t.centre, t.factor);
-      break;
-    case CSelectionTransform::kMirror:
-      e.Mirror(t.p1, t.p2);
-      break;
-  }
+  ApplySelectionTransform(*d.GetAt(i), t);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "documents/dxf/DxfDrawingData.h"
 #include "documents/dxf/DxfPaint.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -130,19 +131,6 @@ std::string DxfDecodeTextCodes(std::string_view s) {
 
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
@@ -188,8 +176,8 @@ std::vector<std::string> DxfMTextParagraphs(std::string_view text) {
       case 'U':  // \U+XXXX
         if (i + 5 <= n && text[i] == '+' && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]) &&
             IsHexDigit(text[i + 3]) && IsHexDigit(text[i + 4])) {
-          AppendUtf8(paragraphs.back(),
-                     static_cast<uint32_t>(std::stoul(std::string(text.substr(i + 1, 4)), nullptr, 16)));
+          platform::AppendUtf8(paragraphs.back(), static_cast<uint32_t>(std::stoul(
+                                                      std::string(text.substr(i + 1, 4)), nullptr, 16)));
           i += 5;
         }
         break;
