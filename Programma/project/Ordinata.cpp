@@ -1,6 +1,7 @@
 // The former record: construction, copy and settings form.
 #include "project/Ordinata.h"
 
+#include "drawing/model/ColorTable.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/EntityKinds.h"
 #include "platform/CLocale.h"
@@ -203,7 +204,9 @@ void COrdinata::Read(const CIniFile& ini, int index) {
   PuntoLowerImmaginePixel.y = ReadPixel(ini, s, "PuntoLowerImmaginePixel.y", 0);
   ImageWidth = ReadPixel(ini, s, "ImageWidth", 0);
   ImageHeight = ReadPixel(ini, s, "ImageHeight", 0);
-  iColorCurvaEsterna = static_cast<int16_t>(ini.GetInt(s, "iColorCurvaEsterna", 5));
+  // A drawing colour index (by block, by layer or one of the table's).
+  iColorCurvaEsterna =
+      static_cast<int16_t>(ReadCode(ini, s, "iColorCurvaEsterna", 5, kColorByBlock, CColorTable::kSize - 1));
 }
 
 void COrdinata::Write(const CIniFile& ini, int index) const {

@@ -270,6 +270,7 @@ TEST_F(ProjectFolder, HostileValuesAreRefusedNamingTheFileAndTheKey) {
       // Kind codes outside the values their records list.
       {"former shape 99", "Ordinata_#3", "TipoOrdinata", "99"},
       {"former shape -1", "Ordinata_#3", "TipoOrdinata", "-1"},
+      {"former colour past the table", "Ordinata_#3", "iColorCurvaEsterna", "70000"},
       {"rounding kind 3", "Ordinata_#0", "TipoRound1", "3"},
       {"rounding interpolation 4", "Ordinata_#2", "TipoInterpRaggio2", "4"},
       {"slant interpolation 2", "Ordinata_#2", "InterpSlantAngle", "2"},

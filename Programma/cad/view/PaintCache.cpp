@@ -25,9 +25,6 @@ constexpr int kMaxImageSide = 32767;
 constexpr double kShrink = 0.75;
 constexpr uint32_t kOriginGrey = 0x808080;
 constexpr int kOriginRadius = 80;
-// Pixels beyond any painted image: an origin this far away is not drawn (its square's corners
-// would leave the int range where the mapping clamps a far point).
-constexpr int kOriginFarPixel = 1 << 24;
 constexpr const char* kOriginLayer = "ORIGINE";
 constexpr double kGridMinPixels = 10.0;
 
@@ -240,8 +237,6 @@ int32_t FindCurrentPrintSheet(const CRBKCurves& drawing) {
 }
 
 void DrawOriginMarker(QPainter& painter, const CWorldToPixel& mapping) {
-  auto far = [](int pixel) { return pixel < -kOriginFarPixel || pixel > kOriginFarPixel; };
-  if (far(mapping.ToPixelX(0.0)) || far(mapping.ToPixelY(0.0))) return;
   g_MarkerDrawing.DrawLayerAt(painter, mapping, CPoint2D(0.0, 0.0), kOriginLayer, kOriginRadius, kOriginGrey);
 }
 

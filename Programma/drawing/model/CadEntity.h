@@ -329,8 +329,9 @@ class CCadEntity {
   // Clips the painter to the contour less the islands (and to the pass's pixel clip rectangle).
   int SetRegionClipPath(CRenderContext& ctx);
   void DrawRegionHatch(CRenderContext& ctx);
-  // Appends the lines of one pattern line family, clipped to the region, to the hatch cache.
-  void BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line);
+  // Appends the lines of one pattern line family, clipped to the region and the cache's box, to the
+  // hatch cache; `whole` (the region laid whole) keeps the dashes of a pattern finer than a pixel.
+  void BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line, bool whole);
   void DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line);
   void DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchSymbol& pattern);
   // The base point of line 0 of a family of parallel lines: the grid point nearest the centre of

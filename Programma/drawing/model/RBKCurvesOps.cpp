@@ -88,7 +88,11 @@ void CRBKCurves::DrawCurrentPrintSheet(CRenderContext& ctx) {
 
 void CRBKCurves::DrawLayerWith(QPainter& dc, const CWorldToPixel& mapping, CPoint2D point,
                                const std::string& layer, int radius, uint32_t colour, int forcedWidth) {
+  // Pixels beyond any painted image: a marker this far away is not drawn (its square's corners would
+  // leave the int range where the mapping clamps a far point).
+  constexpr int kFarPixel = 1 << 24;
   const int px = mapping.ToPixelX(point.x), py = mapping.ToPixelY(point.y);
+  if (px < -kFarPixel || px > kFarPixel || py < -kFarPixel || py > kFarPixel) return;
   CExtents2D square;
   square.Set(-5.0, -5.0, 5.0, 5.0);
   CWorldToPixel local;

@@ -51,6 +51,9 @@ CPoint2D Rotated(double x, double y, double angle) {
 constexpr double kMaxHatchLines = 4096;
 // Stamps of one symbol pattern in one pass at most.
 constexpr int kMaxStamps = 1 << 16;
+// A hatch whose whole region lays at most this many line and dash pieces is laid whole, as explode
+// and export take it from the cache; a larger one is laid for what the pass can show.
+constexpr double kMaxWholeHatchPieces = 262144;
 
 // The world length of one pixel of the pass.
 double PixelLength(const CRenderContext& ctx) {
@@ -245,6 +248,24 @@ double ShiftAlong(int i, double shift, double patternLength) {
   return std::fabs(patternLength) > 1e-6 ? q - std::trunc(q / patternLength) * patternLength : q;
 }
 
+// The line and dash pieces the style would lay over the whole region.
+double WholeHatchPieces(const CCadEntity& e, const CRegionData& data, const CRenderContext& ctx,
+                        const CHatchStyle& style, const CExtents2D& ext) {
+  const double diagonal = std::hypot(ext.Width(), ext.Height());
+  double pieces = 0.0;
+  for (const CHatchLine& line : style.m_Lines) {
+    const LineFamily f = MakeFamily(e, data, ctx, style, line);
+    const double lines = diagonal / std::fabs(f.spacing) + 1.0;
+    double perLine = 1.0;
+    if (line.m_Linetype.IsDashed()) {
+      const double pattern = std::fabs(f.s * line.m_Linetype.m_dPatternLength);
+      perLine = pattern > 0.0 ? (diagonal / pattern + 1.0) * line.m_Linetype.m_Dashes.GetSize() : HUGE_VAL;
+    }
+    pieces += lines * perLine;
+  }
+  return std::isfinite(pieces) ? pieces : HUGE_VAL;
+}
+
 }  // namespace
 
 void CCadEntity::DrawRegion(CRenderContext& ctx, CPointList* camStarts) {
@@ -395,17 +416,19 @@ void CCadEntity::DrawRegionHatch(CRenderContext& ctx) {
     data->m_hatchCacheBox = box;
     data->m_dHatchCachePixel = pixel;
     data->m_hatchFilledLines.clear();
-    data->m_bHatchCachePartial = box.Width() < ext.Width() || box.Height() < ext.Height();
+    const bool whole = WholeHatchPieces(*this, *data, ctx, *style, ext) <= kMaxWholeHatchPieces;
+    if (whole) data->m_hatchCacheBox = ext;
+    data->m_bHatchCachePartial = !whole && (box.Width() < ext.Width() || box.Height() < ext.Height());
     for (size_t i = 0; i < style->m_Lines.size(); ++i) {
       const CHatchLine& line = style->m_Lines[i];
       // Many lines closer than a pixel would fill the region anyway: it is filled in their colour.
       const double spacing = std::fabs(MakeFamily(*this, *data, ctx, *style, line).spacing);
-      if (spacing < pixel && std::hypot(box.Width(), box.Height()) > kMaxHatchLines * spacing) {
+      if (!whole && spacing < pixel && std::hypot(box.Width(), box.Height()) > kMaxHatchLines * spacing) {
         data->m_hatchFilledLines.push_back(static_cast<int>(i));
         data->m_bHatchCachePartial = true;
         continue;
       }
-      BuildHatchLines(ctx, *style, line);
+      BuildHatchLines(ctx, *style, line, whole);
     }
   }
   if (!data->m_hatchFilledLines.empty()) {
@@ -456,7 +479,8 @@ CPoint2D CCadEntity::GetHatchStartPoint(double patternLength, double spacing, do
   return CPoint2D(originX + back.x, originY + back.y);
 }
 
-void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line) {
+void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line,
+                                 bool whole) {
   CRegionData* data = GetRegionData();
   if (!data || !data->m_pHatchCache) return;
   CShapeRecordList& cache = *data->m_pHatchCache;
@@ -468,8 +492,9 @@ void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, 
   const double length = 10.0 * std::max(ext.Width(), ext.Height());
   const LineFamily f = MakeFamily(*this, *data, ctx, style, line);
   const double patternLength = f.s * line.m_Linetype.m_dPatternLength;
-  // A pattern shorter than a pixel shows as solid lines.
-  const bool solid = line.m_Linetype.m_bSolid || std::fabs(patternLength) < PixelLength(ctx);
+  // A pattern shorter than a pixel shows as solid lines, unless the hatch is laid whole for explode
+  // and export.
+  const bool solid = line.m_Linetype.m_bSolid || (!whole && std::fabs(patternLength) < PixelLength(ctx));
   const CPoint2D start =
       GetHatchStartPoint(patternLength, f.spacing, f.origin.x, f.origin.y, f.shift, f.angle);
   const CPoint2D d(length * f.dir.x, length * f.dir.y);

@@ -274,6 +274,50 @@ TEST_F(RegionFill, FillStaysInsideThePassClipRectangleUnderViewRotation) {
 // fit-all both are far below a pixel apart and drawn as fills; zoomed into a corner the fine family
 // is a fill and only the dashed lines near the view are laid, with their gaps; panned far along they
 // are laid again there. Each pass lays a bounded number of records.
+// Explode and export take a region's hatch from its cache: a region of moderate size is laid whole,
+// dashes and all, whatever the view that laid it.
+TEST_F(RegionFill, HatchOfAModerateRegionIsLaidWholeAtAnyZoom) {
+  CHatchStyle style;
+  style.m_strName = "Dashed";
+  CHatchLine dashed;
+  dashed.m_dSpacing = 1.0;
+  dashed.m_Linetype.m_bSolid = 0;
+  dashed.m_Linetype.m_Dashes.AddXY(2.0, 0.0, 1);
+  dashed.m_Linetype.m_Dashes.AddXY(1.0, 0.0, 0);
+  dashed.m_Linetype.ComputePatternLength();
+  style.m_Lines = {dashed};
+  CHatchStyleTable styles;
+  styles.Add(style);
+  m_ctx.m_pHatchStyles = &styles;
+  CCadEntity region;
+  Rect(region, 0, 0, 100, 100);
+  region.SetRegionHatchStyle(0);
+  struct View {
+    double scale, originX, originY;
+  } views[] = {{1.0, 0.0, 100.0}, {20.0, 0.0, 10.0}, {20.0, 60.0, 70.0}, {0.05, -500.0, 500.0}};
+  int whole = -1;
+  for (const View& v : views) {
+    SCOPED_TRACE(v.scale);
+    region.GetRegionData()->FreeHatchCache();
+    m_map.scaleX = v.scale;
+    m_map.scaleY = -v.scale;
+    m_map.originX = v.originX;
+    m_map.originY = v.originY;
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    region.DrawRegionFill(m_ctx);
+    m_ctx.EndDraw();
+    const CRegionData& data = *GetRegionData(region);
+    ASSERT_NE(data.m_pHatchCache, nullptr);
+    EXPECT_FALSE(data.m_bHatchCachePartial);
+    EXPECT_TRUE(data.m_hatchFilledLines.empty());
+    const int records = data.m_pHatchCache->GetSize();
+    if (whole < 0) whole = records;
+    EXPECT_EQ(records, whole);
+  }
+  EXPECT_GT(whole, 3000) << "every line of the region, in dashes";
+  m_ctx.m_pHatchStyles = nullptr;
+}
+
 TEST_F(RegionFill, HatchOfAHugeRegionIsLaidForWhatThePassCanShow) {
   CHatchStyle style;
   style.m_strName = "Dashed";
