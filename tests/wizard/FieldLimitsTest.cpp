@@ -37,20 +37,8 @@ const std::vector<std::string>& Extremes() {
   return texts;
 }
 
-class FieldLimits : public ProjectTest {
+class FieldLimits : public sweptitemtest::SampleItemsTest {
  protected:
-  void SetUp() override {
-    ProjectTest::SetUp();
-    m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
-    CommitSampleItems(*m_project);
-    m_preview = std::make_unique<sweptitemtest::RecordingPreview>(*m_project);
-  }
-  void TearDown() override {
-    m_preview.reset();
-    m_project.reset();
-    ProjectTest::TearDown();
-  }
-
   // Every enabled numeric field of the dialog gets an extreme text, chosen by the generator.
   std::vector<CFilterEdit*> TypeExtremes(QWidget& dialog) {
     std::vector<CFilterEdit*> typed;
@@ -97,8 +85,6 @@ class FieldLimits : public ProjectTest {
     ++m_nChecked;
   }
 
-  std::unique_ptr<CProgetto> m_project;
-  std::unique_ptr<sweptitemtest::RecordingPreview> m_preview;
   testsupport::ScratchFolder m_files;
   std::mt19937 m_rng{128};
   int m_nChecked = 0;

@@ -23,18 +23,8 @@ namespace {
 
 using E = EItemField;
 
-class SweptItemDlg : public ProjectTest {
+class SweptItemDlg : public sweptitemtest::SampleItemsTest {
  protected:
-  void SetUp() override {
-    ProjectTest::SetUp();
-    m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
-    CommitSampleItems(*m_project);
-    m_preview = std::make_unique<sweptitemtest::RecordingPreview>(*m_project);
-  }
-  void TearDown() override {
-    m_preview.reset();
-    ProjectTest::TearDown();
-  }
   template <class Dlg>
   std::unique_ptr<Dlg> Open(int index = -1) {
     auto dlg = std::make_unique<Dlg>();
@@ -56,9 +46,6 @@ class SweptItemDlg : public ProjectTest {
     for (int i = 0; i < d.GetSize(); ++i) n += d.GetAt(i)->GetRegionFillColor() == 1;
     return n;
   }
-
-  std::unique_ptr<CProgetto> m_project;
-  std::unique_ptr<sweptitemtest::RecordingPreview> m_preview;
 };
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Helpers of the fairings and slots tests: inch display, a recording 3D preview, a fingerprint of
-// a stage mesh and the driving of the next modal dialog.
+// Helpers of the fairings and slots tests: inch display, a recording 3D preview, a fixture on the
+// sample's items, a fingerprint of a stage mesh and the driving of the next modal dialog.
 #pragma once
 
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "mesh/StlFile.h"
@@ -12,6 +13,7 @@
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
 #include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
 #include "support/UnitsScope.h"
 
 namespace sweptitemtest {
@@ -30,6 +32,24 @@ class RecordingPreview : public IStlPreview {
 
  private:
   CProgetto& m_project;
+};
+
+// The sample project with its items committed and its 3D preview recorded.
+class SampleItemsTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    m_project = std::make_unique<CProgetto>(0, UnpackSampleProject());
+    CommitSampleItems(*m_project);
+    m_preview = std::make_unique<RecordingPreview>(*m_project);
+  }
+  void TearDown() override {
+    m_preview.reset();
+    m_project.reset();
+    ProjectTest::TearDown();
+  }
+  std::unique_ptr<CProgetto> m_project;
+  std::unique_ptr<RecordingPreview> m_preview;
 };
 
 // Triangle count, volume and area of the stage's first solid; zeros without one.
