@@ -7,9 +7,12 @@
 #include <numbers>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "mesh/ExactPoint.h"
 #include "mesh/Point3DArray.h"
 #include "mesh/Predicates.h"
+#include "mesh/SurfaceMaps.h"
 #include "mesh/TessItem.h"
 #include "mesh/Triangle3D.h"
 
@@ -323,13 +326,43 @@ int SharedEdge(int8_t at, int8_t bt) {
 }
 
 struct CCrossingPoints::CStore {
-  std::unordered_map<CFeatureKey, CPoint3D, CFeatureHash> points;
+  // A point made, with the corners of the triangle an edge passes through (kinds 1 and 2) and its
+  // exact place, made when first asked for.
+  struct CMade {
+    CPoint3D point;
+    CPointXYZ corners[3];
+    std::unique_ptr<mesh::CExactPoint> exact;
+  };
+  std::unordered_map<CFeatureKey, CMade, CFeatureHash> points;
+  // The first point made with given bits.
+  std::unordered_map<mesh::CExactKey, const CFeatureKey*, mesh::CExactHash> byBits;
 
   template <class Make>
-  const CPoint3D& Get(const CFeatureKey& key, Make make) {
+  const CPoint3D& Get(const CFeatureKey& key, Make make, const CTriangle3D* through = nullptr) {
     auto it = points.find(key);
-    if (it == points.end()) it = points.emplace(key, make()).first;
-    return it->second;
+    if (it == points.end()) {
+      it = points.emplace(key, CMade{make(), {}, nullptr}).first;
+      if (through)
+        for (int k = 0; k < 3; ++k) it->second.corners[k] = through->vertex[k];
+      byBits.emplace(mesh::CExactKey::Of(it->second.point), &it->first);
+    }
+    return it->second.point;
+  }
+
+  const mesh::CExactPoint* Exact(const CPoint3D& p) {
+    auto found = byBits.find(mesh::CExactKey::Of(p));
+    if (found == byBits.end()) return nullptr;
+    const CFeatureKey& key = *found->second;
+    CMade& made = points.at(key);
+    if (!made.exact) {
+      const CPointXYZ p0(key.c[0], key.c[1], key.c[2]), p1(key.c[3], key.c[4], key.c[5]);
+      made.exact = std::make_unique<mesh::CExactPoint>(
+          key.kind == 3 ? mesh::CExactPoint::EdgeAcrossEdge(p0, p1, CPointXYZ(key.c[6], key.c[7], key.c[8]),
+                                                            CPointXYZ(key.c[9], key.c[10], key.c[11]))
+                        : mesh::CExactPoint::EdgeThroughPlane(p0, p1, made.corners[0], made.corners[1],
+                                                              made.corners[2]));
+    }
+    return made.exact.get();
   }
 };
 
@@ -337,6 +370,11 @@ CCrossingPoints::CCrossingPoints() : m_store(std::make_unique<CStore>()) {}
 CCrossingPoints::~CCrossingPoints() = default;
 
 int CCrossingPoints::GetPointCount() const { return static_cast<int>(m_store->points.size()); }
+
+mesh::CExactPoint CCrossingPoints::ExactPoint(const CPoint3D& p) const {
+  const mesh::CExactPoint* made = m_store->Exact(p);
+  return made ? *made : mesh::CExactPoint::Of(p);
+}
 
 int CCrossingPoints::Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, int ib, CCrossingEnd ends[2]) {
   int sa[3], sb[3];
@@ -390,7 +428,9 @@ int CCrossingPoints::Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, i
         key.kind = 1 + side;
         key.triangle = side == 0 ? ib : ia;
         key.SetEdge(0, p, q);
-        put(m_store->Get(key, [&] { return EdgeThroughPlane(p, q, y); }), onX, ELocation::kInside);
+        put(m_store->Get(
+                key, [&] { return EdgeThroughPlane(p, q, y); }, &y),
+            onX, ELocation::kInside);
       } else if (zeros == 1) {
         const int j = zero[0];
         const CPointXYZ& r = y.vertex[j];
@@ -415,16 +455,13 @@ int CCrossingPoints::Cross(const CTriangle3D& a, int ia, const CTriangle3D& b, i
     for (int i = 0; i < count; ++i) ends[i] = found[i];
     return count;
   }
-  // More than two points on the line of both planes: its extreme ones.
+  // More than two points on the line of both planes: its extreme ones, compared exactly along a
+  // direction near the line's.
   CPoint3D na, nb, dir;
   Cross3D(na, a.vertex[1] - a.vertex[0], a.vertex[2] - a.vertex[0]);
   Cross3D(nb, b.vertex[1] - b.vertex[0], b.vertex[2] - b.vertex[0]);
   Cross3D(dir, na, nb);
-  int lo = 0, hi = 0;
-  for (int i = 1; i < count; ++i) {
-    if (Dot3D(dir, found[i].point) < Dot3D(dir, found[lo].point)) lo = i;
-    if (Dot3D(dir, found[i].point) > Dot3D(dir, found[hi].point)) hi = i;
-  }
+  const auto [lo, hi] = ExtremeAlong(found, count, dir);
   if (lo == hi) return 0;
   ends[0] = found[lo];
   ends[1] = found[hi];
@@ -440,6 +477,19 @@ bool StrictlyBetween(const CPointXYZ& p, const CPointXYZ& q, const CPointXYZ& r)
   return (c(p) < c(r) && c(r) < c(q)) || (c(q) < c(r) && c(r) < c(p));
 }
 }  // namespace
+
+std::pair<int, int> CCrossingPoints::ExtremeAlong(const CCrossingEnd* found, int count,
+                                                  const CPoint3D& d) const {
+  std::vector<mesh::CExactPoint> exact;
+  exact.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) exact.push_back(ExactPoint(found[i].point));
+  int lo = 0, hi = 0;
+  for (int i = 1; i < count; ++i) {
+    if (mesh::CompareAlong(exact[static_cast<size_t>(i)], exact[static_cast<size_t>(lo)], d) < 0) lo = i;
+    if (mesh::CompareAlong(exact[static_cast<size_t>(i)], exact[static_cast<size_t>(hi)], d) > 0) hi = i;
+  }
+  return {lo, hi};
+}
 
 bool CCrossingPoints::ClipInPlane(const CTriangle3D& x, bool xIsA, const CPointXYZ& p, const CPointXYZ& q,
                                   CPlaneCut& cut) {
@@ -476,12 +526,7 @@ bool CCrossingPoints::ClipInPlane(const CTriangle3D& x, bool xIsA, const CPointX
   }
   if (count == 0) return false;
   // x is convex: the part on it runs between the extreme points along the segment.
-  const CPoint3D u = q - p;
-  int lo = 0, hi = 0;
-  for (int i = 1; i < count; ++i) {
-    if (Dot3D(u, found[i].point - p) < Dot3D(u, found[lo].point - p)) lo = i;
-    if (Dot3D(u, found[i].point - p) > Dot3D(u, found[hi].point - p)) hi = i;
-  }
+  const auto [lo, hi] = ExtremeAlong(found, count, q - p);
   cut = {found[lo].point, found[hi].point, found[lo].onA, found[hi].onA};
   return true;
 }

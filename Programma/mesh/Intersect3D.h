@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+
+#include "mesh/ExactPoint.h"
 
 #include "mesh/Point3D.h"
 
@@ -76,10 +79,15 @@ class CCrossingPoints {
                       CPlaneCut onB[3], int& countB);
   // Points made so far.
   int GetPointCount() const;
+  // The exact place of a point Cross or OverlapInPlane handed out (the first made with its bits),
+  // or of p itself for any other.
+  mesh::CExactPoint ExactPoint(const CPoint3D& p) const;
 
  private:
   struct CStore;
   // The part of segment p-q, lying in x's plane, on x; false when they do not meet.
   bool ClipInPlane(const CTriangle3D& x, bool xIsA, const CPointXYZ& p, const CPointXYZ& q, CPlaneCut& cut);
+  // The first and last of the points along d, compared exactly.
+  std::pair<int, int> ExtremeAlong(const CCrossingEnd* found, int count, const CPoint3D& d) const;
   std::unique_ptr<CStore> m_store;
 };

@@ -149,6 +149,30 @@ void CMeshBoolean::FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t
   }
 }
 
+void CMeshBoolean::FloodVotes(CTessList& list) {
+  CTriangleArray corners;
+  corners.Reserve(list.GetSize());
+  for (int i = 0; i < list.GetSize(); ++i) {
+    const CTessItem& t = *list.GetAt(i);
+    corners.Add(t.vertex[0], t.vertex[1], t.vertex[2]);
+  }
+  const std::vector<int> across = mesh::AcrossEdges(corners);
+  std::vector<int> queue;
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (list.GetAt(i)->classification != 0) queue.push_back(i);
+  for (size_t k = 0; k < queue.size(); ++k) {
+    const CTessItem& t = *list.GetAt(queue[k]);
+    for (int slot = 0; slot < 3; ++slot) {
+      const int h = across[3 * static_cast<size_t>(queue[k]) + static_cast<size_t>(slot)];
+      if (h < 0 || (t.cutEdges & (1 << slot))) continue;
+      CTessItem& u = *list.GetAt(h / 3);
+      if (u.classification != 0 || (u.cutEdges & (1 << (h % 3)))) continue;
+      u.classification = t.classification;
+      queue.push_back(h / 3);
+    }
+  }
+}
+
 CMeshBoolean::CMeshBoolean() = default;
 CMeshBoolean::~CMeshBoolean() = default;
 
@@ -160,6 +184,7 @@ void CMeshBoolean::Clear() {
   m_repairVolume = 0;
   m_checkedManifold = false;
   m_snapNearCorners = false;
+  m_crossingPoints.reset();
   nearA.RemoveAll();
   nearB.RemoveAll();
   workA.DetachAll();
@@ -279,9 +304,21 @@ EMeshStatus CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
   kept.swap(solids);
   restart();
   EMeshStatus exact = EMeshStatus::ok;
-  if (ExactSteps(exact) && exact == EMeshStatus::ok) return exact;
+  if (ExactTries(exact, restart) && exact == EMeshStatus::ok) return exact;
   solids.swap(kept);
   return found;
+}
+
+template <class Restart>
+bool CMeshBoolean::ExactTries(EMeshStatus& status, Restart restart) {
+  for (const bool exactPlaces : {true, false}) {
+    m_exactPlaces = exactPlaces;
+    const bool stands = ExactSteps(status);
+    m_exactPlaces = true;
+    if (stands) return true;
+    if (exactPlaces) restart();
+  }
+  return false;
 }
 
 EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single,
@@ -370,7 +407,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
   // 0.00001 mm), only exact decisions throughout find the thin pieces between them.
   restart();
-  if (ExactSteps(status)) return status;
+  if (ExactTries(status, restart)) return status;
   restart();
   return SnappedSteps();
 }
@@ -381,6 +418,7 @@ EMeshStatus CMeshBoolean::SplitSteps() {
   if (status == EMeshStatus::ok) status = FindCrossings();
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workA);
   if (status == EMeshStatus::ok) status = SplitWorkingTriangles(workB);
+  m_crossingPoints.reset();
   if (status == EMeshStatus::ok) status = Classify();
   if (status == EMeshStatus::ok) status = Assemble();
   return status;
@@ -518,8 +556,10 @@ EMeshStatus CMeshBoolean::FindCrossings() {
   crossingPairs = 0;
   coplanarPairs = 0;
   // Each crossing point is made once for the features it lies on, so both operands' triangles,
-  // and the triangles on either side of an edge, get it with the same bits.
-  CCrossingPoints points;
+  // and the triangles on either side of an edge, get it with the same bits; the split reads their
+  // exact places.
+  m_crossingPoints = std::make_unique<CCrossingPoints>();
+  CCrossingPoints& points = *m_crossingPoints;
   CBoxGrid grid(workB);
   for (int i = 0; i < workA.GetSize(); ++i) {
     CTessItem& a = *workA.GetAt(i);
@@ -543,8 +583,13 @@ EMeshStatus CMeshBoolean::FindCrossings() {
         continue;
       }
       const CCrossingEnd &p = ends[0], &q = ends[1];
-      GiveExactCut(a, {p.point, q.point, p.onA, q.onA});
-      GiveExactCut(b, {p.point, q.point, p.onB, q.onB});
+      // Each with the other's plane facing out of its solid (B's triangles are turned round for a
+      // subtraction).
+      const CTessItem::CCutSource fromB{
+          {b.vertex[m_turnedB ? 2 : 0], b.vertex[1], b.vertex[m_turnedB ? 0 : 2]}};
+      const CTessItem::CCutSource fromA{{a.vertex[0], a.vertex[1], a.vertex[2]}};
+      GiveExactCut(a, {p.point, q.point, p.onA, q.onA}, &fromB);
+      GiveExactCut(b, {p.point, q.point, p.onB, q.onB}, &fromA);
       ++crossingPairs;
     }
   }
@@ -608,6 +653,10 @@ EMeshStatus CMeshBoolean::Classify() {
   }
   // The float locator reads B as it was given.
   TurnOperandB(false);
+  if (m_exactSplit) {
+    FloodVotes(workA);
+    FloodVotes(workB);
+  }
   if (coplanarPairs != 0) ClassifyCoplanar(operation);
   auto classify = [&](CTessList& list, const CTriangleArray& other, int keep) {
     if (m_exactSplit) {
@@ -678,14 +727,18 @@ void CMeshBoolean::AssembleShells() {
   // compared exactly as the closure check compares them. Otherwise by edge keys, not midpoint
   // keys: two different edges of the pieces may share a midpoint. Either way an edge of more
   // triangles, where shells touch, joins none.
+  // Pieces cut with exact decisions may have corners closer together than the keys can tell.
+  const bool exactCorners = m_stitched || m_exactSplit;
   std::vector<int> across;
   CVertexWeldMap map;
-  if (m_stitched)
-    across = m_across.size() == 3 * static_cast<size_t>(n) ? std::move(m_across) : mesh::AcrossEdges(output);
+  if (m_stitched && m_across.size() == 3 * static_cast<size_t>(n))
+    across = std::move(m_across);
+  else if (exactCorners)
+    across = mesh::AcrossEdges(output);
   else
     map.Build(output, false);
   auto neighbour = [&](int t, int slot) {
-    if (m_stitched) {
+    if (exactCorners) {
       const int h = across[3 * static_cast<size_t>(t) + static_cast<size_t>(slot)];
       return h < 0 ? -1 : h / 3;
     }

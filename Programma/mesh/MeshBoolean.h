@@ -134,6 +134,10 @@ class CMeshBoolean : public CEntity3D {
   void ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const CPoint3D& q);
   // Classes of the coplanar pieces from their saved normals.
   void ClassifyCoplanar(int op);
+  // The class (1 inside, 2 outside, as the operation keeps them) of a piece of A (ofA) or B lying
+  // on a piece of the other, the two facing one way (sameFacing, as the working lists hold them,
+  // B turned round for a subtraction) or each other.
+  static int CoplanarClass(int op, bool ofA, bool sameFacing);
   // emptyInput without triangles to cut.
   EMeshStatus PrepareCut();
   EMeshStatus FindPlaneCrossings();
@@ -207,9 +211,15 @@ class CMeshBoolean : public CEntity3D {
   // does. restart puts the operands back.
   template <class Restart>
   EMeshStatus PreferExact(EMeshStatus found, Restart restart);
+  // ExactSteps with the pieces cut on the crossings' exact places, and where the repairs of that
+  // result cannot close it, once more on their rounded places (a triangulation of its own); the
+  // operands are put back by restart between the two. True where a result stands.
+  template <class Restart>
+  bool ExactTries(EMeshStatus& status, Restart restart);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
   // Registers a cut found exactly on t: one along t's border only divides that edge at its ends.
-  static void GiveExactCut(CTessItem& t, const CPlaneCut& cut);
+  // source, when given, is the triangle that made it.
+  static void GiveExactCut(CTessItem& t, const CPlaneCut& cut, const CTessItem::CCutSource* source = nullptr);
   void PrepareOperand(const CTriangleArray& x, const CTriangleArray& y, CTriangleArray& near, bool keepFar);
   // Turns B's triangles round in place (or back), when they are not already so.
   void TurnOperandB(bool turned);
@@ -232,6 +242,9 @@ class CMeshBoolean : public CEntity3D {
   // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within
   // its region.
   static void FloodClass(CVertexWeldMap& map, CTessList& list, CTessItem& t);
+  // Spreads the classes the split gave pieces from the cuts along them to unclassified triangles
+  // joined to them, corners compared exactly, across edges that are no cuts.
+  static void FloodVotes(CTessList& list);
   // ok when every corner of the solids and every value is a finite number within kMaxCoordinate
   // of 0; otherwise nonFiniteInput where any is not finite, else coordinateOutOfRange.
   static EMeshStatus CheckInput(std::initializer_list<const CTriangleArray*> solids,
@@ -251,6 +264,10 @@ class CMeshBoolean : public CEntity3D {
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 
   EMeshStatus m_lastStatus = EMeshStatus::ok;
+  // The crossing points FindCrossings made, for the split that follows it.
+  std::unique_ptr<CCrossingPoints> m_crossingPoints;
+  // The split of an exact cut decides on the crossings' exact places, not their rounded ones.
+  bool m_exactPlaces = true;
   // The pieces the operation keeps, with the far triangles, as SelectPieces made them.
   std::unique_ptr<mesh::CStitchPolygons> m_pieces;
   // output holds the welded pieces: equal corners are the same bits.

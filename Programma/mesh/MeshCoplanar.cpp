@@ -45,13 +45,16 @@ bool CMeshBoolean::HandleCoplanarPair(CTessItem& a, CTessItem& b) {
   return true;
 }
 
-void CMeshBoolean::GiveExactCut(CTessItem& t, const CPlaneCut& cut) {
-  // A segment along an edge of a triangle only divides that edge there.
+void CMeshBoolean::GiveExactCut(CTessItem& t, const CPlaneCut& cut, const CTessItem::CCutSource* source) {
+  // A segment along an edge of a triangle divides that edge at its ends, and marks the part between
+  // them a cut.
   if (SharedEdge(cut.fromAt, cut.toAt) >= 0) {
     t.AddExactCut(cut.from, cut.fromAt, cut.from, cut.fromAt);
     t.AddExactCut(cut.to, cut.toAt, cut.to, cut.toAt);
+    if (cut.from.x != cut.to.x || cut.from.y != cut.to.y || cut.from.z != cut.to.z)
+      t.AddExactCut(cut.from, cut.fromAt, cut.to, cut.toAt, source);
   } else {
-    t.AddExactCut(cut.from, cut.fromAt, cut.to, cut.toAt);
+    t.AddExactCut(cut.from, cut.fromAt, cut.to, cut.toAt, source);
   }
 }
 
@@ -61,8 +64,10 @@ bool CMeshBoolean::HandleExactCoplanarPair(CTessItem& a, CTessItem& b, CCrossing
   CPlaneCut onA[3], onB[3];
   int countA = 0, countB = 0;
   const bool overlap = points.OverlapInPlane(a, b, onA, countA, onB, countB);
-  for (int k = 0; k < countA; ++k) GiveExactCut(a, onA[k]);
-  for (int k = 0; k < countB; ++k) GiveExactCut(b, onB[k]);
+  CTessItem::CCutSource fromB{{b.vertex[0], b.vertex[1], b.vertex[2]}, true};
+  CTessItem::CCutSource fromA{{a.vertex[0], a.vertex[1], a.vertex[2]}, true};
+  for (int k = 0; k < countA; ++k) GiveExactCut(a, onA[k], &fromB);
+  for (int k = 0; k < countB; ++k) GiveExactCut(b, onB[k], &fromA);
   if (overlap) a.coplanar = b.coplanar = 1;
   return true;
 }
@@ -108,6 +113,21 @@ void CMeshBoolean::ClipCoplanarEdge(CTessItem& target, const CPoint3D& p, const 
   }
 }
 
+int CMeshBoolean::CoplanarClass(int op, bool ofA, bool sameFacing) {
+  // Faces facing one way: one of them stays (A's, or for an intersection B's); facing each other:
+  // both go from a union, both stay in an intersection, and A - B keeps B's.
+  switch (op) {
+    case kUnion:
+      return sameFacing ? (ofA ? 2 : 1) : 1;
+    case kSubtract:
+      return sameFacing ? 2 : (ofA ? 1 : 2);
+    case kIntersect:
+      return sameFacing ? (ofA ? 1 : 2) : 2;
+    default:
+      return 0;
+  }
+}
+
 void CMeshBoolean::ClassifyCoplanar(int op) {
   coplanarMapA.BuildFlagged(workA, false);
   coplanarMapB.BuildFlagged(workB, false);
@@ -126,18 +146,8 @@ void CMeshBoolean::ClassifyCoplanar(int op) {
         CTessItem& u = *y.GetAt(j);
         if (!u.coplanar || !u.ContainsPointInPlane(c) || !u.IsPointOnPlane(c)) continue;
         const double d = t.savedNormal.Distance(u.savedNormal);
-        int classA = 0, classB = 0;
-        if (d < 1e-7) {
-          if (op == kUnion) classA = 2, classB = 1;
-          if (op == kSubtract) classA = 2, classB = 2;
-          if (op == kIntersect) classA = 1, classB = 2;
-        } else if (std::fabs(d - 2.0) < 1e-7) {
-          if (op == kUnion) classA = 1, classB = 1;
-          if (op == kSubtract) classA = 1, classB = 2;
-          if (op == kIntersect) classA = 2, classB = 2;
-        } else {
-          continue;
-        }
+        if (!(d < 1e-7) && !(std::fabs(d - 2.0) < 1e-7)) continue;
+        const int classA = CoplanarClass(op, true, d < 1e-7), classB = CoplanarClass(op, false, d < 1e-7);
         t.classification = xIsA ? classA : classB;
         u.classification = xIsA ? classB : classA;
         FloodClass(mapX, x, t);

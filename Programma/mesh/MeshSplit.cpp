@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/ExactPoint.h"
 #include "mesh/Intersect3D.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/Predicates.h"
@@ -28,7 +29,11 @@ uint64_t UndirectedKey(int u, int v) { return u < v ? EdgeKey(u, v) : EdgeKey(v,
 // triangle's own corners, so the pieces face as it does whatever rounding placed the points.
 class CCutTriangulation {
  public:
-  explicit CCutTriangulation(const CTessItem& t) : m_t(t) {
+  // points, when given, tells the exact places of the crossing points the cuts end at.
+  // sideFromPlanes: the faces take their classes from the triangles that made the cuts along
+  // them, in operation op (CMeshBoolean's) on a triangle of A (isA) or B.
+  CCutTriangulation(const CTessItem& t, const CCrossingPoints* points, bool sideFromPlanes, int op, bool isA)
+      : m_t(t), m_points(points), m_sideFromPlanes(sideFromPlanes), m_op(op), m_isA(isA) {
     const CPoint3D n = t.GetNormal();
     const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     m_axis = ax >= ay && ax >= az ? 0 : (ay >= az ? 1 : 2);
@@ -41,8 +46,14 @@ class CCutTriangulation {
   // The vertex of p: cuts found exactly share vertices by their bits; others (kUnknown) are
   // merged within the point tolerance and placed on the border by the segment test.
   int AddPoint(const CPoint3D& p, int8_t at);
+  using CSources = std::vector<CTessItem::CCutSource>;
+  // A cut between two points, with the triangles that made it.
+  struct CSegment {
+    int u, v;
+    const CSources* sources;
+  };
   // Triangulates the border with its points, inserts the inner points and then the segments.
-  void Build(const std::vector<std::pair<int, int>>& segments);
+  void Build(const std::vector<CSegment>& segments);
   // Appends the pieces with their region ids: the triangles of one face of the border and the
   // segments share an id from regionId on, unless the face is one triangle, has holes or, with
   // cuts found within the tolerances, lies inside the triangle away from its border (those take
@@ -55,9 +66,13 @@ class CCutTriangulation {
   struct CTri {
     int v[3];
   };
+  // Decided on the exact places of the points.
   int Orient(int a, int b, int c) const {
-    return m_turn * mesh::Orient2DAlong(m_p[a], m_p[b], m_p[c], m_axis);
+    return m_turn * mesh::Orient2DAlong(m_e[static_cast<size_t>(a)], m_e[static_cast<size_t>(b)],
+                                        m_e[static_cast<size_t>(c)], m_axis);
   }
+  // w, on the line through u and v, lies strictly between them.
+  bool Between(int u, int v, int w) const;
   double U(int i) const { return m_axis == 0 ? m_p[i].y : (m_axis == 1 ? m_p[i].z : m_p[i].x); }
   double V(int i) const { return m_axis == 0 ? m_p[i].z : (m_axis == 1 ? m_p[i].x : m_p[i].y); }
   int AddTri(int a, int b, int c);
@@ -79,20 +94,35 @@ class CCutTriangulation {
   bool Crosses(int u, int v, int a, int b) const {
     return Orient(u, v, a) * Orient(u, v, b) < 0 && Orient(a, b, u) * Orient(a, b, v) < 0;
   }
-  void InsertSegment(int u, int v, int depth);
+  void InsertSegment(int u, int v, int depth, const CSources* sources);
+  // Marks edge u-v a cut made by sources.
+  void Fix(int u, int v, const CSources* sources);
+  // The class of the face of the triangles in faceTriangles, from the triangles that made the cuts
+  // along it: 1 inside the other solid, 2 outside (or, lying on one of its triangles, as the
+  // operation classes such faces), 0 where none tells or they disagree.
+  int FaceSide(const std::vector<int>& faceTriangles) const;
+  // The class one cut edge u-v gives the face whose triangle has w as its third corner, or 0.
+  int EdgeVote(int u, int v, int w, const std::vector<const CTessItem::CCutSource*>& sources) const;
   // Delaunay flips of the unconstrained edges, from the given ones.
   void Improve(std::vector<std::pair<int, int>> edges);
 
   const CTessItem& m_t;
+  const CCrossingPoints* m_points;
+  bool m_sideFromPlanes;
+  int m_op;
+  bool m_isA;
   int m_axis = 2;
   int m_turn = 0;
   std::vector<CPoint3D> m_p;
+  std::vector<mesh::CExactPoint> m_e;
   std::vector<int8_t> m_at;
   std::unordered_map<mesh::CExactKey, int, mesh::CExactHash> m_ids;
   std::vector<CTri> m_tris;
   std::vector<char> m_alive;
   std::unordered_map<uint64_t, int> m_half;
   std::unordered_set<uint64_t> m_fixed;
+  // The triangles each cut edge was made by.
+  std::unordered_map<uint64_t, std::vector<const CTessItem::CCutSource*>> m_fixedSources;
   // A cut could not be made an edge: its faces are not known to lie on one side of it.
   bool m_missed = false;
   // Every cut end came with its place on the triangle (cuts found exactly).
@@ -114,9 +144,22 @@ int CCutTriangulation::AddPoint(const CPoint3D& p, int8_t at) {
   }
   const int id = static_cast<int>(m_p.size());
   m_p.push_back(p);
+  m_e.push_back(m_points ? m_points->ExactPoint(p) : mesh::CExactPoint::Of(p));
   m_at.push_back(at);
   m_ids.emplace(key, id);
   return id;
+}
+
+bool CCutTriangulation::Between(int u, int v, int w) const {
+  // Along a coordinate of the plane of projection in which u and v differ.
+  for (const int axis : {(m_axis + 1) % 3, (m_axis + 2) % 3}) {
+    const CPoint3D d(axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0);
+    const size_t iu = static_cast<size_t>(u), iv = static_cast<size_t>(v), iw = static_cast<size_t>(w);
+    const int way = mesh::CompareAlong(m_e[iv], m_e[iu], d);
+    if (way != 0)
+      return mesh::CompareAlong(m_e[iw], m_e[iu], d) == way && mesh::CompareAlong(m_e[iv], m_e[iw], d) == way;
+  }
+  return false;
 }
 
 int CCutTriangulation::AddTri(int a, int b, int c) {
@@ -192,22 +235,97 @@ void CCutTriangulation::InsertInner(int p) {
   for (int k = 0; k < 3; ++k) AddTri(tri.v[k], tri.v[(k + 1) % 3], p);
 }
 
-void CCutTriangulation::InsertSegment(int u, int v, int depth) {
+void CCutTriangulation::Fix(int u, int v, const CSources* sources) {
+  const uint64_t key = UndirectedKey(u, v);
+  m_fixed.insert(key);
+  if (!sources) return;
+  auto& known = m_fixedSources[key];
+  for (const CTessItem::CCutSource& s : *sources) known.push_back(&s);
+}
+
+int CCutTriangulation::EdgeVote(int u, int v, int w,
+                                const std::vector<const CTessItem::CCutSource*>& sources) const {
+  const mesh::CExactPoint& at = m_e[static_cast<size_t>(w)];
+  // Triangles lying in this one's plane, the cut along an edge of each: a face on the inner side
+  // of that edge lies on the triangle, and takes the class the operation gives such faces.
+  int vote = 0;
+  std::vector<const CTessItem::CCutSource*> crossing;
+  for (const CTessItem::CCutSource* s : sources) {
+    if (!s->inPlane) {
+      crossing.push_back(s);
+      continue;
+    }
+    const mesh::CExactPoint c[3] = {mesh::CExactPoint::Of(s->corner[0]), mesh::CExactPoint::Of(s->corner[1]),
+                                    mesh::CExactPoint::Of(s->corner[2])};
+    for (int k = 0; k < 3; ++k) {
+      const mesh::CExactPoint &r = c[k], &q = c[(k + 1) % 3], &third = c[(k + 2) % 3];
+      if (mesh::Orient2DAlong(r, q, m_e[static_cast<size_t>(u)], m_axis) != 0 ||
+          mesh::Orient2DAlong(r, q, m_e[static_cast<size_t>(v)], m_axis) != 0)
+        continue;
+      const int inner = mesh::Orient2DAlong(r, q, third, m_axis);
+      if (inner == 0 || mesh::Orient2DAlong(r, q, at, m_axis) != inner) break;
+      CPoint3D n;
+      Cross3D(n, s->corner[1] - s->corner[0], s->corner[2] - s->corner[0]);
+      const int here = CMeshBoolean::CoplanarClass(m_op, m_isA, Dot3D(n, m_t.GetNormal()) > 0);
+      if (vote != 0 && vote != here) return 0;
+      vote = here;
+      break;
+    }
+  }
+  if (vote != 0) return vote;
+  // Otherwise the face lies inside the other solid behind the plane of the one triangle crossing
+  // this one's along the cut; where the cut runs along the edge two such triangles share, behind
+  // both planes (the edge convex) or behind either.
+  auto behind = [&](const CTessItem::CCutSource* s) {
+    const CPointXYZ* c = s->corner;
+    return mesh::Orient3D(CPoint3D(c[0]), CPoint3D(c[1]), CPoint3D(c[2]), at);
+  };
+  if (crossing.size() == 1) {
+    const int o = behind(crossing[0]);
+    return o == 0 ? 0 : (o < 0 ? 1 : 2);
+  }
+  if (crossing.size() != 2) return 0;
+  const CPointXYZ* first = crossing[0]->corner;
+  const CPointXYZ* second = crossing[1]->corner;
+  int convex = 0;
+  for (int k = 0; k < 3 && convex == 0; ++k)
+    convex = mesh::Orient3D(CPoint3D(first[0]), CPoint3D(first[1]), CPoint3D(first[2]), CPoint3D(second[k]));
+  if (convex == 0) return 0;
+  const bool behindFirst = behind(crossing[0]) < 0, behindSecond = behind(crossing[1]) < 0;
+  const bool inside = convex < 0 ? behindFirst && behindSecond : behindFirst || behindSecond;
+  return inside ? 1 : 2;
+}
+
+int CCutTriangulation::FaceSide(const std::vector<int>& faceTriangles) const {
+  int side = 0;
+  for (const int t : faceTriangles) {
+    const int* v = m_tris[static_cast<size_t>(t)].v;
+    for (int k = 0; k < 3; ++k) {
+      auto it = m_fixedSources.find(UndirectedKey(v[k], v[(k + 1) % 3]));
+      if (it == m_fixedSources.end()) continue;
+      const int here = EdgeVote(v[k], v[(k + 1) % 3], v[(k + 2) % 3], it->second);
+      if (here == 0) continue;
+      if (side != 0 && side != here) return 0;
+      side = here;
+    }
+  }
+  return side;
+}
+
+void CCutTriangulation::InsertSegment(int u, int v, int depth, const CSources* sources) {
   if (u == v) return;
   if (Holding(u, v) >= 0 || Holding(v, u) >= 0) {
-    m_fixed.insert(UndirectedKey(u, v));
+    Fix(u, v, sources);
     return;
   }
   // A vertex lying exactly on the segment divides it.
   if (depth < 64) {
-    const double du = U(v) - U(u), dv = V(v) - V(u);
     for (size_t w = 0; w < m_p.size(); ++w) {
       const int iw = static_cast<int>(w);
       if (iw == u || iw == v || Orient(u, v, iw) != 0) continue;
-      const double along = du * (U(iw) - U(u)) + dv * (V(iw) - V(u));
-      if (along > 0 && along < du * du + dv * dv) {
-        InsertSegment(u, iw, depth + 1);
-        InsertSegment(iw, v, depth + 1);
+      if (Between(u, v, iw)) {
+        InsertSegment(u, iw, depth + 1, sources);
+        InsertSegment(iw, v, depth + 1, sources);
         return;
       }
     }
@@ -244,7 +362,7 @@ void CCutTriangulation::InsertSegment(int u, int v, int depth) {
       made.emplace_back(c, d);
   }
   if (Holding(u, v) >= 0 || Holding(v, u) >= 0)
-    m_fixed.insert(UndirectedKey(u, v));
+    Fix(u, v, sources);
   else
     m_missed = true;
   Improve(std::move(made));
@@ -275,21 +393,22 @@ void CCutTriangulation::Improve(std::vector<std::pair<int, int>> edges) {
   }
 }
 
-void CCutTriangulation::Build(const std::vector<std::pair<int, int>>& segments) {
+void CCutTriangulation::Build(const std::vector<CSegment>& segments) {
   AddTri(0, 1, 2);
   // The border points, edge by edge in their order along it, each dividing the triangle that
   // holds the rest of the edge.
   for (int k = 0; k < 3; ++k) {
-    const CPoint3D& from = m_p[static_cast<size_t>(k)];
-    const CPoint3D along = m_p[static_cast<size_t>((k + 1) % 3)] - from;
-    std::vector<std::pair<double, int>> onEdge;
+    const CPoint3D along = m_p[static_cast<size_t>((k + 1) % 3)] - m_p[static_cast<size_t>(k)];
+    std::vector<int> onEdge;
     for (size_t i = 3; i < m_p.size(); ++i)
-      if (m_at[i] == ELocation::kOnEdge + k)
-        onEdge.emplace_back(Dot3D(m_p[i] - from, along), static_cast<int>(i));
-    std::sort(onEdge.begin(), onEdge.end());
+      if (m_at[i] == ELocation::kOnEdge + k) onEdge.push_back(static_cast<int>(i));
+    // In their exact order along the edge.
+    std::sort(onEdge.begin(), onEdge.end(), [&](int i, int j) {
+      return mesh::CompareAlong(m_e[static_cast<size_t>(i)], m_e[static_cast<size_t>(j)], along) < 0;
+    });
     int previous = k;
     const int next = (k + 1) % 3;
-    for (const auto& [position, id] : onEdge) {
+    for (const int id : onEdge) {
       const int t = Holding(previous, next);
       if (t < 0) break;
       const int w = Third(t, previous, next);
@@ -306,7 +425,7 @@ void CCutTriangulation::Build(const std::vector<std::pair<int, int>>& segments) 
     if (m_alive[t])
       for (int k = 0; k < 3; ++k) all.emplace_back(m_tris[t].v[k], m_tris[t].v[(k + 1) % 3]);
   Improve(std::move(all));
-  for (const auto& [u, v] : segments) InsertSegment(u, v, 0);
+  for (const CSegment& s : segments) InsertSegment(s.u, s.v, 0, s.sources);
 }
 
 void CCutTriangulation::Emit(std::vector<std::unique_ptr<CTessItem>>& pieces, int& regionId) const {
@@ -362,6 +481,14 @@ void CCutTriangulation::Emit(std::vector<std::unique_ptr<CTessItem>>& pieces, in
     const int edges = (3 * n + boundary[f]) / 2;
     if (n > 1 && (onBorder[f] || m_placed) && corners[f] - edges + n == 1 && !m_missed) ids[f] = regionId++;
   }
+  // With exact places, a face beside cuts whose planes are known takes its side from them: it
+  // crosses no plane of the other solid, and may be too thin for a point of it to tell.
+  std::vector<int> sides(faces, 0);
+  if (m_sideFromPlanes && !m_missed) {
+    std::vector<std::vector<int>> members(faces);
+    for (size_t i = 0; i < live.size(); ++i) members[static_cast<size_t>(face[i])].push_back(live[i]);
+    for (size_t f = 0; f < faces; ++f) sides[f] = FaceSide(members[f]);
+  }
   const CPoint3D normal = m_t.GetNormal();
   for (size_t i = 0; i < live.size(); ++i) {
     const int* v = m_tris[static_cast<size_t>(live[i])].v;
@@ -371,6 +498,10 @@ void CCutTriangulation::Emit(std::vector<std::unique_ptr<CTessItem>>& pieces, in
     piece->coplanar = m_t.coplanar;
     piece->savedNormal = normal;
     piece->regionId = ids[static_cast<size_t>(face[i])];
+    piece->classification = sides[static_cast<size_t>(face[i])];
+    for (int k = 0; k < 3; ++k)
+      if (m_fixed.count(UndirectedKey(v[k], v[(k + 1) % 3])))
+        piece->cutEdges = static_cast<int8_t>(piece->cutEdges | (1 << k));
     pieces.push_back(std::move(piece));
   }
 }
@@ -381,7 +512,7 @@ EMeshStatus CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
   // the list ends as the uncut triangles in order followed by all pieces in order.
   std::vector<std::unique_ptr<CTessItem>> items = list.DetachAll();
   std::vector<std::unique_ptr<CTessItem>> pieces;
-  std::vector<std::pair<int, int>> segments;
+  std::vector<CCutTriangulation::CSegment> segments;
   int regionId = 1;
   for (auto& item : items) {
     CTessItem& t = *item;
@@ -390,7 +521,8 @@ EMeshStatus CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
       list.Adopt(std::move(item));
       continue;
     }
-    CCutTriangulation cdt(t);
+    CCutTriangulation cdt(t, m_exactPlaces ? m_crossingPoints.get() : nullptr, m_exactSplit, operation,
+                          &list == &workA);
     if (cdt.IsFlat()) {
       list.Adopt(std::move(item));
       continue;
@@ -402,7 +534,7 @@ EMeshStatus CMeshBoolean::SplitWorkingTriangles(CTessList& list) {
       t.GetCutSegment(i, p, q);
       t.GetCutLocation(i, pAt, qAt);
       const int u = cdt.AddPoint(p, pAt), v = cdt.AddPoint(q, qAt);
-      if (u != v) segments.emplace_back(u, v);
+      if (u != v) segments.push_back({u, v, &t.GetCutSources(i)});
     }
     cdt.Build(segments);
     cdt.Emit(pieces, regionId);

@@ -65,19 +65,26 @@ void CTessItem::AddCutPoint(const CPoint3D& point) {
   StoreCut(point, kUnknown, point, kUnknown);
 }
 
-void CTessItem::AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt) {
+void CTessItem::AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt,
+                            const CCutSource* source) {
   for (int i = 0; i < GetCutCount(); ++i) {
     const CPoint3D &s = Segments().cutStarts[i], &e = Segments().cutEnds[i];
-    if ((SameBits(s, start) && SameBits(e, end)) || (SameBits(s, end) && SameBits(e, start))) return;
+    if ((SameBits(s, start) && SameBits(e, end)) || (SameBits(s, end) && SameBits(e, start))) {
+      if (source) Segments().cutSources[static_cast<size_t>(i)].push_back(*source);
+      return;
+    }
   }
-  StoreCut(start, startAt, end, endAt);
+  StoreCut(start, startAt, end, endAt, source);
 }
 
-void CTessItem::StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt) {
+void CTessItem::StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt,
+                         const CCutSource* source) {
   Segments().cutStarts.Add(start);
   Segments().cutEnds.Add(end);
   Segments().cutStartAt.push_back(startAt);
   Segments().cutEndAt.push_back(endAt);
+  Segments().cutSources.emplace_back();
+  if (source) Segments().cutSources.back().push_back(*source);
 }
 
 void CTessItem::GetCutLocation(int i, int8_t& startAt, int8_t& endAt) const {
@@ -95,6 +102,7 @@ void CTessItem::RemoveCutSegment(int i) {
   Segments().cutEnds.RemovePointAt(i);
   Segments().cutStartAt.erase(Segments().cutStartAt.begin() + i);
   Segments().cutEndAt.erase(Segments().cutEndAt.begin() + i);
+  Segments().cutSources.erase(Segments().cutSources.begin() + i);
 }
 
 void CTessItem::RemoveRedundantCutPoints() {

@@ -38,13 +38,27 @@ class CTessItem : public CTriangle3D {
     // kAtCorner + k: corner k itself.
     kAtCorner = 3,
   };
+  // A triangle of the other solid a cut was found on. One crossing this triangle's plane has its
+  // corners facing out of its solid: the pieces beside the cut lie inside that solid where they lie
+  // behind its plane. One lying in this triangle's plane (inPlane) has them as its working list
+  // holds them.
+  struct CCutSource {
+    CPointXYZ corner[3];
+    bool inPlane = false;
+  };
   // Appends the segment (a point when start equals end) with the places of its ends, unless the
   // same segment is stored already either way; points are compared exactly, never within a
-  // tolerance, so that triangles given the same points split alike.
-  void AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt);
+  // tolerance, so that triangles given the same points split alike. source, when given, is the
+  // triangle that made it; a segment made again gets each source.
+  void AddExactCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt,
+                   const CCutSource* source = nullptr);
   void GetCutSegment(int i, CPoint3D& start, CPoint3D& end) const;
   // The places of the ends of cut segment i (kUnknown for those added by tolerance).
   void GetCutLocation(int i, int8_t& startAt, int8_t& endAt) const;
+  // The triangles that made cut i: none for cuts found within the tolerances.
+  const std::vector<CCutSource>& GetCutSources(int i) const {
+    return Segments().cutSources[static_cast<size_t>(i)];
+  }
   int GetCutCount() const { return m_segments ? m_segments->cutStarts.GetSize() : 0; }
   void RemoveCutSegment(int i);
   // Removes cut points lying on an end of another cut segment.
@@ -68,13 +82,16 @@ class CTessItem : public CTriangle3D {
   // 0 not classified, 1 inside the other solid, 2 outside.
   int32_t classification = 0;
   int32_t regionId = -1;
+  // Bit k: the edge from corner k to corner k + 1 runs along a cut (the other surface meets it there).
+  int8_t cutEdges = 0;
   CPoint3D savedNormal;
 
  private:
   bool CheckCutSegment(const CPoint3D& start, const CPoint3D& end, bool& onEdge) const;
   bool CheckCutPoint(const CPoint3D& point) const;
   bool IsCorner(const CPoint3D& p) const;
-  void StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt);
+  void StoreCut(const CPoint3D& start, int8_t startAt, const CPoint3D& end, int8_t endAt,
+                const CCutSource* source = nullptr);
 
   // The segments of a triangle that is cut, made with its first segment: most working triangles
   // are never cut and carry none.
@@ -82,6 +99,7 @@ class CTessItem : public CTriangle3D {
     CPoint3DArray borderStarts, borderEnds;
     CPoint3DArray cutStarts, cutEnds;
     std::vector<int8_t> cutStartAt, cutEndAt;
+    std::vector<std::vector<CCutSource>> cutSources;
     CPoint3DArray loopStarts, loopEnds;
     std::vector<int32_t> loopTags;
   };

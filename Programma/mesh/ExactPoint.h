@@ -1,0 +1,70 @@
+// Points with exact rational coordinates, as the crossings of the operands' edges and faces are:
+// each is (x, y, z) / w with expansions for x, y, z and w, and the orientation and order tests on
+// them are exact, a float filter answering first where its error bound allows.
+#pragma once
+
+#include <vector>
+
+#include "mesh/Point3D.h"
+
+namespace mesh {
+
+// A real number as a sum of non-overlapping doubles, smallest first; the sum is exact.
+class CExpansion {
+ public:
+  CExpansion() = default;
+  explicit CExpansion(double v) {
+    if (v != 0.0) m_v.push_back(v);
+  }
+  // a - b exactly.
+  static CExpansion Difference(double a, double b);
+
+  friend CExpansion operator+(const CExpansion& e, const CExpansion& f);
+  friend CExpansion operator-(const CExpansion& e, const CExpansion& f);
+  friend CExpansion operator*(const CExpansion& e, const CExpansion& f);
+  CExpansion operator-() const;
+  int Sign() const { return m_v.empty() ? 0 : (m_v.back() > 0.0 ? 1 : -1); }
+  // The sum of the components from the smallest up: within a few roundings of the value.
+  double Estimate() const;
+  bool IsOne() const { return m_v.size() == 1 && m_v[0] == 1.0; }
+
+ private:
+  // Sums the components into as few as carry the value, largest last.
+  void Compress();
+  std::vector<double> m_v;
+};
+
+// ((b - a) x (c - a)) . (d - a) exactly.
+CExpansion Orient3DExpansion(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d);
+
+// (x, y, z) / w with w > 0, and the doubles nearest it within error per coordinate.
+struct CExactPoint {
+  CExpansion x, y, z, w;
+  CPoint3D approx;
+  double error = 0.0;
+
+  // A corner as it is.
+  static CExactPoint Of(const CPointXYZ& p);
+  // Where segment p-q crosses the plane of a, b, c; the ends lie strictly on either side of it.
+  static CExactPoint EdgeThroughPlane(const CPointXYZ& p, const CPointXYZ& q, const CPointXYZ& a,
+                                      const CPointXYZ& b, const CPointXYZ& c);
+  // Where segment p-q meets segment r-s, the two lying exactly in one plane and not parallel.
+  static CExactPoint EdgeAcrossEdge(const CPointXYZ& p, const CPointXYZ& q, const CPointXYZ& r,
+                                    const CPointXYZ& s);
+
+ private:
+  // The point (p (d - n) + q n) / d, at n / d along p-q.
+  static CExactPoint AlongEdge(const CPointXYZ& p, const CPointXYZ& q, CExpansion n, CExpansion d);
+  void SetApprox();
+};
+
+// Orient2DAlong of three exact points: the sign of their turn seen along axis (0 x, 1 y, 2 z), in
+// the coordinate planes (y, z), (z, x) and (x, y).
+int Orient2DAlong(const CExactPoint& a, const CExactPoint& b, const CExactPoint& c, int axis);
+// Orient3D of corners a, b, c and the exact point d: +1 where d lies on the side the normal of
+// a, b, c (counter-clockwise) points to, -1 on the other, 0 in the plane.
+int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CExactPoint& d);
+// The sign of (a - b) . d.
+int CompareAlong(const CExactPoint& a, const CExactPoint& b, const CPoint3D& d);
+
+}  // namespace mesh

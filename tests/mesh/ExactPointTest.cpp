@@ -1,0 +1,100 @@
+// Exact crossing points: each lies exactly where it was made, where its rounded doubles often
+// do not, and the order and turn tests on them are exact.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "mesh/ExactPoint.h"
+#include "mesh/Predicates.h"
+
+namespace {
+
+using mesh::CExactPoint;
+
+// Seeded random corners within a 100 mm box, the program's scale.
+class CCorners {
+ public:
+  explicit CCorners(unsigned seed) : m_random(seed) {}
+  CPointXYZ Next() { return CPointXYZ(m_unit(m_random), m_unit(m_random), m_unit(m_random)); }
+
+ private:
+  std::mt19937 m_random;
+  std::uniform_real_distribution<double> m_unit{-100.0, 100.0};
+};
+
+TEST(ExactPoint, AnEdgeThroughAPlaneLiesExactlyInItWhereItsRoundingDoesNot) {
+  CCorners corners(17);
+  int made = 0, roundedOff = 0;
+  while (made < 500) {
+    const CPointXYZ a = corners.Next(), b = corners.Next(), c = corners.Next();
+    const CPointXYZ p = corners.Next(), q = corners.Next();
+    const int sp = mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(p));
+    const int sq = mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(q));
+    if (sp * sq >= 0) continue;
+    ++made;
+    const CExactPoint x = CExactPoint::EdgeThroughPlane(p, q, a, b, c);
+    const CExactPoint y = CExactPoint::EdgeThroughPlane(q, p, b, c, a);
+    EXPECT_EQ(mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), x), 0);
+    // The same point, made from the ends and corners in another order.
+    for (const CPoint3D& d : {CPoint3D(1, 0, 0), CPoint3D(0, 1, 0), CPoint3D(0, 0, 1)})
+      EXPECT_EQ(mesh::CompareAlong(x, y, d), 0);
+    // On the line of the edge, seen along any axis.
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(mesh::Orient2DAlong(CExactPoint::Of(p), CExactPoint::Of(q), x, axis), 0);
+    if (mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), x.approx) != 0) ++roundedOff;
+  }
+  // The rounded points mostly miss the plane: the exact ones are what the test shows.
+  EXPECT_GT(roundedOff, 250);
+}
+
+TEST(ExactPoint, TwoEdgesInOnePlaneMeetExactlyOnBoth) {
+  // Corners on a 1/1024 grid, so that a + s (b - a) + t (c - a) for the small s and t below is a
+  // double exactly; the two edges then cross at s = 0.4, t = 1.2, which no double holds.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> grid(-100 * 1024, 100 * 1024);
+  auto corner = [&] {
+    return CPointXYZ(grid(random) / 1024.0, grid(random) / 1024.0, grid(random) / 1024.0);
+  };
+  int roundedOff = 0;
+  for (int i = 0; i < 300; ++i) {
+    const CPointXYZ a = corner(), b = corner(), c = corner();
+    auto at = [&](double s, double t) {
+      return CPointXYZ(a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
+                       a.z + s * (b.z - a.z) + t * (c.z - a.z));
+    };
+    const CPointXYZ p = at(0, 0), q = at(1, 3), r = at(1, 0), s = at(0, 2);
+    ASSERT_EQ(mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(q)), 0);
+    ASSERT_EQ(mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(s)), 0);
+    const CExactPoint x = CExactPoint::EdgeAcrossEdge(p, q, r, s);
+    const CExactPoint y = CExactPoint::EdgeAcrossEdge(r, s, p, q);
+    for (const CPoint3D& d : {CPoint3D(1, 0, 0), CPoint3D(0, 1, 0), CPoint3D(0, 0, 1)})
+      EXPECT_EQ(mesh::CompareAlong(x, y, d), 0);
+    EXPECT_EQ(mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), x), 0);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(mesh::Orient2DAlong(CExactPoint::Of(p), CExactPoint::Of(q), x, axis), 0);
+      EXPECT_EQ(mesh::Orient2DAlong(CExactPoint::Of(r), CExactPoint::Of(s), x, axis), 0);
+    }
+    EXPECT_NEAR(x.approx.Distance(CPoint3D(at(0.4, 1.2))), 0.0, 1e-9);
+    if (mesh::Orient2DAlong(CPoint3D(p), CPoint3D(q), x.approx, 2) != 0) ++roundedOff;
+  }
+  EXPECT_GT(roundedOff, 100);
+}
+
+TEST(ExactPoint, TurnsAndOrderOfCornersAreThoseOfTheDoubleTests) {
+  CCorners corners(3);
+  for (int i = 0; i < 2000; ++i) {
+    const CPointXYZ a = corners.Next(), b = corners.Next();
+    // Every other third corner lies on the line a-b as nearly as doubles allow.
+    const CPointXYZ c =
+        i % 2 ? corners.Next() : CPointXYZ(a.x + 0.25 * (b.x - a.x), a.y + 0.25 * (b.y - a.y), a.z);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(mesh::Orient2DAlong(CExactPoint::Of(a), CExactPoint::Of(b), CExactPoint::Of(c), axis),
+                mesh::Orient2DAlong(CPoint3D(a), CPoint3D(b), CPoint3D(c), axis));
+    const CPoint3D d = CPoint3D(b) - CPoint3D(a);
+    const int along = mesh::CompareAlong(CExactPoint::Of(c), CExactPoint::Of(a), d);
+    const double value = Dot3D(CPoint3D(c) - CPoint3D(a), d);
+    if (std::fabs(value) > 1e-9) EXPECT_EQ(along, value > 0 ? 1 : -1);
+  }
+}
+
+}  // namespace
