@@ -35,25 +35,39 @@ class CBoxGrid {
     m_found.clear();
     if (m_start.empty()) return m_found;
     ++m_query;
+    InCells(query, [&](int i) {
+      if (m_stamp[static_cast<size_t>(i)] != m_query) {
+        m_stamp[static_cast<size_t>(i)] = m_query;
+        m_found.push_back(i);
+      }
+      return false;
+    });
+    std::sort(m_found.begin(), m_found.end());
+    return m_found;
+  }
+  // Whether visit(i) answers true for one of the triangles whose cells meet the box grown by the
+  // overlap margin, asked in no order and some more than once: cheaper than Candidates where one
+  // is enough.
+  template <class Visit>
+  bool AnyCandidate(const CBox3D& query, const Visit& visit) const {
+    return !m_start.empty() && InCells(query, visit);
+  }
+
+ private:
+  // Visits the items of the cells the box meets until visit answers true.
+  template <class Visit>
+  bool InCells(const CBox3D& query, const Visit& visit) const {
     int lo[3], hi[3];
     Range(query, lo, hi);
     for (int z = lo[2]; z <= hi[2]; ++z)
       for (int y = lo[1]; y <= hi[1]; ++y)
         for (int x = lo[0]; x <= hi[0]; ++x) {
           const size_t c = Index(x, y, z);
-          for (size_t k = m_start[c]; k < m_start[c + 1]; ++k) {
-            const int i = m_items[k];
-            if (m_stamp[static_cast<size_t>(i)] != m_query) {
-              m_stamp[static_cast<size_t>(i)] = m_query;
-              m_found.push_back(i);
-            }
-          }
+          for (size_t k = m_start[c]; k < m_start[c + 1]; ++k)
+            if (visit(m_items[k])) return true;
         }
-    std::sort(m_found.begin(), m_found.end());
-    return m_found;
+    return false;
   }
-
- private:
   template <class BoxOf>
   void Build(int n, const BoxOf& boxOf, const CBox3D& all) {
     if (n <= 0) return;

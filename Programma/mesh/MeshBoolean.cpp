@@ -198,6 +198,7 @@ void CMeshBoolean::Clear() {
   m_pieces.reset();
   m_stitched = false;
   m_across.clear();
+  m_givenA = m_givenB = nullptr;
 }
 
 void CMeshBoolean::ReleaseOperands() {
@@ -324,6 +325,7 @@ bool CMeshBoolean::ExactTries(EMeshStatus& status, Restart restart) {
 EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single,
                                        int op) {
   Clear();
+  m_givenA = &a, m_givenB = &b;
   weldPasses = 0;
   if (const EMeshStatus input = CheckInput({&a, &b}); input != EMeshStatus::ok) return input;
   m_operandTriangles = a.GetSize() + b.GetSize();
@@ -383,7 +385,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     first = false;
     if (status == EMeshStatus::ok) status = Assemble();
     if (status != EMeshStatus::ok) return status;
-    if (AllClosed())
+    if (AllClosed() && (ResultMatchesOperands() || !operandsClosed()))
       return weldPasses > 1 || (grazingPairs > 0 && operandsClosed()) ? PreferExact(status, restart) : status;
     if (!operandsClosed()) return status;
   }
@@ -397,13 +399,13 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   if (status == EMeshStatus::ok) status = SelectPieces(1, true, true);
   if (status == EMeshStatus::ok) status = Assemble();
   if (status != EMeshStatus::ok) return status;
-  if (AllClosed()) return PreferExact(status, restart);
+  if (AllClosed() && ResultMatchesOperands()) return PreferExact(status, restart);
   m_pieces.reset();
   restart();
   ++weldPasses;
   status = SplitSteps();
   if (status != EMeshStatus::ok) return status;
-  if (AllClosed()) return PreferExact(status, restart);
+  if (AllClosed() && ResultMatchesOperands()) return PreferExact(status, restart);
   // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
   // 0.00001 mm), only exact decisions throughout find the thin pieces between them.
   restart();
@@ -454,7 +456,8 @@ bool CMeshBoolean::ExactSteps(EMeshStatus& status) {
   // The cut is exact: the repairs that followed may move its volume by their allowance only.
   return volume >= least - slack && volume <= most + slack &&
          std::fabs(volume - m_cutVolume) <=
-             kExactVolumeShare * (volumeA + volumeB) + kExactOwnVolumeShare * std::fabs(m_cutVolume);
+             kExactVolumeShare * (volumeA + volumeB) + kExactOwnVolumeShare * std::fabs(m_cutVolume) &&
+         ResultMatchesOperands();
 }
 
 EMeshStatus CMeshBoolean::SnappedSteps() {
@@ -469,7 +472,8 @@ EMeshStatus CMeshBoolean::SnappedSteps() {
   if (status != EMeshStatus::ok) return status;
   double volume = 0;
   for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
-  if (!AllClosed() || !(*m_snapSweep <= kSnapVolumeShare * std::fabs(volume))) return EMeshStatus::openResult;
+  if (!AllClosed() || !(*m_snapSweep <= kSnapVolumeShare * std::fabs(volume)) || !ResultMatchesOperands())
+    return EMeshStatus::openResult;
   return EMeshStatus::ok;
 }
 

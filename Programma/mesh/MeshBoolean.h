@@ -193,6 +193,9 @@ class CMeshBoolean : public CEntity3D {
   // x, without its degenerate triangles, encloses a volume facing outwards and crosses nothing.
   static bool IsOutwardSolid(const CTriangleArray& x);
   EMeshStatus BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single, int op);
+  // The result solids agree at sample points with the operands as given, rounded and snapped as
+  // the first try takes them: a try whose result does not is not accepted (MeshResultCheck.cpp).
+  bool ResultMatchesOperands() const;
   // The last try of a boolean whose pieces did not close: B's corners near A's are moved onto
   // them, and the result stands only where the volume those moves may sweep is below its accuracy.
   EMeshStatus SnappedSteps();
@@ -202,7 +205,8 @@ class CMeshBoolean : public CEntity3D {
   // classified by the exact locator; the result's corners stay unrounded where rounding would make
   // it cross itself, and its repairs take away pieces too small to hold and set thin sheets apart
   // by the least steps. True when the result stands: a failure, or closed solids that do not cross
-  // themselves and whose volume the operation can give; false when the next try should go.
+  // themselves, whose volume the operation can give and that match the operands; false when the
+  // next try should go.
   bool ExactSteps(EMeshStatus& status);
   // A closed result that only a later try found (a wider weld, the second cut, the split along
   // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad), or one
@@ -268,6 +272,9 @@ class CMeshBoolean : public CEntity3D {
   std::unique_ptr<CCrossingPoints> m_crossingPoints;
   // The split of an exact cut decides on the crossings' exact places, not their rounded ones.
   bool m_exactPlaces = true;
+  // The operands of the running boolean as the caller gave them.
+  const CTriangleArray* m_givenA = nullptr;
+  const CTriangleArray* m_givenB = nullptr;
   // The pieces the operation keeps, with the far triangles, as SelectPieces made them.
   std::unique_ptr<mesh::CStitchPolygons> m_pieces;
   // output holds the welded pieces: equal corners are the same bits.
