@@ -13,6 +13,7 @@
 #include "mesh/MeshBoolean.h"
 #include "platform/CLocale.h"
 #include "project/StlElement.h"
+#include "shell/Transform3D.h"
 #include "support/MeshTestSupport.h"
 #include "support/ProjectTestSupport.h"
 
@@ -141,14 +142,14 @@ class MoldAlignedCopy : public MoldAlignedCopyTest, public ::testing::WithParamI
 TEST_P(MoldAlignedCopy, IsClosedWithTheVolumeOfCgal) {
   const CMoldCase& param = GetParam();
   const CTriangleArray& mold = Mold();
+  CTransform3D place;
+  place.SetIdentity();
+  place.m[1][1] = place.m[2][2] = param.scale;
+  place.m[1][3] = param.dy;
+  place.m[2][3] = param.dz;
   CTriangleArray moved;
   moved.Assign(mold);
-  for (int i = 0; i < moved.GetSize(); ++i)
-    for (CPointXYZ& v : moved[i].vertex) {
-      v.y = v.y * param.scale + param.dy;
-      v.z = v.z * param.scale + param.dz;
-    }
-  moved.ResetCaches();
+  moved.Transform(place);
   COracleCase c;
   c.name = MoldCaseName(param);
   CMeshSolidList result;
