@@ -152,6 +152,44 @@ inline void AddLoftedTube(CTriangleArray& mesh, int count) {
   AddLoftedTube(mesh, count / (2 * around), around, 1000.0, 60.0, 80.0);
 }
 
+// The solids of the near-copy runs, by kind: 0 a 16 x 32 sphere of radius 10, 1 a 32 x 16 torus
+// (radii 10 and 3), 2 a 48-sided cylinder of radius 5 along z from -10 to 10, 3 a 10 mm box; each
+// centred on the origin.
+inline constexpr const char* kNearCopyShapes[4] = {"sphere", "torus", "cylinder", "box"};
+inline void AddNearCopyShape(int kind, CTriangleArray& mesh) {
+  switch (kind) {
+    case 0:
+      AddSphere(mesh, CPoint3D(0, 0, 0), 10.0, 16, 32);
+      break;
+    case 1:
+      AddTorus(mesh, CPoint3D(0, 0, 0), 10.0, 3.0, 32, 16);
+      break;
+    case 2:
+      AddCylinder(mesh, 2, CPoint3D(0, 0, 0), 5.0, -10.0, 10.0, 48);
+      break;
+    default:
+      AddGridBox(mesh, {{-5, -5, -5}, {5, 5, 5}}, 1);
+      break;
+  }
+}
+
+// The copy of a turned by angle about the axis (0 x, 1 y, 2 z) through the origin, then shifted;
+// the coordinate along the axis is kept bit for bit.
+inline void AddTurnedCopy(const CTriangleArray& a, int axis, double angle, const CPoint3D& shift,
+                          CTriangleArray& b) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  auto turn = [&](const CPointXYZ& v) {
+    double p[3] = {v.x, v.y, v.z};
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    const double u = p[i], w = p[j];
+    p[i] = c * u - s * w;
+    p[j] = s * u + c * w;
+    return CPoint3D(p[0] + shift.x, p[1] + shift.y, p[2] + shift.z);
+  };
+  for (int k = 0; k < a.GetSize(); ++k)
+    b.Add(turn(a[k].vertex[0]), turn(a[k].vertex[1]), turn(a[k].vertex[2]));
+}
+
 // A small generator whose sequence is the same on every platform (splitmix64).
 class CSeededRandom {
  public:

@@ -1,0 +1,224 @@
+// The sample's stage-1 mold united with, and minus, copies of itself moved along z or y or scaled in
+// y and z (parts placed flush with the mold: its firewall and tail faces stay in their planes), beside
+// CGAL's corefinement; and such a copy applied to the sample as an STL element. Each case takes
+// seconds optimised and many times that under the sanitizers: tools/test-full-size runs them.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mesh/MeshBoolean.h"
+#include "platform/CLocale.h"
+#include "project/StlElement.h"
+#include "shell/Transform3D.h"
+#include "support/MeshTestSupport.h"
+#include "support/ProjectTestSupport.h"
+
+// CGAL is the oracle: without it there is nothing to compare with.
+#ifdef QM_TEST_CGAL
+namespace {
+
+// Cases the booleans still refuse: each must be refused or right. Every other case must be closed
+// and keep CGAL's volume. A case that goes through right is to be taken off this list.
+const std::set<std::string> kKnownRefused = {
+    "z0_003_union", "z0_003_minus", "z0_1_union",         "z0_1_minus",         "z1_union",
+    "z1_minus",     "z5_union",     "z5_minus",           "y0_003_union",       "y0_003_minus",
+    "y0_5_union",   "y5_minus",     "element_z0_1_union", "element_z0_1_minus",
+};
+
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr bool kOptimised = false;
+#else
+constexpr bool kOptimised = true;
+#endif
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+using cgaloracle::EOperation;
+
+// CGAL's volume of a op b. CGAL's corefinement refuses a result that touches itself along an edge or
+// at a corner; the union and the difference then come from the intersection, which it makes:
+// V(a u b) = V(a) + V(b) - V(a n b), V(a - b) = V(a) - V(a n b).
+std::optional<double> CgalVolume(const CTriangleArray& a, const CTriangleArray& b, EOperation op) {
+  std::optional<double> volume = cgaloracle::ChainVolume(a, {{op, &b}});
+  if (volume || op == EOperation::intersect) return volume;
+  const std::optional<double> common = cgaloracle::ChainVolume(a, {{EOperation::intersect, &b}});
+  if (!common) return std::nullopt;
+  return meshtest::SignedVolume(a) + (op == EOperation::unite ? meshtest::SignedVolume(b) : 0.0) - *common;
+}
+
+// One case against the oracle: right when closed with its volume within 1e-6 of CGAL's (relative);
+// a refusal passes only when the case is listed in kKnownRefused.
+struct COracleCase {
+  std::string name;
+  bool done = false;
+  std::string why;
+  bool closed = false;
+  double volume = 0, cgal = 0, seconds = 0, cgalSeconds = 0;
+
+  bool Right() const { return done && closed && std::fabs(volume - cgal) <= 1e-6 * std::fabs(cgal); }
+  bool Passes() const { return Right() || (!done && kKnownRefused.count(name) > 0); }
+  std::string Line() const {
+    return platform::FormatC(
+        "%s: %s, ours %.6f mm3, CGAL %.6f mm3 (off by %.3g of it), %.2f s, CGAL %.2f s", name.c_str(),
+        (!done ? "refused (" + why + ")" : (closed ? "closed" : "not closed")).c_str(), volume, cgal,
+        cgal != 0 ? std::fabs(volume - cgal) / std::fabs(cgal) : 0.0, seconds, cgalSeconds);
+  }
+  // The summed volume of the result solids; closed while each is a closed, oriented 2-manifold
+  // free of crossing triangles.
+  void Check(const std::vector<const CTriangleArray*>& solids) {
+    closed = !solids.empty();
+    for (const CTriangleArray* solid : solids) {
+      closed =
+          closed && meshtest::IsClosedOriented(*solid, name) && cgaloracle::SelfIntersections(*solid).empty();
+      volume += meshtest::SignedVolume(*solid);
+    }
+  }
+  // Prints and records the case and fails naming it when it neither is right nor a known refusal.
+  void Report() const {
+    std::printf("%s\n", Line().c_str());
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty(name, Line());
+    EXPECT_TRUE(Passes()) << Line()
+                          << (done ? "" : "; a refusal passes only where kKnownRefused lists the case");
+  }
+};
+
+class MoldAlignedCopyTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    if (!kOptimised) GTEST_SKIP() << "seconds per case optimised: tools/test-full-size runs it";
+    m_pProject = std::make_unique<CProgetto>(0, UnpackSampleProject());
+    ASSERT_EQ(m_pProject->BuildModelUpToStage(kStageCanopySlots), 1);
+  }
+  const CTriangleArray& Mold() const {
+    return m_pProject->GetStageMesh(kStageCanopySlots)->GetAt(0)->triangles;
+  }
+  std::unique_ptr<CProgetto> m_pProject;
+};
+
+// A copy of the mold moved by dy along y and dz along z, its y and z scaled by scale first; united
+// with the mold, or taken from it.
+struct CMoldCase {
+  const char* copy;
+  double dy, dz, scale;
+  bool subtract;
+};
+
+std::vector<CMoldCase> MoldCases() {
+  const CMoldCase copies[] = {{"z0.003", 0, 0.003, 1, false}, {"z0.1", 0, 0.1, 1, false},
+                              {"z1", 0, 1, 1, false},         {"z5", 0, 5, 1, false},
+                              {"y0.003", 0.003, 0, 1, false}, {"y0.5", 0.5, 0, 1, false},
+                              {"y5", 5, 0, 1, false},         {"scaled1.001", 0, 0, 1.001, false}};
+  std::vector<CMoldCase> cases;
+  for (const CMoldCase& copy : copies)
+    for (const bool subtract : {false, true}) {
+      cases.push_back(copy);
+      cases.back().subtract = subtract;
+    }
+  return cases;
+}
+
+std::string MoldCaseName(const CMoldCase& c) {
+  std::string name = std::string(c.copy) + (c.subtract ? "_minus" : "_union");
+  for (char& ch : name)
+    if (ch == '.') ch = '_';
+  return name;
+}
+
+void PrintTo(const CMoldCase& c, std::ostream* os) { *os << MoldCaseName(c); }
+
+class MoldAlignedCopy : public MoldAlignedCopyTest, public ::testing::WithParamInterface<CMoldCase> {};
+
+}  // namespace
+
+// The copy united with the mold, or taken from it: closed, with CGAL's volume within 1e-6.
+TEST_P(MoldAlignedCopy, IsClosedWithTheVolumeOfCgal) {
+  const CMoldCase& param = GetParam();
+  const CTriangleArray& mold = Mold();
+  CTransform3D place;
+  place.SetIdentity();
+  place.m[1][1] = place.m[2][2] = param.scale;
+  place.m[1][3] = param.dy;
+  place.m[2][3] = param.dz;
+  CTriangleArray moved;
+  moved.Assign(mold);
+  moved.Transform(place);
+  COracleCase c;
+  c.name = MoldCaseName(param);
+  CMeshSolidList result;
+  CMeshBoolean boolean;
+  boolean.showErrors = 0;
+  boolean.repairOutput = 1;
+  auto start = std::chrono::steady_clock::now();
+  c.done = param.subtract ? boolean.Subtract(mold, moved, result, false)
+                          : boolean.Union(mold, moved, result, false);
+  c.seconds = Seconds(start);
+  c.why = CMeshBoolean::DescribeFailure(param.subtract ? CMeshBoolean::kSubtract : CMeshBoolean::kUnion,
+                                        boolean.GetLastStatus());
+  start = std::chrono::steady_clock::now();
+  const std::optional<double> cgal =
+      CgalVolume(mold, moved, param.subtract ? EOperation::subtract : EOperation::unite);
+  c.cgalSeconds = Seconds(start);
+  ASSERT_TRUE(cgal.has_value()) << c.name;
+  c.cgal = *cgal;
+  std::vector<const CTriangleArray*> solids;
+  for (const auto& solid : result) solids.push_back(solid.get());
+  if (c.done) c.Check(solids);
+  c.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopy, ::testing::ValuesIn(MoldCases()),
+                         [](const auto& info) { return MoldCaseName(info.param); });
+
+// The copy moved 0.1 mm along z as the sample's STL element, placed by its transform from the mold
+// saved as a binary STL file: united, and subtracted, stage 2 builds a closed mold with the volume of
+// CGAL's corefinement of the stage-1 mold and the placed element.
+TEST_F(MoldAlignedCopyTest, TheCopyAsAnStlElementBuildsItsStage) {
+  CProgetto& p = *m_pProject;
+  for (const int code : {STL_ELEMENT_UNION, STL_ELEMENT_SUBTRACT}) {
+    COracleCase c;
+    c.name = std::string("element_z0_1_") + (code == STL_ELEMENT_UNION ? "union" : "minus");
+    p.m_StlElementsA.RemoveAll();
+    CStlElement& element = p.m_StlElementsA.AddNew();
+    element.Nome = "Blister";
+    element.CodiceOperazioneBoolean = code;
+    element.MakeFileNames(p, 0);
+    element.transform.SetIdentity();
+    element.transform.m[2][3] = 0.1;
+    meshtest::WriteBinaryStl(Mold(), element.GetStlPath(p, 0));
+    p.InvalidateStagesFrom(kStageStlA);
+    platform::ScopedMessageRecorder recorder;
+    auto start = std::chrono::steady_clock::now();
+    c.done = p.BuildModelUpToStage(kStageStlA) == 1;
+    c.seconds = Seconds(start);
+    ASSERT_EQ(element.stl.GetSize(), 1) << c.name;
+    start = std::chrono::steady_clock::now();
+    const std::optional<double> cgal =
+        CgalVolume(Mold(), element.stl.GetAt(0)->triangles,
+                   code == STL_ELEMENT_UNION ? EOperation::unite : EOperation::subtract);
+    c.cgalSeconds = Seconds(start);
+    ASSERT_TRUE(cgal.has_value()) << c.name;
+    c.cgal = *cgal;
+    if (c.done) {
+      EXPECT_TRUE(recorder.messages.empty()) << c.name << ": " << recorder.messages[0].text;
+      const CStlFile& stage = *p.GetStageMesh(kStageStlA);
+      std::vector<const CTriangleArray*> solids;
+      for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
+      c.Check(solids);
+    } else {
+      // A refusal is told once, naming the element.
+      ASSERT_EQ(recorder.messages.size(), 1u) << c.name;
+      c.why = recorder.messages[0].text;
+      EXPECT_NE(c.why.find("\"Blister\""), std::string::npos) << c.why;
+    }
+    c.Report();
+  }
+}
+#endif
