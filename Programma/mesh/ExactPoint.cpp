@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "mesh/ErrorFreeOps.h"
+
 namespace mesh {
 
 namespace {
@@ -14,18 +16,6 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-5
 // The error of a coordinate taken from the estimates of its expansions, relative to the largest
 // coordinate: two estimates and a division, with room to spare.
 constexpr double kApproxError = 16.0 * kEpsilon;
-
-void TwoSum(double a, double b, double& s, double& e) {
-  s = a + b;
-  const double bv = s - a;
-  const double av = s - bv;
-  e = (a - av) + (b - bv);
-}
-
-void TwoProduct(double a, double b, double& p, double& e) {
-  p = a * b;
-  e = std::fma(a, b, -p);
-}
 
 // Adds b to the non-overlapping expansion v in place, dropping zero components.
 void Grow(std::vector<double>& v, double b) {

@@ -876,12 +876,17 @@ void CMeshBoolean::FinishSolids() {
     }
     m_checkedManifold = m_checkedManifold && manifold;
   }
-  std::erase_if(solids, [](const std::unique_ptr<CTriangleArray>& solid) {
+  // A shell turned inside out whose volume lies within the repairs' allowance of the result's is what
+  // rounding left of a sliver, not a hollow.
+  double total = 0;
+  for (const auto& solid : solids) total += std::fabs(mesh::EnclosedVolume(*solid));
+  std::erase_if(solids, [total](const std::unique_ptr<CTriangleArray>& solid) {
     solid->ResetCaches();
     const CBox3D box = solid->GetBox();
     if (solid->IsEmpty() || box.SizeX() < 1e-7 || box.SizeY() < 1e-7 || box.SizeZ() < 1e-7) return true;
     // Two sheets lying on each other enclose nothing, whatever their box.
-    return std::fabs(mesh::EnclosedVolume(*solid)) < 1e-12 * box.Volume();
+    const double volume = mesh::EnclosedVolume(*solid);
+    return std::fabs(volume) < 1e-12 * box.Volume() || (volume < 0 && -volume <= kRepairVolumeShare * total);
   });
   // Where the operands' surfaces lie along each other (triangles crossing the other surface
   // several times over), the first try left the result open, or the pieces were cut with exact

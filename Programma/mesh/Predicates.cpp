@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "mesh/ErrorFreeOps.h"
+
 namespace mesh {
 
 namespace {
@@ -14,20 +16,6 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-5
 // Bounds on the rounding error of the filtered determinants relative to their permanents.
 constexpr double kOrient3DBound = (7.0 + 56.0 * kEpsilon) * kEpsilon;
 constexpr double kOrient2DBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
-
-// a + b = s + e exactly.
-void TwoSum(double a, double b, double& s, double& e) {
-  s = a + b;
-  const double bv = s - a;
-  const double av = s - bv;
-  e = (a - av) + (b - bv);
-}
-
-// a * b = p + e exactly (no underflow in the range of mesh coordinates).
-void TwoProduct(double a, double b, double& p, double& e) {
-  p = a * b;
-  e = std::fma(a, b, -p);
-}
 
 // An expansion in a buffer of its own, so that the exact path runs without the heap: none made
 // here has more than 192 components (the 3 x 3 determinant of differences: 2 per difference, 8

@@ -71,8 +71,9 @@ int CProgetto::RunStagesUpTo(int target, const std::function<EStageStatus(int)>&
     const std::string text = platform::LoadString(kStageText[s]);
     const std::string& item = m_Stages.failedItem;
     const std::string& reason = m_Stages.failedReason;
+    // A stage whose result fails its check after an item names the first item that left it so.
     const std::string message =
-        status != EStageStatus::itemFailed
+        status != EStageStatus::itemFailed && item.empty()
             ? platform::FormatC(platform::LoadString(kMsgSevereError).c_str(), text.c_str())
         : reason.empty()
             ? platform::FormatC(platform::LoadString(kMsgItemFailed).c_str(), text.c_str(), item.c_str())
@@ -136,6 +137,8 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
   m_Stages.output[stage] = &own;
   if (!HoldsOneSolid(previous)) return EStageStatus::inputNotOneSolid;
   own = *previous;
+  // The first item after which the solid the stage keeps would fail the stage's check.
+  const CStageItem* unsound = nullptr;
   for (CStageItem* item : items) {
     const EStageStatus applied = item->Apply(*this, own);
     if (applied != EStageStatus::ok) {
@@ -144,6 +147,10 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
       m_Stages.failedItem = item->GetStageItemName();
       m_Stages.failedReason = item->GetFailureReason();
       return applied;
+    }
+    if (!unsound) {
+      CStlFile kept(own);
+      if (KeepLargestSolid(kept) && CheckSolid(*kept.GetAt(0)) != EStageStatus::ok) unsound = item;
     }
     progress->SetPosition(++done, total);
     if (progress->IsStopRequested()) {
@@ -154,7 +161,14 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
   if (!KeepLargestSolid(own)) return EStageStatus::noSolidLeft;
   // The result is checked as the base mold's is before a later stage or the export takes it.
   const EStageStatus checked = CheckSolid(*own.GetAt(0));
-  if (checked != EStageStatus::ok) own.GetSolids().RemoveAll();
+  if (checked != EStageStatus::ok) {
+    own.GetSolids().RemoveAll();
+    if (unsound) {
+      m_Stages.failedItem = unsound->GetStageItemName();
+      m_Stages.failedReason = platform::LoadString(
+          checked == EStageStatus::insideOut ? "StageItemResultInsideOut" : "StageItemResultOpen");
+    }
+  }
   return checked;
 }
 
