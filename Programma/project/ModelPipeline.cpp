@@ -148,10 +148,8 @@ EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>
       m_Stages.failedReason = item->GetFailureReason();
       return applied;
     }
-    if (!unsound) {
-      CStlFile kept(own);
-      if (KeepLargestSolid(kept) && CheckSolid(*kept.GetAt(0)) != EStageStatus::ok) unsound = item;
-    }
+    if (const int largest = LargestSolidIndex(own); !unsound && largest >= 0)
+      if (CheckSolid(*own.GetAt(largest)) != EStageStatus::ok) unsound = item;
     progress->SetPosition(++done, total);
     if (progress->IsStopRequested()) {
       own.GetSolids().RemoveAll();
@@ -252,12 +250,20 @@ int CProgetto::KeepLargestSolid(CStlFile& mesh) {
   }
   platform::MessageBox(platform::FormatC(platform::LoadString(kMsgSolidsCreated).c_str(), solids.GetSize()),
                        platform::MsgIcon::Information);
-  while (solids.GetSize() > 1) {
-    const double first = solids[0].GetBounds().Volume();
-    const double second = solids[1].GetBounds().Volume();
-    solids.RemoveAt(first < second ? 0 : 1);
-  }
+  const int kept = LargestSolidIndex(mesh);
+  for (int i = solids.GetSize() - 1; i >= 0; --i)
+    if (i != kept) solids.RemoveAt(i);
   return 1;
+}
+
+int CProgetto::LargestSolidIndex(const CStlFile& mesh) {
+  int largest = -1;
+  double volume = 0;
+  for (int i = 0; i < mesh.GetSize(); ++i) {
+    const double v = mesh.GetAt(i)->GetBounds().Volume();
+    if (largest < 0 || v > volume) largest = i, volume = v;
+  }
+  return largest;
 }
 
 int CProgetto::BuildMoldFromFormers(CStlTriangleList& solid, int numOrdinate, int numAround) {

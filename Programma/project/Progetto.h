@@ -272,6 +272,8 @@ class CProgetto {
   // One solid: 1. None: 64560, 0. More: 64561 with their number, then the solid of the largest
   // box stays (the first on a tie), 1.
   static int KeepLargestSolid(CStlFile& mesh);
+  // The index of the solid KeepLargestSolid keeps, without a message; -1 for none.
+  static int LargestSolidIndex(const CStlFile& mesh);
   // The base mold of the current formers into the empty solid, from temporary formers n along the
   // length (10..200) and around points (100..500).
   int BuildMoldFromFormers(CStlTriangleList& solid, int numOrdinate, int numAround);
