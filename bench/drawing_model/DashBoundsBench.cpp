@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/support/BenchRow.h"
+#include "bench/support/ImageDrawing.h"
 #include "drawing/model/ColorPalette.h"
 #include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
@@ -22,12 +23,6 @@
 #include "shell/Globals.h"
 
 namespace {
-
-class Palette : public IColorPalette {
- public:
-  uint32_t GetColor(int index) const override { return static_cast<uint32_t>(index) * 0x010203u; }
-  void SetBackgroundWhite(bool) override {}
-};
 
 CLinetypeDef Dashed() {
   CLinetypeDef lt("Dashed");
@@ -70,7 +65,7 @@ void BM_FirstDashedDrawing(benchmark::State& state) {
     e->m_nLinetype = static_cast<int16_t>(dashed);
   }
   QImage image(1920, 1080, QImage::Format_RGB32);
-  Palette palette;
+  benchdraw::BenchPalette palette;
   CWorldToPixel map;
   CExtents2D world;
   const double cy = region ? size / 2 : 0.0;
@@ -85,12 +80,7 @@ void BM_FirstDashedDrawing(benchmark::State& state) {
     image.fill(Qt::white);
     QPainter painter(&image);
     CRenderContext ctx;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-    ctx.m_pPalette = &palette;
-    ctx.m_pVisibleExtents = &world;
-    ctx.m_pLinetypes = drawing.GetLinetypeTable();
-    ctx.BeginDraw();
+    benchdraw::BeginImageDraw(ctx, painter, map, palette, world, drawing.GetLinetypeTable());
     ctx.m_pHatchStyles = &hatches;
     ctx.m_pLayers = drawing.GetLayerTable();
     e->Draw(ctx);

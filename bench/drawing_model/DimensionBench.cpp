@@ -2,6 +2,8 @@
 // and dash lists built) into a 1920 x 1080 image.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ImageDrawing.h"
+
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -15,12 +17,6 @@
 #include "shell/Globals.h"
 
 namespace {
-
-class DimPalette : public IColorPalette {
- public:
-  uint32_t GetColor(int index) const override { return static_cast<uint32_t>(index) * 0x010203u; }
-  void SetBackgroundWhite(bool) override {}
-};
 
 // n dimensions on a 100-column grid of 60 x 40 cells, horizontal, vertical and aligned in turn,
 // every fifth with tolerances and every seventh with alternate units.
@@ -45,7 +41,7 @@ void BM_LinearDimsMadeAndFirstDrawn(benchmark::State& state) {
   g_dDrawingTolerance = 0.02;
   const int n = static_cast<int>(state.range(0));
   QImage image(1920, 1080, QImage::Format_RGB32);
-  DimPalette palette;
+  benchdraw::BenchPalette palette;
   CExtents2D world;
   world.Set(0.0, 0.0, 6000.0, n / 100 * 40.0 + 40.0);
   CWorldToPixel map;
@@ -63,12 +59,7 @@ void BM_LinearDimsMadeAndFirstDrawn(benchmark::State& state) {
     AddDimensions(*drawing, n);
     QPainter painter(&image);
     CRenderContext ctx;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-    ctx.m_pPalette = &palette;
-    ctx.m_pVisibleExtents = &world;
-    ctx.m_pLinetypes = drawing->GetLinetypeTable();
-    ctx.BeginDraw();
+    benchdraw::BeginImageDraw(ctx, painter, map, palette, world, drawing->GetLinetypeTable());
     drawing->DrawAll(ctx);
     ctx.EndDraw();
     painter.end();

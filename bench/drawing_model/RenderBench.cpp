@@ -2,6 +2,8 @@
 // circles and dashed lines whose dash caches are built in the first pass.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ImageDrawing.h"
+
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -16,12 +18,6 @@
 #include "shell/Globals.h"
 
 namespace {
-
-class BenchPalette : public IColorPalette {
- public:
-  uint32_t GetColor(int index) const override { return static_cast<uint32_t>(index) * 0x010203u; }
-  void SetBackgroundWhite(bool) override {}
-};
 
 // n entities on a 400-column grid: lines in 8 colours, every fourth a circle, every eighth
 // dashed (linetype 0).
@@ -55,7 +51,7 @@ void BM_RedrawIntoImage(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto drawing = Grid(n);
   QImage image(1920, 1080, QImage::Format_RGB32);
-  BenchPalette palette;
+  benchdraw::BenchPalette palette;
   CWorldToPixel map;
   CExtents2D world;
   drawing->GetExtents(world, false);
@@ -64,12 +60,7 @@ void BM_RedrawIntoImage(benchmark::State& state) {
     image.fill(Qt::white);
     QPainter painter(&image);
     CRenderContext ctx;
-    ctx.m_pDC = &painter;
-    ctx.m_pMapping = &map;
-    ctx.m_pPalette = &palette;
-    ctx.m_pVisibleExtents = &world;
-    ctx.m_pLinetypes = drawing->GetLinetypeTable();
-    ctx.BeginDraw();
+    benchdraw::BeginImageDraw(ctx, painter, map, palette, world, drawing->GetLinetypeTable());
     ctx.m_pLayers = drawing->GetLayerTable();
     for (int i = 0; i < drawing->GetSize(); ++i) drawing->GetAt(i)->Draw(ctx);
     ctx.EndDraw();

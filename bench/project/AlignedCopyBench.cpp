@@ -1,10 +1,12 @@
 // The sample's stage-1 mold united with, and minus, a copy of itself moved along y or z or scaled
 // in y and z (a part placed flush with the mold: the firewall and tail faces stay in their planes),
 // beside CGAL's corefinement when the library is installed; prints whether our result closed, the
-// times and both volumes. One row per copy and operation.
+// times and both volumes, and whether the two agree (closed, CGAL's volume to a millionth) within
+// 30 s. One row per copy and operation.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "bench/support/MeshPeer.h"
 #include "bench/support/SampleProject.h"
@@ -59,7 +61,10 @@ void BM_StageOneMoldWithAlignedCopy(benchmark::State& state) {
         subtract ? boolean.Subtract(mold, moved, result, false) : boolean.Union(mold, moved, result, false);
     ours = Seconds(start);
     oursVolume = 0;
-    for (const auto& solid : result) oursVolume += Volume(*solid);
+    for (const auto& solid : result) {
+      oursVolume += Volume(*solid);
+      closed = closed && mesh::IsClosedManifold(*solid);
+    }
 #ifdef QM_BENCH_CGAL
     benchpeer::SurfaceMesh a = benchpeer::ToSurfaceMesh(mold), b = benchpeer::ToSurfaceMesh(moved), out;
     start = std::chrono::steady_clock::now();
@@ -76,6 +81,10 @@ void BM_StageOneMoldWithAlignedCopy(benchmark::State& state) {
   state.counters["ours_volume"] = oursVolume;
   state.counters["cgal_volume"] = cgalVolume;
   state.counters["cgal_ok"] = cgalOk;
+  // Both results checked: ours closed with CGAL's volume to a millionth, within the 30 s bar.
+  state.counters["agrees"] =
+      closed && cgalOk && std::fabs(oursVolume - cgalVolume) <= 1e-6 * std::fabs(cgalVolume);
+  state.counters["within_30s"] = ours <= 30.0;
 }
 BENCHMARK(BM_StageOneMoldWithAlignedCopy)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kCopies)) - 1, 1), {0, 1}})

@@ -30,6 +30,16 @@ class RegionFill : public RenderTest {
     ASSERT_EQ(region.MakeRegion(outline, true), 1);
     region.SetRegionFillColor(1);
   }
+  // Draws the region's fill with the view at scale, its top-left corner at the world point.
+  void DrawAt(CCadEntity& region, double scale, double originX, double originY) {
+    m_map.scaleX = scale;
+    m_map.scaleY = -scale;
+    m_map.originX = originX;
+    m_map.originY = originY;
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    region.DrawRegionFill(m_ctx);
+    m_ctx.EndDraw();
+  }
   int CountLineRecords(CCadEntity& region) {
     const CShapeRecordList* cache = GetRegionData(region)->m_pHatchCache.get();
     int n = 0;
@@ -299,13 +309,7 @@ TEST_F(RegionFill, HatchOfAModerateRegionIsLaidWholeAtAnyZoom) {
   for (const View& v : views) {
     SCOPED_TRACE(v.scale);
     region.GetRegionData()->FreeHatchCache();
-    m_map.scaleX = v.scale;
-    m_map.scaleY = -v.scale;
-    m_map.originX = v.originX;
-    m_map.originY = v.originY;
-    ASSERT_EQ(m_ctx.BeginDraw(), 1);
-    region.DrawRegionFill(m_ctx);
-    m_ctx.EndDraw();
+    ASSERT_NO_FATAL_FAILURE(DrawAt(region, v.scale, v.originX, v.originY));
     const CRegionData& data = *GetRegionData(region);
     ASSERT_NE(data.m_pHatchCache, nullptr);
     EXPECT_FALSE(data.m_bHatchCachePartial);
@@ -346,13 +350,7 @@ TEST_F(RegionFill, HatchOfAHugeRegionIsLaidForWhatThePassCanShow) {
   for (const View& v : views) {
     SCOPED_TRACE(v.scale);
     m_image.fill(Qt::white);
-    m_map.scaleX = v.scale;
-    m_map.scaleY = -v.scale;
-    m_map.originX = v.originX;
-    m_map.originY = v.originY;
-    ASSERT_EQ(m_ctx.BeginDraw(), 1);
-    region.DrawRegionFill(m_ctx);
-    m_ctx.EndDraw();
+    ASSERT_NO_FATAL_FAILURE(DrawAt(region, v.scale, v.originX, v.originY));
     const CRegionData& data = *GetRegionData(region);
     ASSERT_NE(data.m_pHatchCache, nullptr);
     EXPECT_LE(data.m_pHatchCache->GetSize(), 2 * CShapeRecordList::kMaxDashSteps + 8);
