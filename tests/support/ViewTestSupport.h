@@ -139,6 +139,19 @@ inline void AddRedCross(CRBKCurves& d, double x, double y, double arm) {
   d.InvalidateExtents();
 }
 
+// Types ZOOM A and ZOOM C at the case's point into the fixture f's command line, marks the point
+// with a red cross a quarter of the asked height across, types the height and answers that height
+// (the visible one for an empty answer, read before the zoom).
+template <class Fixture>
+double TypeZoomCentre(Fixture& f, const SZoomCentreCase& c) {
+  f.Type("ZOOM A");
+  f.Type(ZoomCentreWords(c));
+  const double height = *c.height ? std::stod(c.height) : f.view->GetVisibleWorldRect().Height();
+  AddRedCross(f.Drawing(), c.x, c.y, height / 4);
+  f.Type(c.height);
+  return height;
+}
+
 // The row and the column of the image that hold the most pixels of the RGB rgb (the arms of a
 // cross painted in that colour), with their counts.
 struct SPaintedCross {

@@ -230,11 +230,7 @@ TEST(ViewZoom, ZoomCentreShowsTheHeightCentredOnThePoint) {
     f.view->m_bShowGrid = 0;
     // The full frame, as the paint after the zoom's quick preview shows it.
     f.view->m_bZoomPreview = 0;
-    f.Type("ZOOM A");
-    f.Type(ZoomCentreWords(c));
-    const double height = *c.height ? std::stod(c.height) : f.view->GetVisibleWorldRect().Height();
-    AddRedCross(f.Drawing(), c.x, c.y, height / 4);
-    f.Type(c.height);
+    const double height = TypeZoomCentre(f, c);
     EXPECT_EQ(f.view->m_nCommand, 0);
     const CExtents2D shown = f.view->GetVisibleWorldRect();
     EXPECT_NEAR(shown.Height(), height, height * 0.02);

@@ -436,11 +436,7 @@ TEST(CamPaint, ZoomCentreShowsTheHeightCentredOnThePoint) {
   for (const SZoomCentreCase& c : kZoomCentreCases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + c.height);
     CamZoomCentreFixture f;
-    f.Type("ZOOM A");
-    f.Type(ZoomCentreWords(c));
-    const double height = *c.height ? std::stod(c.height) : f.view->GetVisibleWorldRect().Height();
-    AddRedCross(f.Drawing(), c.x, c.y, height / 4);
-    f.Type(c.height);
+    const double height = TypeZoomCentre(f, c);
     EXPECT_EQ(f.view->m_nCommand, 0);
     EXPECT_NEAR(f.view->GetVisibleWorldRect().Height(), height, height * 0.02);
     f.view->RedrawThisView();
