@@ -119,6 +119,53 @@ void CExactPoint::SetApprox() {
   error = kApproxError * largest + std::numeric_limits<double>::min();
 }
 
+namespace {
+// The double nearest num / den (den > 0), ties to the even one, from a guess within a few roundings
+// of it: each step compares num with den times the midpoint between the guess and a neighbour.
+double NearestQuotient(const CExpansion& num, const CExpansion& den, double guess) {
+  if (!std::isfinite(guess)) return guess;
+  auto odd = [](double v) {
+    int exponent = 0;
+    const double mantissa = std::frexp(v, &exponent);
+    return std::fmod(std::ldexp(mantissa, std::numeric_limits<double>::digits), 2.0) != 0.0;
+  };
+  // The sign of num / den - (q + half), half the step to a neighbour (exact: a power of two).
+  auto beyond = [&](double q, double half) {
+    return (num - den * (CExpansion(q) + CExpansion(half))).Sign();
+  };
+  double q = guess;
+  for (int step = 0; step < 64; ++step) {
+    const double up = std::nextafter(q, std::numeric_limits<double>::infinity());
+    const double down = std::nextafter(q, -std::numeric_limits<double>::infinity());
+    const int aboveUp = beyond(q, (up - q) / 2);
+    if (aboveUp > 0 || (aboveUp == 0 && odd(q))) {
+      q = up;
+      continue;
+    }
+    const int aboveDown = beyond(q, (down - q) / 2);
+    if (aboveDown < 0 || (aboveDown == 0 && odd(q))) {
+      q = down;
+      continue;
+    }
+    break;
+  }
+  return q;
+}
+}  // namespace
+
+bool SamePlace(const CExactPoint& a, const CExactPoint& b) {
+  if (a.w.IsOne() && b.w.IsOne())
+    return a.approx.x == b.approx.x && a.approx.y == b.approx.y && a.approx.z == b.approx.z;
+  return (Times(a.x, b.w) - Times(b.x, a.w)).Sign() == 0 && (Times(a.y, b.w) - Times(b.y, a.w)).Sign() == 0 &&
+         (Times(a.z, b.w) - Times(b.z, a.w)).Sign() == 0;
+}
+
+CPoint3D CExactPoint::Rounded() const {
+  if (w.IsOne()) return approx;
+  return CPoint3D(NearestQuotient(x, w, approx.x), NearestQuotient(y, w, approx.y),
+                  NearestQuotient(z, w, approx.z));
+}
+
 CExactPoint CExactPoint::AlongEdge(const CPointXYZ& p, const CPointXYZ& q, CExpansion n, CExpansion d) {
   // Callers pass ends either side of the plane, or edges that are not parallel.
   if (d.Sign() == 0) return Of(p);

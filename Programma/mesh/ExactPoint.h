@@ -48,6 +48,9 @@ struct CExactPoint {
   // Where segment p-q crosses the plane of a, b, c; the ends lie strictly on either side of it.
   static CExactPoint EdgeThroughPlane(const CPointXYZ& p, const CPointXYZ& q, const CPointXYZ& a,
                                       const CPointXYZ& b, const CPointXYZ& c);
+  // The doubles nearest the coordinates (ties to the even one): the same for every point at the
+  // same place, however it was made.
+  CPoint3D Rounded() const;
   // Where segment p-q meets segment r-s, the two lying exactly in one plane and not parallel.
   static CExactPoint EdgeAcrossEdge(const CPointXYZ& p, const CPointXYZ& q, const CPointXYZ& r,
                                     const CPointXYZ& s);
@@ -58,6 +61,8 @@ struct CExactPoint {
   void SetApprox();
 };
 
+// Whether a and b are the same point.
+bool SamePlace(const CExactPoint& a, const CExactPoint& b);
 // Orient2DAlong of three exact points: the sign of their turn seen along axis (0 x, 1 y, 2 z), in
 // the coordinate planes (y, z), (z, x) and (x, y).
 int Orient2DAlong(const CExactPoint& a, const CExactPoint& b, const CExactPoint& c, int axis);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -333,6 +334,9 @@ struct CCrossingPoints::CStore {
     CPointXYZ corners[3];
     std::unique_ptr<mesh::CExactPoint> exact;
   };
+  explicit CStore(bool exactPlaces) : exact(exactPlaces) {}
+  // Points are placed at the doubles nearest their exact places, apart where those differ.
+  bool exact;
   std::unordered_map<CFeatureKey, CMade, CFeatureHash> points;
   // The first point made with given bits.
   std::unordered_map<mesh::CExactKey, const CFeatureKey*, mesh::CExactHash> byBits;
@@ -344,16 +348,36 @@ struct CCrossingPoints::CStore {
       it = points.emplace(key, CMade{make(), {}, nullptr}).first;
       if (through)
         for (int k = 0; k < 3; ++k) it->second.corners[k] = through->vertex[k];
+      if (exact) Place(it->first, it->second);
       byBits.emplace(mesh::CExactKey::Of(it->second.point), &it->first);
     }
     return it->second.point;
   }
 
-  const mesh::CExactPoint* Exact(const CPoint3D& p) {
-    auto found = byBits.find(mesh::CExactKey::Of(p));
-    if (found == byBits.end()) return nullptr;
-    const CFeatureKey& key = *found->second;
-    CMade& made = points.at(key);
+  // The made point at the double nearest its exact place: every point made at one place from
+  // other edges and planes gets the same bits. Where a point at another place, or a corner the
+  // point was made from, already has those bits, the next free double up in x: each bits stand
+  // for one place.
+  void Place(const CFeatureKey& key, CMade& made) {
+    const mesh::CExactPoint& place = MakeExact(key, made);
+    CPoint3D at = place.Rounded();
+    for (;;) {
+      bool taken = false;
+      for (int k = 0; k < 4 && !taken; ++k)
+        taken = SameBits(at, CPointXYZ(key.c[3 * k], key.c[3 * k + 1], key.c[3 * k + 2]));
+      for (int k = 0; k < 3 && !taken; ++k) taken = SameBits(at, made.corners[k]);
+      if (!taken)
+        if (auto found = byBits.find(mesh::CExactKey::Of(at)); found != byBits.end()) {
+          CMade& other = points.at(*found->second);
+          taken = !mesh::SamePlace(MakeExact(*found->second, other), place);
+        }
+      if (!taken) break;
+      at.x = std::nextafter(at.x, std::numeric_limits<double>::infinity());
+    }
+    made.point = at;
+  }
+
+  const mesh::CExactPoint& MakeExact(const CFeatureKey& key, CMade& made) {
     if (!made.exact) {
       const CPointXYZ p0(key.c[0], key.c[1], key.c[2]), p1(key.c[3], key.c[4], key.c[5]);
       made.exact = std::make_unique<mesh::CExactPoint>(
@@ -362,11 +386,18 @@ struct CCrossingPoints::CStore {
                         : mesh::CExactPoint::EdgeThroughPlane(p0, p1, made.corners[0], made.corners[1],
                                                               made.corners[2]));
     }
-    return made.exact.get();
+    return *made.exact;
+  }
+
+  const mesh::CExactPoint* Exact(const CPoint3D& p) {
+    auto found = byBits.find(mesh::CExactKey::Of(p));
+    if (found == byBits.end()) return nullptr;
+    const CFeatureKey& key = *found->second;
+    return &MakeExact(key, points.at(key));
   }
 };
 
-CCrossingPoints::CCrossingPoints() : m_store(std::make_unique<CStore>()) {}
+CCrossingPoints::CCrossingPoints(bool exactPlaces) : m_store(std::make_unique<CStore>(exactPlaces)) {}
 CCrossingPoints::~CCrossingPoints() = default;
 
 int CCrossingPoints::GetPointCount() const { return static_cast<int>(m_store->points.size()); }

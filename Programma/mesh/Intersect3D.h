@@ -63,7 +63,9 @@ int SharedEdge(int8_t at, int8_t bt);
 // on both sides of the cut gets the same bits.
 class CCrossingPoints {
  public:
-  CCrossingPoints();
+  // exactPlaces: each point is placed at the double nearest its exact place (or beside it, where
+  // a point at another place has that double), so that equal bits mean one place.
+  explicit CCrossingPoints(bool exactPlaces = false);
   ~CCrossingPoints();
   CCrossingPoints(const CCrossingPoints&) = delete;
   CCrossingPoints& operator=(const CCrossingPoints&) = delete;

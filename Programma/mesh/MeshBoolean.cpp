@@ -561,8 +561,10 @@ EMeshStatus CMeshBoolean::FindCrossings() {
   coplanarPairs = 0;
   // Each crossing point is made once for the features it lies on, so both operands' triangles,
   // and the triangles on either side of an edge, get it with the same bits; the split reads their
-  // exact places.
-  m_crossingPoints = std::make_unique<CCrossingPoints>();
+  // exact places. Cut with exact places, each lies at the double nearest its place (or beside it,
+  // where a point at another place has those bits): a point made from other edges and planes at
+  // the same place gets the same corner, and points apart never share one.
+  m_crossingPoints = std::make_unique<CCrossingPoints>(m_exactSplit && m_exactPlaces);
   CCrossingPoints& points = *m_crossingPoints;
   CBoxGrid grid(workB);
   for (int i = 0; i < workA.GetSize(); ++i) {
@@ -865,6 +867,19 @@ void CMeshBoolean::FinishSolids() {
     // the result's accuracy, stays as it is and fails its check. The thin sheets of a result cut
     // with exact decisions move apart by the least step that keeps their corners two.
     bool manifold = mesh::SeparateTouchingSheets(*solid, sheetShare, m_exactSplit);
+    // Sheets set apart by the least step may have corners that meet as floats. Their edges go
+    // keeping the triangles apart, or else keeping the shape alone where the solid then crosses
+    // itself nowhere.
+    if (manifold && m_exactSplit && !mesh::IsClosedSurface(*solid, false, true)) {
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare, kExactDegenerateShift, mesh::ESliverKeep::apart, true);
+      if (!mesh::IsClosedSurface(*solid, false, true)) {
+        CTriangleArray copy;
+        copy.Assign(*solid);
+        mesh::RemoveSlivers(copy, kRepairVolumeShare, mesh::kDegenerateShift, mesh::ESliverKeep::shape, true);
+        if (mesh::IsClosedSurface(copy, false, true) && !mesh::CrossesItself(copy)) solid->Swap(copy);
+      }
+      manifold = mesh::IsClosedManifold(*solid);
+    }
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it. One found
     // a closed 2-manifold with its corners compared exactly is not looked at again.
     if (repairOutput && !manifold && !IsClosedSolid(*solid, false)) {

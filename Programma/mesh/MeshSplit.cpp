@@ -144,7 +144,7 @@ int CCutTriangulation::AddPoint(const CPoint3D& p, int8_t at) {
   }
   const int id = static_cast<int>(m_p.size());
   m_p.push_back(p);
-  m_e.push_back(m_points ? m_points->ExactPoint(p) : mesh::CExactPoint::Of(p));
+  m_e.push_back(m_points && at < ELocation::kAtCorner ? m_points->ExactPoint(p) : mesh::CExactPoint::Of(p));
   m_at.push_back(at);
   m_ids.emplace(key, id);
   return id;

@@ -471,7 +471,7 @@ class CSliverRemover {
     for (size_t t = 0; t < m_corners.size(); ++t)
       for (int v : m_corners[t]) m_around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
     m_alive.assign(m_corners.size(), 1);
-    if (m_zeroArea) m_original = m_corners;
+    if (!m_thin) m_original = m_corners;
     // The corners as a binary STL stores them, numbered by where they land.
     m_floats.reserve(m_points.size());
     m_image.reserve(m_points.size());
@@ -638,18 +638,23 @@ class CSliverRemover {
 
   // The area of the triangles the sweeps have changed or removed, the larger of before and after:
   // with their shape kept within a tolerance, the volume moves by at most that tolerance times
-  // it. Counted for degenerate triangles alone.
-  double ChangedArea() const {
+  // it. With byFloats, each triangle's area is weighted by how far rounding its corners to floats
+  // may move it, which bounds what storing those triangles in a binary STL moves the volume by.
+  // Not counted for thin slivers.
+  double ChangedArea(bool byFloats = false) const {
     double area = 0.0;
     for (size_t t = 0; t < m_original.size(); ++t) {
       const auto& before = m_original[t];
       if (m_alive[t] && before == m_corners[t] && !Slid(before)) continue;
       double a = Length3D(AreaVector(At(before[0]), At(before[1]), At(before[2])));
+      double reach = 0.0;
+      for (int v : before) reach = std::max(reach, FloatRounding(At(v)));
       if (m_alive[t]) {
         const auto& c = m_corners[t];
         a = std::max(a, Length3D(AreaVector(At(c[0]), At(c[1]), At(c[2]))));
+        for (int v : c) reach = std::max(reach, FloatRounding(At(v)));
       }
-      area += 0.5 * a;
+      area += 0.5 * a * (byFloats ? reach : 1.0);
     }
     return area;
   }
@@ -1470,17 +1475,41 @@ bool IsClosedSurface(const CTriangleArray& triangles, bool touching, bool asFloa
 
 namespace {
 // The remover's surface written over triangles, where its changes moved the volume (six times it
-// was before) by no more than volumeShare of it, or for degenerate triangles, by no more than
-// their shift over the area they changed.
+// was before) by no more than volumeShare of it; for degenerate triangles, by no more than their
+// shift over the area they changed; withinFloats, by no more than rounding the changed triangles
+// to floats could, as a binary STL stores them anyway.
 bool WriteWithinAllowance(const CSliverRemover& remover, double before, double volumeShare,
-                          double degenerateShift, bool zeroArea, CTriangleArray& triangles) {
+                          double degenerateShift, ESlivers kind, bool withinFloats,
+                          CTriangleArray& triangles) {
   // Volume() is six times the volume.
   const double change = std::fabs(remover.Volume() - before);
-  if (change > volumeShare * std::fabs(before) &&
-      (!zeroArea || change > 6 * degenerateShift * remover.ChangedArea()))
-    return false;
+  const bool within = change <= volumeShare * std::fabs(before) ||
+                      (kind == ESlivers::zeroArea && change <= 6 * degenerateShift * remover.ChangedArea()) ||
+                      (withinFloats && change <= 6 * remover.ChangedArea(true));
+  if (!within) return false;
   remover.Write(triangles);
   return true;
+}
+
+// Sweeps of one kind of sliver, written where they stay within the allowance.
+bool RemoveKind(CTriangleArray& triangles, ESlivers kind, double volumeShare, double degenerateShift,
+                ESliverKeep keep, bool withinFloats) {
+  CSliverRemover remover(triangles, kind, degenerateShift, keep);
+  const double before = remover.Volume();
+  for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
+  }
+  remover.GiveBack(before);
+  return WriteWithinAllowance(remover, before, volumeShare, degenerateShift, kind, withinFloats, triangles);
+}
+
+bool HasZeroArea(const CTriangleArray& triangles) {
+  for (int i = 0; i < triangles.GetSize(); ++i) {
+    const CTriangle3D& t = triangles[i];
+    if (IsDegenerateTriangle(t.vertex[0], t.vertex[1], t.vertex[2],
+                             AreaVector(t.vertex[0], t.vertex[1], t.vertex[2])))
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -1495,10 +1524,12 @@ bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double deg
     if (made == 0) break;
   }
   remover.GiveBack(before);
-  return changes > 0 && WriteWithinAllowance(remover, before, volumeShare, degenerateShift, true, triangles);
+  return changes > 0 && WriteWithinAllowance(remover, before, volumeShare, degenerateShift,
+                                             ESlivers::zeroArea, false, triangles);
 }
 
-bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, ESliverKeep keep) {
+bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, ESliverKeep keep,
+                   bool withinFloats) {
   bool any = false;
   for (int i = 0; i < triangles.GetSize() && !any; ++i) {
     const CTriangle3D& t = triangles[i];
@@ -1510,28 +1541,18 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
   // otherwise just those floats would fold.
   const bool closed = IsClosedSurface(triangles, false);
   auto remove = [&](ESlivers kind) {
-    CSliverRemover remover(triangles, kind, degenerateShift, keep);
-    const double before = remover.Volume();
-    for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
-    }
-    remover.GiveBack(before);
-    return WriteWithinAllowance(remover, before, volumeShare, degenerateShift, kind == ESlivers::zeroArea,
-                                triangles);
+    return RemoveKind(triangles, kind, volumeShare, degenerateShift, keep,
+                      withinFloats && kind == ESlivers::floats);
   };
-  const bool removed = (closed && remove(ESlivers::thin)) || remove(ESlivers::floats);
+  bool removed = closed && remove(ESlivers::thin);
+  // The thin sweeps may leave corners that meet as floats, where their moves brought them there.
+  if (!removed || !IsClosedSurface(triangles, false, true)) removed = remove(ESlivers::floats) || removed;
   // Degenerate triangles those sweeps leave (tiny ones in the corners of thin features, which
   // neither a flip nor their shortest edge can take away), or all of them where the sweeps moved
   // the volume too far: they bound nothing, and flipping or collapsing them keeps the shape, so
   // their removal may move the volume as far as their shift over the triangles it changes (a
   // thin result's own volume would allow less than the rounding of its corners).
-  for (int i = 0; i < triangles.GetSize(); ++i) {
-    const CTriangle3D& t = triangles[i];
-    const CPoint3D n = AreaVector(t.vertex[0], t.vertex[1], t.vertex[2]);
-    if (IsDegenerateTriangle(t.vertex[0], t.vertex[1], t.vertex[2], n)) {
-      remove(ESlivers::zeroArea);
-      break;
-    }
-  }
+  if (HasZeroArea(triangles)) remove(ESlivers::zeroArea);
   return removed;
 }
 

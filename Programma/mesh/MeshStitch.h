@@ -109,8 +109,10 @@ inline constexpr double kDegenerateShift = 1e-9;
 // touches crossing no more triangles than before; or that, and for degenerate triangles the
 // enclosed volume too.
 enum class ESliverKeep { shape, apart, volume };
+// withinFloats: the slivers floats would fold go where that moves the volume by no more than
+// rounding the changed triangles' corners to floats could, too (storing them moves it so anyway).
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift = kDegenerateShift,
-                   ESliverKeep keep = ESliverKeep::shape);
+                   ESliverKeep keep = ESliverKeep::shape, bool withinFloats = false);
 // The triangles that cross others lose edges, shortest first, by the moves and within the
 // allowances of the degenerate triangles' removal, where each leaves its triangles crossing fewer
 // triangles than before (keep: apart or volume). False, with the surface as it was, where none

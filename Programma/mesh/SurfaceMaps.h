@@ -223,11 +223,13 @@ inline double AsFloat(double v) {
 // The corner as a binary STL stores it.
 inline CPoint3D AsFloat(const CPoint3D& p) { return CPoint3D(AsFloat(p.x), AsFloat(p.y), AsFloat(p.z)); }
 
-// Eight times the largest distance a float's rounding moves the corner.
-inline double RoundingReach(const CPoint3D& p) {
+// The largest distance a float's rounding moves a coordinate of the corner.
+inline double FloatRounding(const CPoint3D& p) {
   const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
   // A float has 24 significant bits: at 2^e <= |c| < 2^(e + 1) it rounds by at most 2^(e - 24).
-  return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest) - 21) : 0.0;
+  return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest) - 24) : 0.0;
 }
+// Eight times the largest distance a float's rounding moves the corner.
+inline double RoundingReach(const CPoint3D& p) { return 8.0 * FloatRounding(p); }
 
 }  // namespace mesh

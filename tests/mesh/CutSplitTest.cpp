@@ -12,6 +12,7 @@
 
 #include "CutSplitPath.h"
 #include "RandomSolids.h"
+#include "mesh/ExactPoint.h"
 #include "mesh/Intersect3D.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSheets.h"
@@ -152,6 +153,38 @@ TEST(CrossingPoints, AreMadeOncePerEdgeAndTriangle) {
   ASSERT_EQ(points.Cross(edgeA, 2, touching, 2, e1), 1);
   EXPECT_EQ(e1[0].onA, CTessItem::kOnEdge + 0);
   EXPECT_EQ(e1[0].onB, CTessItem::kAtCorner + 0);
+}
+
+// Two edges from one corner through a plane passing 1e-13 from it (seen where the mold's wall met
+// its copy's): rounded, their crossing points have the same bits, so one stood for both and the
+// cut across the triangle shrank to a point. With exact places each gets bits of its own, lying
+// exactly on its own edge and in the plane.
+TEST(CrossingPoints, PointsAtPlacesApartHaveBitsApart) {
+  const CPoint3D v(262.373368889331, 64.280666760236997, 70.148017595016);
+  CTriangle3D a, b;
+  a.vertex[0] = v, a.vertex[1] = {262.373368889331, 62.781967849330002, 70.148017595016};
+  a.vertex[2] = {262.37583775887299, 62.782027558354997, 70.147927057508994};
+  b.vertex[0] = {262.73229681883299, 64.289347724272005, 70.185384275589001};
+  b.vertex[1] = {230.61550746992398, 63.512577040384997, 69.181734608434994};
+  b.vertex[2] = {262.40065047923099, 64.281326587687005, 43.356176987737001};
+  CCrossingEnd ends[2];
+  CCrossingPoints rounded;
+  EXPECT_EQ(rounded.Cross(a, 0, b, 0, ends), 1);
+  CCrossingPoints points(true);
+  ASSERT_EQ(points.Cross(a, 0, b, 0, ends), 2);
+  EXPECT_FALSE(ends[0].point.x == ends[1].point.x && ends[0].point.y == ends[1].point.y &&
+               ends[0].point.z == ends[1].point.z);
+  for (const CCrossingEnd& e : ends) {
+    EXPECT_LT(e.point.Distance(v), 1e-12);
+    const int k = e.onA - CTessItem::kOnEdge;
+    ASSERT_TRUE(k == 0 || k == 2) << k;
+    const mesh::CExactPoint place = points.ExactPoint(e.point);
+    EXPECT_EQ(mesh::Orient3D(CPoint3D(b.vertex[0]), CPoint3D(b.vertex[1]), CPoint3D(b.vertex[2]), place), 0);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(mesh::Orient2DAlong(mesh::CExactPoint::Of(a.vertex[k]),
+                                    mesh::CExactPoint::Of(a.vertex[(k + 1) % 3]), place, axis),
+                0);
+  }
 }
 
 #ifdef QM_TEST_CGAL

@@ -80,6 +80,50 @@ TEST(ExactPoint, TwoEdgesInOnePlaneMeetExactlyOnBoth) {
   EXPECT_GT(roundedOff, 100);
 }
 
+// Rounded is the double nearest the place, however the point was made: at a place a double holds
+// it is that double, where the estimate of the quotient is often a step off; and a point made from
+// its edge and plane in another order gets the same bits.
+TEST(ExactPoint, RoundedIsTheNearestDoubleHoweverThePointWasMade) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> grid(-100 * 1024, 100 * 1024), step(-7, 7);
+  auto corner = [&] {
+    return CPointXYZ(grid(random) / 1024.0, grid(random) / 1024.0, grid(random) / 1024.0);
+  };
+  auto same = [](const CPoint3D& u, const CPoint3D& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+  int estimateOff = 0;
+  for (int i = 0; i < 300; ++i) {
+    const CPointXYZ a = corner(), b = corner(), c = corner();
+    auto at = [&](double s, double t) {
+      return CPointXYZ(a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
+                       a.z + s * (b.z - a.z) + t * (c.z - a.z));
+    };
+    // Edges crossing at at(1, 1); and an edge through the plane of a, b, c there.
+    const CPoint3D place(at(1, 1));
+    const CExactPoint across = CExactPoint::EdgeAcrossEdge(at(0, 0), at(2, 2), at(2, 0), at(0, 2));
+    const CPointXYZ d(step(random) / 64.0, step(random) / 64.0, 1 + step(random) / 64.0);
+    const CPointXYZ p(place.x + d.x, place.y + d.y, place.z + d.z),
+        q(place.x - 3 * d.x, place.y - 3 * d.y, place.z - 3 * d.z);
+    if (mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(p)) *
+            mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(q)) >=
+        0)
+      continue;
+    const CExactPoint through = CExactPoint::EdgeThroughPlane(p, q, a, b, c);
+    const CExactPoint back = CExactPoint::EdgeThroughPlane(q, p, c, a, b);
+    EXPECT_TRUE(same(across.Rounded(), place));
+    EXPECT_TRUE(same(through.Rounded(), place));
+    EXPECT_TRUE(same(back.Rounded(), place));
+    EXPECT_TRUE(mesh::SamePlace(through, back));
+    EXPECT_TRUE(mesh::SamePlace(through, CExactPoint::Of(place)));
+    estimateOff += !same(across.approx, place) + !same(through.approx, place) + !same(back.approx, place);
+  }
+  EXPECT_GT(estimateOff, 0);
+  // Points apart are not the same place.
+  EXPECT_FALSE(mesh::SamePlace(
+      CExactPoint::Of(CPointXYZ(1, 2, 3)),
+      CExactPoint::EdgeThroughPlane(CPointXYZ(1, 2, 3 + 1e-9), CPointXYZ(1, 2, -5), CPointXYZ(0, 0, 1),
+                                    CPointXYZ(9, 0, 1), CPointXYZ(0, 9, 1))));
+}
+
 TEST(ExactPoint, TurnsAndOrderOfCornersAreThoseOfTheDoubleTests) {
   CCorners corners(3);
   for (int i = 0; i < 2000; ++i) {

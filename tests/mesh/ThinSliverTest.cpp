@@ -78,6 +78,32 @@ TEST(ThinSlivers, NeedlesAndCapsGoWithTheSurfaceClosedAndTheVolumeKept) {
   }
 }
 
+// A corner 2.4e-6 from a corner of a 100 mm cube, raised off its face: as floats the two meet, and
+// collapsing them moves the volume by 7e-3 mm3, beyond a share of 1e-10 of it, so the sliver
+// removal keeps them; but within what storing the changed triangles as floats moves it by, so
+// that with that allowance they go together and the cube is stored closed.
+TEST(ThinSlivers, CornersMeetingAsFloatsGoWithinTheRoundingOfFloats) {
+  CTriangleArray mesh;
+  const CPoint3D x(1 - 1e-8, 1 - 1e-8, 1 + 2e-8);
+  AddCubeBelowTop(mesh, [&](CTriangleArray& m) {
+    m.Add(c0, c1, x), m.Add(c1, c2, x), m.Add(c2, c3, x), m.Add(c3, c0, x);
+  });
+  for (int i = 0; i < mesh.GetSize(); ++i)
+    for (auto& v : mesh[i].vertex) v = CPointXYZ(100 * v.x, 100 * v.y, 100 * v.z);
+  mesh.ResetCaches();
+  ASSERT_TRUE(mesh::IsClosedSurface(mesh, false));
+  const double before = meshtest::SignedVolume(mesh);
+  EXPECT_FALSE(mesh::RemoveSlivers(mesh, 1e-10));
+  EXPECT_FALSE(mesh::IsClosedSurface(mesh, false, true));
+  EXPECT_EQ(meshtest::SignedVolume(mesh), before);
+  EXPECT_TRUE(mesh::RemoveSlivers(mesh, 1e-10, mesh::kDegenerateShift, mesh::ESliverKeep::shape, true));
+  EXPECT_TRUE(mesh::IsClosedSurface(mesh, false, true));
+  EXPECT_TRUE(mesh::IsClosedSurface(mesh, false));
+  EXPECT_EQ(mesh.GetSize(), 12);
+  EXPECT_GT(std::fabs(meshtest::SignedVolume(mesh) - before), 1e-10 * before);
+  EXPECT_NEAR(meshtest::SignedVolume(mesh), 1e6, 1e-2);
+}
+
 }  // namespace
 
 // A closed shell of slivers far from the origin, as a union left it beside a mold: it encloses next

@@ -24,8 +24,7 @@ namespace {
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
 const std::set<std::string> kKnownRefused = {
-    "z0_003_minus", "z0_1_minus", "z1_minus",           "y0_003_union",
-    "y0_003_minus", "y0_5_union", "element_z0_1_union", "element_z0_1_minus",
+    "z0_003_minus", "z0_1_minus", "z1_minus", "y0_003_minus", "element_z0_1_minus",
 };
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
@@ -212,10 +211,13 @@ TEST_F(MoldAlignedCopyTest, TheCopyAsAnStlElementBuildsItsStage) {
       for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
       c.Check(solids);
     } else {
-      // A refusal is told once, naming the element.
-      ASSERT_EQ(recorder.messages.size(), 1u) << c.name;
-      c.why = recorder.messages[0].text;
+      // A refusal is told once, naming the element, after any warning of the solids left out.
+      ASSERT_FALSE(recorder.messages.empty()) << c.name;
+      c.why = recorder.messages.back().text;
       EXPECT_NE(c.why.find("\"Blister\""), std::string::npos) << c.why;
+      for (size_t i = 0; i + 1 < recorder.messages.size(); ++i)
+        EXPECT_EQ(recorder.messages[i].text.find("\"Blister\""), std::string::npos)
+            << recorder.messages[i].text;
     }
     c.Report();
   }
