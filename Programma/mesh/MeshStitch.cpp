@@ -1401,7 +1401,7 @@ class CSliverRemover {
   std::vector<int> m_image;
   size_t m_images = 0;
   std::vector<char> m_alive;
-  // The corners of every triangle as the remover was made, for degenerate triangles alone.
+  // The corners of every triangle as the remover was made, for all but the thin slivers.
   std::vector<std::array<int, 3>> m_original;
   // Per triangle: a sliver when last looked at, or changed since.
   std::vector<char> m_maybe;
@@ -1544,9 +1544,7 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
     return RemoveKind(triangles, kind, volumeShare, degenerateShift, keep,
                       withinFloats && kind == ESlivers::floats);
   };
-  bool removed = closed && remove(ESlivers::thin);
-  // The thin sweeps may leave corners that meet as floats, where their moves brought them there.
-  if (!removed || !IsClosedSurface(triangles, false, true)) removed = remove(ESlivers::floats) || removed;
+  const bool removed = (closed && remove(ESlivers::thin)) || remove(ESlivers::floats);
   // Degenerate triangles those sweeps leave (tiny ones in the corners of thin features, which
   // neither a flip nor their shortest edge can take away), or all of them where the sweeps moved
   // the volume too far: they bound nothing, and flipping or collapsing them keeps the shape, so

@@ -35,7 +35,6 @@ const std::set<std::string> kKnownRefused = {
     "cylinder_y_1e-05_minus",
     "cylinder_y_1e-06_intersection",
     "cylinder_y_1e-06_minus",
-    "sphere_x_1e-06_minus",
     "torus_seeded2_y_1e-04_minus",
     "torus_x_1e-05_minus",
     "torus_y_1e-05_minus",
