@@ -22,6 +22,29 @@ class CCorners {
   std::uniform_real_distribution<double> m_unit{-100.0, 100.0};
 };
 
+// Seeded random corners on a 1/1024 grid within a 100 mm box, so that a + s (b - a) + t (c - a)
+// for small s and t on the grid is a double exactly.
+class CGridCorners {
+ public:
+  explicit CGridCorners(unsigned seed) : m_random(seed) {}
+  CPointXYZ Next() {
+    const double x = Step(), y = Step();
+    return CPointXYZ(x, y, Step());
+  }
+  std::mt19937& Random() { return m_random; }
+
+ private:
+  double Step() { return m_grid(m_random) / 1024.0; }
+  std::mt19937 m_random;
+  std::uniform_int_distribution<int> m_grid{-100 * 1024, 100 * 1024};
+};
+
+// a + s (b - a) + t (c - a).
+CPointXYZ At(const CPointXYZ& a, const CPointXYZ& b, const CPointXYZ& c, double s, double t) {
+  return CPointXYZ(a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
+                   a.z + s * (b.z - a.z) + t * (c.z - a.z));
+}
+
 TEST(ExactPoint, AnEdgeThroughAPlaneLiesExactlyInItWhereItsRoundingDoesNot) {
   CCorners corners(17);
   int made = 0, roundedOff = 0;
@@ -50,18 +73,11 @@ TEST(ExactPoint, AnEdgeThroughAPlaneLiesExactlyInItWhereItsRoundingDoesNot) {
 TEST(ExactPoint, TwoEdgesInOnePlaneMeetExactlyOnBoth) {
   // Corners on a 1/1024 grid, so that a + s (b - a) + t (c - a) for the small s and t below is a
   // double exactly; the two edges then cross at s = 0.4, t = 1.2, which no double holds.
-  std::mt19937 random(5);
-  std::uniform_int_distribution<int> grid(-100 * 1024, 100 * 1024);
-  auto corner = [&] {
-    return CPointXYZ(grid(random) / 1024.0, grid(random) / 1024.0, grid(random) / 1024.0);
-  };
+  CGridCorners corners(5);
   int roundedOff = 0;
   for (int i = 0; i < 300; ++i) {
-    const CPointXYZ a = corner(), b = corner(), c = corner();
-    auto at = [&](double s, double t) {
-      return CPointXYZ(a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
-                       a.z + s * (b.z - a.z) + t * (c.z - a.z));
-    };
+    const CPointXYZ a = corners.Next(), b = corners.Next(), c = corners.Next();
+    auto at = [&](double s, double t) { return At(a, b, c, s, t); };
     const CPointXYZ p = at(0, 0), q = at(1, 3), r = at(1, 0), s = at(0, 2);
     ASSERT_EQ(mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(q)), 0);
     ASSERT_EQ(mesh::Orient3D(CPoint3D(a), CPoint3D(b), CPoint3D(c), CPoint3D(s)), 0);
@@ -84,19 +100,14 @@ TEST(ExactPoint, TwoEdgesInOnePlaneMeetExactlyOnBoth) {
 // it is that double, where the estimate of the quotient is often a step off; and a point made from
 // its edge and plane in another order gets the same bits.
 TEST(ExactPoint, RoundedIsTheNearestDoubleHoweverThePointWasMade) {
-  std::mt19937 random(11);
-  std::uniform_int_distribution<int> grid(-100 * 1024, 100 * 1024), step(-7, 7);
-  auto corner = [&] {
-    return CPointXYZ(grid(random) / 1024.0, grid(random) / 1024.0, grid(random) / 1024.0);
-  };
+  CGridCorners corners(11);
+  std::mt19937& random = corners.Random();
+  std::uniform_int_distribution<int> step(-7, 7);
   auto same = [](const CPoint3D& u, const CPoint3D& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
   int estimateOff = 0;
   for (int i = 0; i < 300; ++i) {
-    const CPointXYZ a = corner(), b = corner(), c = corner();
-    auto at = [&](double s, double t) {
-      return CPointXYZ(a.x + s * (b.x - a.x) + t * (c.x - a.x), a.y + s * (b.y - a.y) + t * (c.y - a.y),
-                       a.z + s * (b.z - a.z) + t * (c.z - a.z));
-    };
+    const CPointXYZ a = corners.Next(), b = corners.Next(), c = corners.Next();
+    auto at = [&](double s, double t) { return At(a, b, c, s, t); };
     // Edges crossing at at(1, 1); and an edge through the plane of a, b, c there.
     const CPoint3D place(at(1, 1));
     const CExactPoint across = CExactPoint::EdgeAcrossEdge(at(0, 0), at(2, 2), at(2, 0), at(0, 2));
