@@ -363,7 +363,8 @@ struct CCrossingPoints::CStore {
     CPoint3D at = place.Rounded();
     for (;;) {
       bool taken = false;
-      for (int k = 0; k < 4 && !taken; ++k)
+      // The ends of the one edge (kinds 1 and 2) or of the two (kind 3).
+      for (int k = 0; k < (key.kind == 3 ? 4 : 2) && !taken; ++k)
         taken = SameBits(at, CPointXYZ(key.c[3 * k], key.c[3 * k + 1], key.c[3 * k + 2]));
       for (int k = 0; k < 3 && !taken; ++k) taken = SameBits(at, made.corners[k]);
       if (!taken)
