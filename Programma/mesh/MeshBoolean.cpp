@@ -29,6 +29,10 @@ constexpr double kSnapVolumeShare = 1e-6;
 // The share of the operands' volume the separation of the touching sheets of a result cut with
 // exact decisions may move, beside its share of the result's own.
 constexpr double kExactRepairShare = 1e-11;
+// The crossing tests per triangle that the repairs of an exact cut may take, all of one solid's
+// together. Repairs that close a result take a few hundred; where hundreds of thin triangles share
+// a corner, a repair leading nowhere would take tens of thousands, for minutes.
+constexpr long long kExactCrossTests = 1500;
 // The shares of the operands' volume and of its own by which all the repairs of such a result may
 // move its volume away from the exact cut's.
 constexpr double kExactVolumeShare = 1e-10;
@@ -824,6 +828,8 @@ void CMeshBoolean::FinishSolids() {
   if (m_exactSplit)
     for (const auto& solid : solids) m_cutVolume += mesh::EnclosedVolume(*solid);
   for (auto& solid : solids) {
+    mesh::CCrossTests bounded{kExactCrossTests * solid->GetSize()};
+    mesh::CCrossTests* const crossTests = m_exactSplit ? &bounded : nullptr;
     // A result cut with exact decisions may be too thin to measure by its own volume the steps
     // that set its sheets apart: they may move the volume by an allowance of the operands' too.
     double sheetShare = kRepairVolumeShare;
@@ -846,21 +852,22 @@ void CMeshBoolean::FinishSolids() {
     }
     // No sliver that a float's rounding could fold, so that the solid stays closed as a binary
     // STL stores it, unless that would cost more volume than the result's accuracy.
-    mesh::RemoveSlivers(*solid, kRepairVolumeShare,
-                        m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift,
-                        m_exactSplit ? mesh::ESliverKeep::apart : mesh::ESliverKeep::shape);
+    mesh::RemoveSlivers(
+        *solid, kRepairVolumeShare, m_exactSplit ? kExactDegenerateShift : mesh::kDegenerateShift,
+        m_exactSplit ? mesh::ESliverKeep::apart : mesh::ESliverKeep::shape, false, crossTests);
     // Degenerate triangles those moves leave in such a result (tiny ones where the operands'
     // creases lie some 0.00001 mm apart) may go by larger moves: the result is checked afterwards
     // for crossing itself and for its volume.
     for (const auto& [shift, keep] : kExactFurtherRounds) {
       if (!m_exactSplit || !HoldsDegenerate(*solid)) break;
-      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift, keep);
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift, keep, false, crossTests);
     }
     // Corners of such a result made where its sheets meet at a grazing angle, rounded to doubles,
     // may leave triangles crossing each other: they lose edges as the degenerate ones do.
     if (m_exactSplit && mesh::CrossesItself(*solid))
       for (const auto& [shift, keep] : kExactUntangleRounds)
-        if (mesh::UntangleCrossings(*solid, kRepairVolumeShare, shift, keep) && !mesh::CrossesItself(*solid))
+        if (mesh::UntangleCrossings(*solid, kRepairVolumeShare, shift, keep, crossTests) &&
+            !mesh::CrossesItself(*solid))
           break;
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
@@ -871,7 +878,8 @@ void CMeshBoolean::FinishSolids() {
     // keeping the triangles apart, or else keeping the shape alone where the solid then crosses
     // itself nowhere.
     if (manifold && m_exactSplit && !mesh::IsClosedSurface(*solid, false, true)) {
-      mesh::RemoveSlivers(*solid, kRepairVolumeShare, kExactDegenerateShift, mesh::ESliverKeep::apart, true);
+      mesh::RemoveSlivers(*solid, kRepairVolumeShare, kExactDegenerateShift, mesh::ESliverKeep::apart, true,
+                          crossTests);
       if (!mesh::IsClosedSurface(*solid, false, true)) {
         CTriangleArray copy;
         copy.Assign(*solid);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <tuple>
 
@@ -443,13 +444,16 @@ enum class ESlivers { zeroArea, floats, thin };
 class CSliverRemover {
  public:
   // degenerateShift: how far the removal of degenerate triangles may move a triangle off its plane;
-  // keep: what a change must keep besides the shape (see ESliverKeep).
-  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift, ESliverKeep keep)
+  // keep: what a change must keep besides the shape (see ESliverKeep); crossTests, when given, how
+  // many crossing tests of pairs of triangles the changes kept apart may still take.
+  CSliverRemover(const CTriangleArray& triangles, ESlivers kind, double degenerateShift, ESliverKeep keep,
+                 CCrossTests* crossTests = nullptr)
       : m_thin(kind == ESlivers::thin),
         m_zeroArea(kind == ESlivers::zeroArea),
         m_keepApart(keep != ESliverKeep::shape),
         m_keepVolume(keep == ESliverKeep::volume),
-        m_degenerateShift(degenerateShift) {
+        m_degenerateShift(degenerateShift),
+        m_crossTests(crossTests) {
     CCornerNumbers ids(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
     m_corners.reserve(static_cast<size_t>(triangles.GetSize()));
     for (int i = 0; i < triangles.GetSize(); ++i) {
@@ -547,7 +551,7 @@ class CSliverRemover {
     if (!m_keepApart) return 0;
     Regrid();
     std::vector<int> crossing;
-    for (size_t t = 0; t < m_corners.size(); ++t)
+    for (size_t t = 0; t < m_corners.size() && !Exhausted(); ++t)
       if (m_alive[t] && CrossingsOf({static_cast<int>(t)}) > 0) crossing.push_back(static_cast<int>(t));
     int changes = 0;
     for (int t : crossing) {
@@ -1300,20 +1304,36 @@ class CSliverRemover {
   }
   // How many crossings with live triangles the live ones of touched take part in.
   int CrossingsOf(const std::vector<int>& touched) {
+    // The grid holds the boxes of the triangles as they were: changed ones are looked at apart,
+    // those near any of touched found once for all of them.
+    std::optional<CBox3D> near;
+    for (int s : touched)
+      if (!m_alive[static_cast<size_t>(s)])
+        continue;
+      else if (near)
+        near->Include(BoxOf(s));
+      else
+        near.emplace(BoxOf(s));
+    if (!near) return 0;
+    m_nearChanged.clear();
+    for (int u : m_changedList)
+      if (m_alive[static_cast<size_t>(u)])
+        if (const CBox3D box = BoxOf(u); near->Overlaps(box)) m_nearChanged.emplace_back(u, box);
     int count = 0;
     for (int s : touched) {
       if (!m_alive[static_cast<size_t>(s)]) continue;
       const CBox3D box = BoxOf(s);
       const CTriangle3D triangle = TriangleOf(s);
-      auto visit = [&](int u) {
-        if (u != s && m_alive[static_cast<size_t>(u)] && box.Overlaps(BoxOf(u)) &&
-            TrianglesCross(triangle, TriangleOf(u)))
-          ++count;
+      auto test = [&](int u) {
+        if (m_crossTests) --m_crossTests->left;
+        if (TrianglesCross(triangle, TriangleOf(u))) ++count;
       };
-      // The grid holds the boxes of the triangles as they were: changed ones are looked at apart.
       for (int u : m_grid->Candidates(box))
-        if (!m_changed[static_cast<size_t>(u)]) visit(u);
-      for (int u : m_changedList) visit(u);
+        if (u != s && !m_changed[static_cast<size_t>(u)] && m_alive[static_cast<size_t>(u)] &&
+            box.Overlaps(BoxOf(u)))
+          test(u);
+      for (const auto& [u, changedBox] : m_nearChanged)
+        if (u != s && box.Overlaps(changedBox)) test(u);
     }
     return count;
   }
@@ -1324,6 +1344,7 @@ class CSliverRemover {
   template <class Change>
   bool Apart(std::vector<int> touched, Change change) {
     if (!m_keepApart) return change();
+    if (Exhausted()) return false;
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     // The changed triangles are looked at on every test: past a few thousand, a new grid. The
@@ -1346,11 +1367,11 @@ class CSliverRemover {
           undo.slid.push_back(m_slid[static_cast<size_t>(v)]);
     if (!change()) return false;
     const int after = CrossingsOf(touched);
-    if (after == 0) return true;
+    if (after == 0 && !Exhausted()) return true;
     Undo(touched, undo);
-    if (m_clean) return false;
+    if (m_clean || Exhausted()) return false;
     const int before = CrossingsOf(touched);
-    return (m_fewer ? after < before : after <= before) && change();
+    return !Exhausted() && (m_fewer ? after < before : after <= before) && change();
   }
   // What a change can alter: the touched triangles' corners and states, their corners' fans,
   // places and whether they slid.
@@ -1422,11 +1443,16 @@ class CSliverRemover {
   static constexpr int kGiveBackRings = 3;
   static constexpr double kGiveBackFrom = 1e-9;
   static constexpr double kGiveBackLeft = 1e-13;
+  // The crossing tests the changes may still take, when bounded; past them none is made.
+  bool Exhausted() const { return m_crossTests && m_crossTests->left < 0; }
+  CCrossTests* m_crossTests;
   // Kept apart: the triangles' boxes as the grid was made, the triangles changed since (in order
   // of their first change), and the corners slid off their places.
   std::unique_ptr<CBoxGrid> m_grid;
   std::vector<char> m_changed;
   std::vector<int> m_changedList;
+  // CrossingsOf's changed triangles near those it looks at, with their boxes.
+  std::vector<std::pair<int, CBox3D>> m_nearChanged;
   std::vector<char> m_slid;
 };
 }  // namespace
@@ -1493,8 +1519,8 @@ bool WriteWithinAllowance(const CSliverRemover& remover, double before, double v
 
 // Sweeps of one kind of sliver, written where they stay within the allowance.
 bool RemoveKind(CTriangleArray& triangles, ESlivers kind, double volumeShare, double degenerateShift,
-                ESliverKeep keep, bool withinFloats) {
-  CSliverRemover remover(triangles, kind, degenerateShift, keep);
+                ESliverKeep keep, bool withinFloats, CCrossTests* crossTests) {
+  CSliverRemover remover(triangles, kind, degenerateShift, keep, crossTests);
   const double before = remover.Volume();
   for (int sweep = 0; sweep < 8 && remover.Sweep() > 0; ++sweep) {
   }
@@ -1514,8 +1540,8 @@ bool HasZeroArea(const CTriangleArray& triangles) {
 }  // namespace
 
 bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double degenerateShift,
-                       ESliverKeep keep) {
-  CSliverRemover remover(triangles, ESlivers::zeroArea, degenerateShift, keep);
+                       ESliverKeep keep, CCrossTests* crossTests) {
+  CSliverRemover remover(triangles, ESlivers::zeroArea, degenerateShift, keep, crossTests);
   const double before = remover.Volume();
   int changes = 0;
   for (int sweep = 0; sweep < 8; ++sweep) {
@@ -1529,7 +1555,7 @@ bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double deg
 }
 
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift, ESliverKeep keep,
-                   bool withinFloats) {
+                   bool withinFloats, CCrossTests* crossTests) {
   bool any = false;
   for (int i = 0; i < triangles.GetSize() && !any; ++i) {
     const CTriangle3D& t = triangles[i];
@@ -1542,7 +1568,7 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
   const bool closed = IsClosedSurface(triangles, false);
   auto remove = [&](ESlivers kind) {
     return RemoveKind(triangles, kind, volumeShare, degenerateShift, keep,
-                      withinFloats && kind == ESlivers::floats);
+                      withinFloats && kind == ESlivers::floats, crossTests);
   };
   const bool removed = (closed && remove(ESlivers::thin)) || remove(ESlivers::floats);
   // Degenerate triangles those sweeps leave (tiny ones in the corners of thin features, which

@@ -109,15 +109,22 @@ inline constexpr double kDegenerateShift = 1e-9;
 // touches crossing no more triangles than before; or that, and for degenerate triangles the
 // enclosed volume too.
 enum class ESliverKeep { shape, apart, volume };
+// How many crossing tests of pairs of triangles repairs kept apart may still take: past them no
+// further change is made, and one under way is undone.
+struct CCrossTests {
+  long long left;
+};
 // withinFloats: the slivers floats would fold go where that moves the volume by no more than
 // rounding the changed triangles' corners to floats could, too (storing them moves it so anyway).
+// crossTests, when given, bounds the crossing tests of the changes kept apart.
 bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degenerateShift = kDegenerateShift,
-                   ESliverKeep keep = ESliverKeep::shape, bool withinFloats = false);
+                   ESliverKeep keep = ESliverKeep::shape, bool withinFloats = false,
+                   CCrossTests* crossTests = nullptr);
 // The triangles that cross others lose edges, shortest first, by the moves and within the
 // allowances of the degenerate triangles' removal, where each leaves its triangles crossing fewer
 // triangles than before (keep: apart or volume). False, with the surface as it was, where none
 // could go or the changes moved the volume too far.
 bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double degenerateShift,
-                       ESliverKeep keep);
+                       ESliverKeep keep, CCrossTests* crossTests = nullptr);
 
 }  // namespace mesh

@@ -30,19 +30,8 @@ class Expansion {
     return *this;
   }
   void push_back(double v) { m_v[m_size++] = v; }
-  // Adds b exactly, dropping zero components.
-  void Grow(double b) {
-    double q = b;
-    int kept = 0;
-    for (int i = 0; i < m_size; ++i) {
-      double s, err;
-      TwoSum(q, m_v[i], s, err);
-      if (err != 0.0) m_v[kept++] = err;
-      q = s;
-    }
-    if (q != 0.0) m_v[kept++] = q;
-    m_size = kept;
-  }
+  int size() const { return m_size; }
+  double operator[](int i) const { return m_v[i]; }
   const double* begin() const { return m_v; }
   const double* end() const { return m_v + m_size; }
   double* begin() { return m_v; }
@@ -53,28 +42,55 @@ class Expansion {
   double m_v[192];
 };
 
-// e + f with zero components dropped; the inputs need not be ordered against each other.
+// The expansions below are nonoverlapping with their components in increasing magnitude, zero
+// components dropped; each operation keeps that in linear time.
+
+// e + f: the components of both merged by magnitude, then summed from the smallest up, each step
+// keeping its rounding error as a component.
 Expansion Add(const Expansion& e, const Expansion& f) {
-  Expansion h = e;
-  for (double b : f) h.Grow(b);
+  if (e.size() == 0) return f;
+  if (f.size() == 0) return e;
+  int i = 0, j = 0;
+  auto next = [&] {
+    return j == f.size() || (i < e.size() && std::fabs(e[i]) < std::fabs(f[j])) ? e[i++] : f[j++];
+  };
+  Expansion h;
+  double big, small;
+  const double first = next();
+  TwoSum(next(), first, big, small);
+  while (i < e.size() || j < f.size()) {
+    double r, err, sum;
+    TwoSum(next(), small, r, err);
+    if (err != 0.0) h.push_back(err);
+    TwoSum(big, r, sum, small);
+    big = sum;
+  }
+  if (small != 0.0) h.push_back(small);
+  if (big != 0.0) h.push_back(big);
   return h;
 }
 
 Expansion Scale(const Expansion& e, double b) {
   Expansion h;
-  for (double a : e) {
-    double p, err;
-    TwoProduct(a, b, p, err);
-    h.Grow(err);
-    h.Grow(p);
+  if (e.size() == 0 || b == 0.0) return h;
+  double big, err;
+  TwoProduct(e[0], b, big, err);
+  if (err != 0.0) h.push_back(err);
+  for (int i = 1; i < e.size(); ++i) {
+    double high, low, sum;
+    TwoProduct(e[i], b, high, low);
+    TwoSum(big, low, sum, err);
+    if (err != 0.0) h.push_back(err);
+    TwoSum(high, sum, big, err);
+    if (err != 0.0) h.push_back(err);
   }
+  if (big != 0.0) h.push_back(big);
   return h;
 }
 
 Expansion Multiply(const Expansion& e, const Expansion& f) {
   Expansion h;
-  for (double b : f)
-    for (double v : Scale(e, b)) h.Grow(v);
+  for (double b : f) h = Add(h, Scale(e, b));
   return h;
 }
 
@@ -92,12 +108,10 @@ Expansion Negate(Expansion e) {
   return e;
 }
 
-// The sign of the exact sum: the component of largest magnitude decides, since the components do
-// not overlap.
+// The sign of the exact sum: the component of largest magnitude, the last, decides, since the
+// components do not overlap.
 int Sign(const Expansion& e) {
-  double largest = 0.0;
-  for (double v : e)
-    if (std::fabs(v) > std::fabs(largest)) largest = v;
+  const double largest = e.size() == 0 ? 0.0 : e[e.size() - 1];
   return (largest > 0.0) - (largest < 0.0);
 }
 
@@ -135,15 +149,24 @@ COrient3DFloat Orient3DFloat(const CPoint3D& a, const CPoint3D& b, const CPoint3
   // The differences themselves are rounded too; the bound is scaled up to cover them.
   return {det, 4.0 * kOrient3DBound * permanent};
 }
+
+// Four points with one coordinate in common lie in a plane along two axes: their determinant has
+// a column of zeros. Flat faces along the axes are common, and the filter cannot tell them.
+bool InAxisPlane(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  return (a.x == b.x && a.x == c.x && a.x == d.x) || (a.y == b.y && a.y == c.y && a.y == d.y) ||
+         (a.z == b.z && a.z == c.z && a.z == d.z);
+}
 }  // namespace
 
 int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  if (InAxisPlane(a, b, c, d)) return 0;
   return Sign(Orient3DExpansion(a, b, c, d));
 }
 
 double Orient3DValue(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
   const COrient3DFloat f = Orient3DFloat(a, b, c, d);
   if (std::fabs(f.det) * 0x1p-44 >= f.bound) return f.det;
+  if (InAxisPlane(a, b, c, d)) return 0.0;
   return Estimate(Orient3DExpansion(a, b, c, d));
 }
 

@@ -76,4 +76,22 @@ void BM_NearCopiesBesideCgal(benchmark::State& state) {
 }
 BENCHMARK(BM_NearCopiesBesideCgal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The cylinder with its copy turned by -0.0001 rad about its axis and shifted 0.00001 mm at 153
+// degrees: where the two caps cross, hundreds of thin triangles share a corner, and the repairs of
+// the exact cut test their crossings pairwise. Union (range 0) or intersection (range 2).
+void BM_CylinderTurnedAndShifted(benchmark::State& state) {
+  const int op = static_cast<int>(state.range(0));
+  CTriangleArray a, b;
+  meshtest::AddNearCopyShape(2, a);
+  const double way = 153 * 3.141592653589793 / 180;
+  meshtest::AddTurnedCopy(a, 2, -1e-4, CPoint3D(1e-5 * std::cos(way), 1e-5 * std::sin(way), 0), b);
+  bool done = false;
+  for (auto _ : state) {
+    CMeshSolidList result;
+    done = meshtest::RunOperation(op, a, b, result);
+  }
+  state.counters["refused"] = done ? 0 : 1;
+}
+BENCHMARK(BM_CylinderTurnedAndShifted)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

@@ -104,6 +104,28 @@ TEST(ThinSlivers, CornersMeetingAsFloatsGoWithinTheRoundingOfFloats) {
   EXPECT_NEAR(meshtest::SignedVolume(mesh), 1e6, 1e-2);
 }
 
+// A repair that keeps triangles apart counts the crossing tests it takes against its bound: with
+// none left it changes nothing; with enough it goes as without a bound, the tests it took counted.
+TEST(ThinSlivers, ARepairKeptApartStopsWhereItsCrossingTestsRunOut) {
+  auto needle = [](CTriangleArray& mesh) {
+    AddCubeBelowTop(mesh, [](CTriangleArray& m) {
+      const CPoint3D n(2e-7, 2e-7, 1);
+      m.Add(c0, c1, n), m.Add(n, c1, c2), m.Add(c0, n, c3), m.Add(n, c2, c3);
+    });
+  };
+  CTriangleArray bounded, free;
+  needle(bounded), needle(free);
+  mesh::CCrossTests none{0}, enough{1000000};
+  mesh::RemoveSlivers(bounded, 1e-10, mesh::kDegenerateShift, mesh::ESliverKeep::apart, false, &none);
+  EXPECT_EQ(bounded.GetSize(), 14);
+  EXPECT_TRUE(mesh::IsClosedSurface(bounded, false));
+  EXPECT_TRUE(
+      mesh::RemoveSlivers(free, 1e-10, mesh::kDegenerateShift, mesh::ESliverKeep::apart, false, &enough));
+  EXPECT_EQ(free.GetSize(), 12);
+  EXPECT_TRUE(mesh::IsClosedSurface(free, false));
+  EXPECT_LT(enough.left, 1000000);
+}
+
 }  // namespace
 
 // A closed shell of slivers far from the origin, as a union left it beside a mold: it encloses next
