@@ -54,7 +54,8 @@ TEST(Predicates, SignsAreExactWhereTheFilterCannotTell) {
 #ifdef QM_TEST_CGAL
 // Points on, or a rounding off, the planes of triangles whose coordinates run over six orders of
 // magnitude with full mantissas: the filtered sign, the exact one and the sign of the value all
-// agree with CGAL's exact orientation (the expansions grow to their largest here).
+// agree with CGAL's exact orientation (the expansions grow to their largest here). So does the
+// sign of points on, or a rounding off, the lines through two corners in the plane z = 0.
 TEST(Predicates, SignsOfNearlyCoplanarPointsAgreeWithCgal) {
   std::mt19937_64 random(4242);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -73,6 +74,13 @@ TEST(Predicates, SignsOfNearlyCoplanarPointsAgreeWithCgal) {
     const double value = mesh::Orient3DValue(a, b, c, d);
     disagree += mesh::Orient3D(a, b, c, d) != expected || mesh::Orient3DExact(a, b, c, d) != expected ||
                 (value > 0) - (value < 0) != expected;
+    // a, b and p in the plane z = 0 with (0, 0, 1) above it: the side of the line a-b that p is on.
+    CPoint3D p(a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), 0);
+    if (i % 3 == 1) p.y = std::nextafter(p.y, 1e300);
+    const int side =
+        cgaloracle::Orientation(CPoint3D(a.x, a.y, 0), CPoint3D(b.x, b.y, 0), p, CPoint3D(0, 0, 1));
+    disagree += mesh::Orient2D(a.x, a.y, b.x, b.y, p.x, p.y) != side ||
+                mesh::Orient2DExact(a.x, a.y, b.x, b.y, p.x, p.y) != side;
   }
   EXPECT_EQ(disagree, 0);
   EXPECT_GT(zeros, 0);
