@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr unsigned kMsgNoSolid = 64560;
-constexpr unsigned kMsgSolidsCreated = 64561;
 constexpr unsigned kMsgHalfWingsTooClose = 64571;
 constexpr unsigned kMsgTooLargePart = 64583;
 constexpr double kNoTurn = 1e-7;
@@ -85,22 +83,10 @@ int CFairingItem::MakeOutline(std::initializer_list<CPoint2D> points, double dx)
 }
 
 int CFairingItem::KeepLargestSolid(CStlFile& mesh) {
-  CStlTriangleArray& solids = mesh.GetSolids();
-  if (solids.GetSize() == 1) return 1;
-  if (solids.IsEmpty()) {
-    platform::MessageBox(kMsgNoSolid, platform::MsgIcon::Stop);
-    platform::MessageBox(kMsgTooLargePart, platform::MsgIcon::Information);
-    return 0;
-  }
-  platform::MessageBox(platform::FormatC(platform::LoadString(kMsgSolidsCreated).c_str(), solids.GetSize()),
-                       platform::MsgIcon::Information);
+  if (mesh.GetSolids().GetSize() == 1) return 1;
+  const int kept = CProgetto::KeepLargestSolid(mesh);
   platform::MessageBox(kMsgTooLargePart, platform::MsgIcon::Information);
-  while (solids.GetSize() > 1) {
-    const double first = solids[0].GetBounds().Volume();
-    const double second = solids[1].GetBounds().Volume();
-    solids.RemoveAt(first >= second ? 1 : 0);
-  }
-  return 1;
+  return kept;
 }
 
 int CFairingItem::ApplyParts(const CProgetto& project, double level, const CTransform3D& shear) {

@@ -23,8 +23,9 @@ class CFairingItem : public CSweptItem {
 
   // The profile and its region, then the plan (wing) or side (rudder) region; 1 on success.
   int BuildGeometry(const CProgetto& project) override;
-  // Reduces the solids to one: none gives 64560 and 64583, 0; several give 64561 and 64583 and
-  // the one of the largest bounding box stays (the first on a tie), 1.
+  // Reduces the solids to one as CProgetto::KeepLargestSolid does, then tells 64583 where there
+  // was not one: none gives 64560 and 64583, 0; several give 64561 and 64583 and the one of the
+  // largest bounding box stays (the first on a tie), 1.
   static int KeepLargestSolid(CStlFile& solids);
   // Appends copies of the additional parts' regions to the drawing on its current layer, placed
   // at the nose.
