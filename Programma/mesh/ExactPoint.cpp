@@ -1,5 +1,5 @@
-// Exact rational points: expansions grown one double at a time (each step exact, the result
-// non-overlapping and smallest first), so the largest component gives the sign.
+// Exact rational points: expansions summed and scaled exactly (the result non-overlapping and
+// smallest first), so the largest component gives the sign.
 #include "mesh/ExactPoint.h"
 
 #include <algorithm>
@@ -16,20 +16,6 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-5
 // The error of a coordinate taken from the estimates of its expansions, relative to the largest
 // coordinate: two estimates and a division, with room to spare.
 constexpr double kApproxError = 16.0 * kEpsilon;
-
-// Adds b to the non-overlapping expansion v in place, dropping zero components.
-void Grow(std::vector<double>& v, double b) {
-  double q = b;
-  size_t kept = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    double s, err;
-    TwoSum(q, v[i], s, err);
-    if (err != 0.0) v[kept++] = err;
-    q = s;
-  }
-  v.resize(kept);
-  if (q != 0.0) v.push_back(q);
-}
 
 double Coord(const CPointXYZ& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
 
@@ -56,9 +42,9 @@ CExpansion CExpansion::Difference(double a, double b) {
 }
 
 CExpansion operator+(const CExpansion& e, const CExpansion& f) {
-  const bool eLonger = e.m_v.size() >= f.m_v.size();
-  CExpansion h = eLonger ? e : f;
-  for (double b : (eLonger ? f : e).m_v) Grow(h.m_v, b);
+  CExpansion h;
+  h.m_v.reserve(e.m_v.size() + f.m_v.size());
+  AddExpansions(e.m_v, f.m_v, h.m_v);
   return h;
 }
 
@@ -66,13 +52,14 @@ CExpansion operator-(const CExpansion& e, const CExpansion& f) { return e + (-f)
 
 CExpansion operator*(const CExpansion& e, const CExpansion& f) {
   CExpansion h;
-  for (double b : f.m_v)
-    for (double a : e.m_v) {
-      double p, err;
-      TwoProduct(a, b, p, err);
-      if (err != 0.0) Grow(h.m_v, err);
-      Grow(h.m_v, p);
-    }
+  std::vector<double> scaled, sum;
+  for (double b : f.m_v) {
+    scaled.clear();
+    ScaleExpansion(e.m_v, b, scaled);
+    sum.clear();
+    AddExpansions(h.m_v, scaled, sum);
+    h.m_v.swap(sum);
+  }
   return h;
 }
 

@@ -29,8 +29,6 @@ class CExpansion {
   bool IsOne() const { return m_v.size() == 1 && m_v[0] == 1.0; }
 
  private:
-  // Sums the components into as few as carry the value, largest last.
-  void Compress();
   std::vector<double> m_v;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "mesh/ErrorFreeOps.h"
 
@@ -32,6 +33,7 @@ class Expansion {
   void push_back(double v) { m_v[m_size++] = v; }
   int size() const { return m_size; }
   double operator[](int i) const { return m_v[i]; }
+  operator std::span<const double>() const { return {m_v, static_cast<size_t>(m_size)}; }
   const double* begin() const { return m_v; }
   const double* end() const { return m_v + m_size; }
   double* begin() { return m_v; }
@@ -42,49 +44,15 @@ class Expansion {
   double m_v[192];
 };
 
-// The expansions below are nonoverlapping with their components in increasing magnitude, zero
-// components dropped; each operation keeps that in linear time.
-
-// e + f: the components of both merged by magnitude, then summed from the smallest up, each step
-// keeping its rounding error as a component.
 Expansion Add(const Expansion& e, const Expansion& f) {
-  if (e.size() == 0) return f;
-  if (f.size() == 0) return e;
-  int i = 0, j = 0;
-  auto next = [&] {
-    return j == f.size() || (i < e.size() && std::fabs(e[i]) < std::fabs(f[j])) ? e[i++] : f[j++];
-  };
   Expansion h;
-  double big, small;
-  const double first = next();
-  TwoSum(next(), first, big, small);
-  while (i < e.size() || j < f.size()) {
-    double r, err, sum;
-    TwoSum(next(), small, r, err);
-    if (err != 0.0) h.push_back(err);
-    TwoSum(big, r, sum, small);
-    big = sum;
-  }
-  if (small != 0.0) h.push_back(small);
-  if (big != 0.0) h.push_back(big);
+  AddExpansions(e, f, h);
   return h;
 }
 
 Expansion Scale(const Expansion& e, double b) {
   Expansion h;
-  if (e.size() == 0 || b == 0.0) return h;
-  double big, err;
-  TwoProduct(e[0], b, big, err);
-  if (err != 0.0) h.push_back(err);
-  for (int i = 1; i < e.size(); ++i) {
-    double high, low, sum;
-    TwoProduct(e[i], b, high, low);
-    TwoSum(big, low, sum, err);
-    if (err != 0.0) h.push_back(err);
-    TwoSum(high, sum, big, err);
-    if (err != 0.0) h.push_back(err);
-  }
-  if (big != 0.0) h.push_back(big);
+  ScaleExpansion(e, b, h);
   return h;
 }
 

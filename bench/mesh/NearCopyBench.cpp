@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/support/CgalRow.h"
 #include "bench/support/MeshPeer.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/TriangleArray.h"
@@ -22,6 +23,9 @@
 namespace {
 
 using benchpeer::Volume;
+
+// How many times CGAL's CPU time the cylinder's turned and shifted copy may take.
+constexpr double kCylinderCpuBar = 100.0;
 
 void BM_NearCopiesBesideCgal(benchmark::State& state) {
   int runs = 0, refused = 0, wrong = 0;
@@ -77,20 +81,20 @@ void BM_NearCopiesBesideCgal(benchmark::State& state) {
 BENCHMARK(BM_NearCopiesBesideCgal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The cylinder with its copy turned by -0.0001 rad about its axis and shifted 0.00001 mm at 153
-// degrees: where the two caps cross, hundreds of thin triangles share a corner, and the repairs of
-// the exact cut test their crossings pairwise. Union (range 0) or intersection (range 2).
+// degrees, beside CGAL: where the two caps cross, hundreds of thin triangles share a corner, and
+// the repairs of the exact cut test their crossings pairwise. Union (range 0) or intersection
+// (range 2); the volume must keep CGAL's to 1e-6.
 void BM_CylinderTurnedAndShifted(benchmark::State& state) {
   const int op = static_cast<int>(state.range(0));
   CTriangleArray a, b;
   meshtest::AddNearCopyShape(2, a);
   const double way = 153 * 3.141592653589793 / 180;
   meshtest::AddTurnedCopy(a, 2, -1e-4, CPoint3D(1e-5 * std::cos(way), 1e-5 * std::sin(way), 0), b);
-  bool done = false;
-  for (auto _ : state) {
-    CMeshSolidList result;
-    done = meshtest::RunOperation(op, a, b, result);
-  }
-  state.counters["refused"] = done ? 0 : 1;
+  benchpeer::BesideCgal(
+      state, a, b, op == 0 ? benchpeer::EPeerOperation::unite : benchpeer::EPeerOperation::intersect, 1,
+      false,
+      {op == 0 ? "cylinder turned and shifted, union" : "cylinder turned and shifted, intersection",
+       kCylinderCpuBar, 0.0, 1e-6});
 }
 BENCHMARK(BM_CylinderTurnedAndShifted)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 

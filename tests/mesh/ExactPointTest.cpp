@@ -148,7 +148,9 @@ TEST(ExactPoint, TurnsAndOrderOfCornersAreThoseOfTheDoubleTests) {
     const CPoint3D d = CPoint3D(b) - CPoint3D(a);
     const int along = mesh::CompareAlong(CExactPoint::Of(c), CExactPoint::Of(a), d);
     const double value = Dot3D(CPoint3D(c) - CPoint3D(a), d);
-    if (std::fabs(value) > 1e-9) EXPECT_EQ(along, value > 0 ? 1 : -1);
+    if (std::fabs(value) > 1e-9) {
+      EXPECT_EQ(along, value > 0 ? 1 : -1);
+    }
   }
 }
 
