@@ -45,6 +45,20 @@ class CBoxGrid {
     std::sort(m_found.begin(), m_found.end());
     return m_found;
   }
+  // Visits each of the triangles Candidates would give once, in no order: cheaper where the order
+  // does not matter.
+  template <class Visit>
+  void VisitCandidates(const CBox3D& query, const Visit& visit) {
+    if (m_start.empty()) return;
+    ++m_query;
+    InCells(query, [&](int i) {
+      if (m_stamp[static_cast<size_t>(i)] != m_query) {
+        m_stamp[static_cast<size_t>(i)] = m_query;
+        visit(i);
+      }
+      return false;
+    });
+  }
   // Whether visit(i) answers true for one of the triangles whose cells meet the box grown by the
   // overlap margin, asked in no order and some more than once: cheaper than Candidates where one
   // is enough.

@@ -308,8 +308,10 @@ EMeshStatus CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
   CMeshSolidList kept;
   kept.swap(solids);
   restart();
+  // Beside a result found, the exact cut is tried once, with its points at their exact places:
+  // the try with float places is for results nothing else closes.
   EMeshStatus exact = EMeshStatus::ok;
-  if (ExactTries(exact, restart) && exact == EMeshStatus::ok) return exact;
+  if (ExactSteps(exact) && exact == EMeshStatus::ok) return exact;
   solids.swap(kept);
   return found;
 }

@@ -211,8 +211,8 @@ class CMeshBoolean : public CEntity3D {
   // A closed result that only a later try found (a wider weld, the second cut, the split along
   // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad), or one
   // whose closed operands cross at grazing angles, may miss thin pieces between them that the welds
-  // closed: the exact cut is made too and stands where it succeeds; otherwise the found result
-  // does. restart puts the operands back.
+  // closed: the exact cut is made too, once, on the crossings' exact places, and stands where it
+  // succeeds; otherwise the found result does. restart puts the operands back.
   template <class Restart>
   EMeshStatus PreferExact(EMeshStatus found, Restart restart);
   // ExactSteps with the pieces cut on the crossings' exact places, and where the repairs of that

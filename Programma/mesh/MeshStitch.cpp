@@ -550,9 +550,7 @@ class CSliverRemover {
   int Untangle() {
     if (!m_keepApart) return 0;
     Regrid();
-    std::vector<int> crossing;
-    for (size_t t = 0; t < m_corners.size() && !Exhausted(); ++t)
-      if (m_alive[t] && CrossingsOf({static_cast<int>(t)}) > 0) crossing.push_back(static_cast<int>(t));
+    const std::vector<int> crossing = CrossingTriangles();
     int changes = 0;
     for (int t : crossing) {
       if (!m_alive[static_cast<size_t>(t)] || CrossingsOf({t}) == 0) continue;
@@ -564,6 +562,42 @@ class CSliverRemover {
     return changes;
   }
 
+  // The live triangles that cross others, in order, with the grid made anew. A scan after the
+  // first looks only at those that crossed at the last one or were touched since, and at those
+  // they cross: no other pair has moved.
+  std::vector<int> CrossingTriangles() {
+    const size_t n = m_corners.size();
+    std::vector<char> crossing(n, 0), looked(n, 0);
+    std::vector<int> scan;
+    if (m_scanned) {
+      for (const std::vector<int>* list : {&m_lastCrossing, &m_touchedSinceScan})
+        for (int t : *list)
+          if (m_alive[static_cast<size_t>(t)] && !looked[static_cast<size_t>(t)])
+            looked[static_cast<size_t>(t)] = 1, scan.push_back(t);
+      std::sort(scan.begin(), scan.end());
+    } else {
+      for (size_t t = 0; t < n; ++t)
+        if (m_alive[t]) looked[t] = 1, scan.push_back(static_cast<int>(t));
+    }
+    for (int s : scan) {
+      if (Exhausted()) break;
+      const CBox3D box = BoxOf(s);
+      const CTriangle3D triangle = TriangleOf(s);
+      // A pair of two looked at is tested once, from its lower triangle.
+      m_grid->VisitCandidates(box, [&](int u) {
+        const size_t i = static_cast<size_t>(u);
+        if (u == s || !m_alive[i] || (looked[i] && u < s) || !box.Overlaps(BoxOf(u))) return;
+        if (m_crossTests) --m_crossTests->left;
+        if (TrianglesCross(triangle, TriangleOf(u))) crossing[static_cast<size_t>(s)] = crossing[i] = 1;
+      });
+    }
+    m_lastCrossing.clear();
+    for (size_t t = 0; t < n; ++t)
+      if (crossing[t]) m_lastCrossing.push_back(static_cast<int>(t));
+    m_touchedSinceScan.clear();
+    m_scanned = true;
+    return m_lastCrossing;
+  }
   // Kept apart: six times the volume the changes moved (before, less it now), given back by corners
   // within a few edges of the changed triangles, those whose triangles move the volume most
   // first. Each goes along the way that moves the volume most, by no more than the shape
@@ -1328,10 +1362,11 @@ class CSliverRemover {
         if (m_crossTests) --m_crossTests->left;
         if (TrianglesCross(triangle, TriangleOf(u))) ++count;
       };
-      for (int u : m_grid->Candidates(box))
+      m_grid->VisitCandidates(box, [&](int u) {
         if (u != s && !m_changed[static_cast<size_t>(u)] && m_alive[static_cast<size_t>(u)] &&
             box.Overlaps(BoxOf(u)))
           test(u);
+      });
       for (const auto& [u, changedBox] : m_nearChanged)
         if (u != s && box.Overlaps(changedBox)) test(u);
     }
@@ -1353,6 +1388,7 @@ class CSliverRemover {
     for (int t : touched)
       if (!m_changed[static_cast<size_t>(t)])
         m_changed[static_cast<size_t>(t)] = 1, m_changedList.push_back(t);
+    if (m_scanned) m_touchedSinceScan.insert(m_touchedSinceScan.end(), touched.begin(), touched.end());
     CChangeUndo undo;
     for (int t : touched) {
       const size_t i = static_cast<size_t>(t);
@@ -1451,6 +1487,9 @@ class CSliverRemover {
   std::unique_ptr<CBoxGrid> m_grid;
   std::vector<char> m_changed;
   std::vector<int> m_changedList;
+  // The triangles the last scan for crossings found, and those touched since (kept apart).
+  bool m_scanned = false;
+  std::vector<int> m_lastCrossing, m_touchedSinceScan;
   // CrossingsOf's changed triangles near those it looks at, with their boxes.
   std::vector<std::pair<int, CBox3D>> m_nearChanged;
   std::vector<char> m_slid;

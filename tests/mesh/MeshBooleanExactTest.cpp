@@ -54,15 +54,19 @@ TEST(Predicates, SignsAreExactWhereTheFilterCannotTell) {
 #ifdef QM_TEST_CGAL
 // Points on, or a rounding off, the planes of triangles whose coordinates run over six orders of
 // magnitude with full mantissas: the filtered sign, the exact one and the sign of the value all
-// agree with CGAL's exact orientation (the expansions grow to their largest here). So does the
-// sign of points on, or a rounding off, the lines through two corners in the plane z = 0.
+// agree with CGAL's exact orientation (the expansions grow to their largest here). So do those of
+// points whose coordinates lie within one power of two, as a mold's do, where the differences
+// are exact. So does the sign of points on, or a rounding off, the lines through two corners in
+// the plane z = 0.
 TEST(Predicates, SignsOfNearlyCoplanarPointsAgreeWithCgal) {
   std::mt19937_64 random(4242);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  auto coordinate = [&] { return unit(random) * std::pow(10.0, 3.0 * unit(random)); };
-  auto point = [&] { return CPoint3D(coordinate(), coordinate(), coordinate()); };
+  auto coordinate = [&](int i) {
+    return i < 3000 ? unit(random) * std::pow(10.0, 3.0 * unit(random)) : 384.0 + 127.0 * unit(random);
+  };
   int zeros = 0, disagree = 0;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
+    auto point = [&] { return CPoint3D(coordinate(i), coordinate(i), coordinate(i)); };
     CPoint3D a = point(), b = point(), c = point();
     const double s = unit(random), t = unit(random);
     CPoint3D d = a + Scale3D(b - a, s) + Scale3D(c - a, t);
