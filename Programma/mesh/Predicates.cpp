@@ -18,9 +18,9 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-5
 constexpr double kOrient3DBound = (7.0 + 56.0 * kEpsilon) * kEpsilon;
 constexpr double kOrient2DBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
 
-// An expansion in a buffer of its own, so that the exact path runs without the heap: none made
-// here has more than 192 components (the 3 x 3 determinant of differences: 2 per difference, 8
-// per product of two, 16 per minor, 64 per minor times a difference, 192 in all).
+// An expansion in a buffer of N components of its own, so that the exact path runs without the
+// heap: none made here has more than 192 (the 3 x 3 determinant of differences: 2 per difference,
+// 8 per product of two, 16 per minor, 64 per minor times a difference, 192 in all).
 template <int N>
 class CExpansionBuffer {
  public:
