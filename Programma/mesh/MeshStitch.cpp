@@ -555,13 +555,35 @@ class CSliverRemover {
     for (int t : crossing) {
       if (!m_alive[static_cast<size_t>(t)] || CrossingsOf({t}) == 0) continue;
       m_fewer = true;
-      const bool done = CollapseShortest(t);
+      bool done = CollapseShortest(t);
+      if (!done) {
+        m_clean = true;
+        done = FlipAcross(t);
+        m_clean = false;
+      }
       m_fewer = false;
       changes += done;
     }
     return changes;
   }
 
+  // Where no edge of t can go: an edge of t flipped, where its two triangles lie in one plane to
+  // within the shape tolerance and face as before.
+  bool FlipAcross(int t) {
+    for (int k = 0; k < 3; ++k) {
+      const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
+      int w = -1;
+      const int across = Across(t, k, w);
+      if (across < 0) continue;
+      const CPoint3D area = AreaOf(t);
+      const double length = Length3D(area);
+      if (!(length > 0.0) || std::fabs(Dot3D(At(w) - At(a), area)) / length > ShapeTolerance() ||
+          IsSliverAt(v, a, w) || IsSliverAt(w, b, v) || !FacesAsBefore(area + AreaOf(across), v, a, b, w))
+        continue;
+      if (FlipEdge(t, k, across, w)) return true;
+    }
+    return false;
+  }
   // The live triangles that cross others, in order, with the grid made anew. A scan after the
   // first looks only at those that crossed at the last one or were touched since, and at those
   // they cross: no other pair has moved.
@@ -951,22 +973,40 @@ class CSliverRemover {
       m_maybe[static_cast<size_t>(t)] = 0;
       return false;
     }
+    int w = -1;
+    const int across = Across(t, k, w);
+    if (across < 0) return KeepsShape() && CollapseShortest(t);
+    if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v) ||
+        (KeepsShape() && !FacesAsBefore(AreaOf(t) + AreaOf(across), v, a, b, w)))
+      return KeepsShape() && CollapseShortest(t);
+    return FlipEdge(t, k, across, w) || (KeepsShape() && CollapseShortest(t));
+  }
+  // The triangle across edge k of t, w its corner off the edge; -1 where no other triangle or
+  // more than one runs the edge, or where the flipped edge would join corners already joined.
+  int Across(int t, int k, int& w) {
+    const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
     int across = -1, count = 0;
     for (int u : Around(a))
       if (u != t && Has(u, b)) across = u, ++count;
-    if (count != 1) return KeepsShape() && CollapseShortest(t);
-    int w = -1;
+    if (count != 1) return -1;
+    w = -1;
     for (int j = 0; j < 3; ++j)
       if (Corner(across, j) == b && Corner(across, j + 1) == a) w = Corner(across, j + 2);
-    if (w < 0 || w == v) return KeepsShape() && CollapseShortest(t);
+    if (w < 0 || w == v) return -1;
     for (int u : Around(v))
-      if (Has(u, w)) return KeepsShape() && CollapseShortest(t);
-    const CPoint3D before = AreaOf(t) + AreaOf(across);
-    if (IsSliverAt(v, a, w) || IsSliverAt(w, b, v) ||
-        (KeepsShape() && (Dot3D(before, AreaVector(At(v), At(a), At(w))) <= 0.0 ||
-                          Dot3D(before, AreaVector(At(w), At(b), At(v))) <= 0.0)))
-      return KeepsShape() && CollapseShortest(t);
-    const bool flipped = Apart({t, across}, [&] {
+      if (Has(u, w)) return -1;
+    return across;
+  }
+  // Both triangles the flip of edge a-b (corners v and w off it) makes face the way the two before
+  // did together (before: their summed area vectors).
+  bool FacesAsBefore(const CPoint3D& before, int v, int a, int b, int w) const {
+    return !(Dot3D(before, AreaVector(At(v), At(a), At(w))) <= 0.0 ||
+             Dot3D(before, AreaVector(At(w), At(b), At(v))) <= 0.0);
+  }
+  // Edge k of t replaced by the edge between the corners off it, kept apart as Apart keeps changes.
+  bool FlipEdge(int t, int k, int across, int w) {
+    const int a = Corner(t, k), b = Corner(t, k + 1), v = Corner(t, k + 2);
+    return Apart({t, across}, [&] {
       m_corners[static_cast<size_t>(t)] = {v, a, w};
       m_corners[static_cast<size_t>(across)] = {w, b, v};
       m_maybe[static_cast<size_t>(t)] = m_maybe[static_cast<size_t>(across)] = 1;
@@ -976,7 +1016,6 @@ class CSliverRemover {
       Around(v).push_back(across);
       return true;
     });
-    return flipped || (KeepsShape() && CollapseShortest(t));
   }
 
   // The slivers go without changing the surface's shape beyond the weld tolerance: flips keep the

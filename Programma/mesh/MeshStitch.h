@@ -122,8 +122,10 @@ bool RemoveSlivers(CTriangleArray& triangles, double volumeShare, double degener
                    CCrossTests* crossTests = nullptr);
 // The triangles that cross others lose edges, shortest first, by the moves and within the
 // allowances of the degenerate triangles' removal, where each leaves its triangles crossing fewer
-// triangles than before (keep: apart or volume). False, with the surface as it was, where none
-// could go or the changes moved the volume too far.
+// triangles than before (keep: apart or volume); where none of a triangle's edges can go, an edge
+// of it is flipped where its two triangles lie in one plane within degenerateShift and then cross
+// none. False, with the surface as it was, where none could go or the changes moved the volume too
+// far.
 bool UntangleCrossings(CTriangleArray& triangles, double volumeShare, double degenerateShift,
                        ESliverKeep keep, CCrossTests* crossTests = nullptr);
 

@@ -126,6 +126,44 @@ TEST(ThinSlivers, ARepairKeptApartStopsWhereItsCrossingTestsRunOut) {
   EXPECT_LT(enough.left, 1000000);
 }
 
+// Two boxes over the unit square, one on the other: the lower one's top is a ridge along the
+// diagonal (0, 0)-(1, 1), the corners off it 1e-8 lower; the upper one's bottom has the same corners
+// 5e-9 higher, split along the other diagonal, so that it dips below the ridge. No edge can go
+// within the shift, but flipping the dipping diagonal parts the boxes.
+TEST(ThinSlivers, CrossingTrianglesWhoseEdgesCannotGoAreFlippedApart) {
+  const double x[4] = {0, 1, 1, 0}, y[4] = {0, 0, 1, 1};
+  const double d = 1e-8, e = 5e-9;
+  // A box between the quads lower and upper (heights over the square's corners), each split along
+  // the diagonal from corner 0 or 1.
+  auto box = [&](CTriangleArray& mesh, const double(&lower)[4], int lowerSplit, const double(&upper)[4],
+                 int upperSplit) {
+    auto at = [&](int k, const double(&z)[4]) { return CPoint3D(x[k], y[k], z[k]); };
+    auto quad = [&](const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& f, int split) {
+      if (split == 0)
+        mesh.Add(a, b, c), mesh.Add(a, c, f);
+      else
+        mesh.Add(b, c, f), mesh.Add(b, f, a);
+    };
+    quad(at(0, upper), at(1, upper), at(2, upper), at(3, upper), upperSplit);
+    quad(at(0, lower), at(3, lower), at(2, lower), at(1, lower), lowerSplit == 0 ? 0 : 1);
+    for (int k = 0; k < 4; ++k) {
+      const int n = (k + 1) % 4;
+      quad(at(k, lower), at(n, lower), at(n, upper), at(k, upper), 0);
+    }
+  };
+  const double floor[4] = {0, 0, 0, 0}, ridge[4] = {1, 1 - d, 1, 1 - d};
+  const double above[4] = {1 + e, 1 - d + e, 1 + e, 1 - d + e}, roof[4] = {2, 2, 2, 2};
+  CTriangleArray mesh;
+  box(mesh, floor, 0, ridge, 0);
+  box(mesh, above, 1, roof, 0);
+  ASSERT_TRUE(mesh::CrossesItself(mesh));
+  const double before = mesh::EnclosedVolume(mesh);
+  ASSERT_TRUE(mesh::UntangleCrossings(mesh, 1e-10, 1e-7, mesh::ESliverKeep::volume));
+  EXPECT_FALSE(mesh::CrossesItself(mesh));
+  EXPECT_EQ(mesh.GetSize(), 24);
+  EXPECT_NEAR(mesh::EnclosedVolume(mesh), before, 1e-8);
+}
+
 }  // namespace
 
 // A closed shell of slivers far from the origin, as a union left it beside a mold: it encloses next
