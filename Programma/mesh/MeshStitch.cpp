@@ -584,9 +584,9 @@ class CSliverRemover {
     }
     return false;
   }
-  // The live triangles that cross others, in order, with the grid made anew. A scan after the
-  // first looks only at those that crossed at the last one or were touched since, and at those
-  // they cross: no other pair has moved.
+  // The live triangles that cross others, in order; the grid must have been made anew. A scan
+  // after the first looks only at those that crossed at the last one or were touched since, and
+  // at those they cross: no other pair has moved.
   std::vector<int> CrossingTriangles() {
     const size_t n = m_corners.size();
     std::vector<char> crossing(n, 0), looked(n, 0);
@@ -609,8 +609,7 @@ class CSliverRemover {
       m_grid->VisitCandidates(box, [&](int u) {
         const size_t i = static_cast<size_t>(u);
         if (u == s || !m_alive[i] || (looked[i] && u < s) || !box.Overlaps(BoxOf(u))) return;
-        if (m_crossTests) --m_crossTests->left;
-        if (TrianglesCross(triangle, TriangleOf(u))) crossing[static_cast<size_t>(s)] = crossing[i] = 1;
+        if (Crosses(triangle, u)) crossing[static_cast<size_t>(s)] = crossing[i] = 1;
       });
     }
     m_lastCrossing.clear();
@@ -1375,6 +1374,11 @@ class CSliverRemover {
       if (m_slid[static_cast<size_t>(v)]) return true;
     return false;
   }
+  // Whether triangle crosses triangle u, one crossing test taken from the bound.
+  bool Crosses(const CTriangle3D& triangle, int u) {
+    if (m_crossTests) --m_crossTests->left;
+    return TrianglesCross(triangle, TriangleOf(u));
+  }
   // How many crossings with live triangles the live ones of touched take part in.
   int CrossingsOf(const std::vector<int>& touched) {
     // The grid holds the boxes of the triangles as they were: changed ones are looked at apart,
@@ -1397,17 +1401,13 @@ class CSliverRemover {
       if (!m_alive[static_cast<size_t>(s)]) continue;
       const CBox3D box = BoxOf(s);
       const CTriangle3D triangle = TriangleOf(s);
-      auto test = [&](int u) {
-        if (m_crossTests) --m_crossTests->left;
-        if (TrianglesCross(triangle, TriangleOf(u))) ++count;
-      };
       m_grid->VisitCandidates(box, [&](int u) {
         if (u != s && !m_changed[static_cast<size_t>(u)] && m_alive[static_cast<size_t>(u)] &&
             box.Overlaps(BoxOf(u)))
-          test(u);
+          count += Crosses(triangle, u);
       });
       for (const auto& [u, changedBox] : m_nearChanged)
-        if (u != s && box.Overlaps(changedBox)) test(u);
+        if (u != s && box.Overlaps(changedBox)) count += Crosses(triangle, u);
     }
     return count;
   }

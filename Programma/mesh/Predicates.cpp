@@ -18,17 +18,14 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-5
 constexpr double kOrient3DBound = (7.0 + 56.0 * kEpsilon) * kEpsilon;
 constexpr double kOrient2DBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
 
-// An expansion in a buffer of N components of its own, so that the exact path runs without the
-// heap: none made here has more than 192 (the 3 x 3 determinant of differences: 2 per difference,
-// 8 per product of two, 16 per minor, 64 per minor times a difference, 192 in all).
-template <int N>
-class CExpansionBuffer {
+// An expansion in a buffer of its own, so that the exact path runs without the heap: none made
+// here has more than 192 components (the 3 x 3 determinant of differences: 2 per difference, 8
+// per product of two, 16 per minor, 64 per minor times a difference, 192 in all).
+class Expansion {
  public:
-  CExpansionBuffer() = default;
-  CExpansionBuffer(const CExpansionBuffer& other) : m_size(other.m_size) {
-    std::copy_n(other.m_v, m_size, m_v);
-  }
-  CExpansionBuffer& operator=(const CExpansionBuffer& other) {
+  Expansion() = default;
+  Expansion(const Expansion& other) : m_size(other.m_size) { std::copy_n(other.m_v, m_size, m_v); }
+  Expansion& operator=(const Expansion& other) {
     m_size = other.m_size;
     std::copy_n(other.m_v, m_size, m_v);
     return *this;
@@ -44,9 +41,8 @@ class CExpansionBuffer {
 
  private:
   int m_size = 0;
-  double m_v[N];
+  double m_v[192];
 };
-using Expansion = CExpansionBuffer<192>;
 
 Expansion Add(const Expansion& e, const Expansion& f) {
   Expansion h;
@@ -96,42 +92,6 @@ double Estimate(const Expansion& e) {
 
 // ((b - a) x (c - a)) . (d - a) exactly.
 Expansion Orient3DExpansion(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
-  // Points near one another mostly have differences without rounding: each minor is then two
-  // products apart (4 components), each scaled by a difference (8), and the sum has 24 at most.
-  double du[3], dv[3], dw[3];
-  bool exact = true;
-  const CPoint3D* ends[3] = {&b, &c, &d};
-  double* differences[3] = {du, dv, dw};
-  for (int i = 0; i < 3; ++i) {
-    const double from[3] = {a.x, a.y, a.z}, to[3] = {ends[i]->x, ends[i]->y, ends[i]->z};
-    for (int k = 0; k < 3; ++k) {
-      double err;
-      TwoSum(to[k], -from[k], differences[i][k], err);
-      exact = exact && err == 0.0;
-    }
-  }
-  if (exact) {
-    CExpansionBuffer<8> scaled[3];
-    for (int k = 0; k < 3; ++k) {
-      const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
-      double p, pe, q, qe;
-      TwoProduct(du[k1], dv[k2], p, pe);
-      TwoProduct(-du[k2], dv[k1], q, qe);
-      CExpansionBuffer<2> left, right;
-      for (const double x : {pe, p})
-        if (x != 0.0) left.push_back(x);
-      for (const double x : {qe, q})
-        if (x != 0.0) right.push_back(x);
-      CExpansionBuffer<4> minor;
-      AddExpansions(left, right, minor);
-      ScaleExpansion(minor, dw[k], scaled[k]);
-    }
-    CExpansionBuffer<16> two;
-    AddExpansions(scaled[0], scaled[1], two);
-    Expansion h;
-    AddExpansions(two, scaled[2], h);
-    return h;
-  }
   const Expansion u[3] = {Difference(b.x, a.x), Difference(b.y, a.y), Difference(b.z, a.z)};
   const Expansion v[3] = {Difference(c.x, a.x), Difference(c.y, a.y), Difference(c.z, a.z)};
   const Expansion w[3] = {Difference(d.x, a.x), Difference(d.y, a.y), Difference(d.z, a.z)};

@@ -2,12 +2,14 @@
 // in y and z (a part placed flush with the mold: the firewall and tail faces stay in their planes),
 // beside CGAL's corefinement when the library is installed; prints whether our result closed, the
 // times and both volumes, and whether the two agree (closed, CGAL's volume to a millionth) within
-// 30 s. One row per copy and operation.
+// 30 s. Where CGAL refuses a result touching itself, its volume comes from the intersection. One
+// row per copy and operation.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 
+#include "bench/support/CgalRow.h"
 #include "bench/support/MeshPeer.h"
 #include "bench/support/SampleProject.h"
 #include "mesh/MeshBoolean.h"
@@ -65,13 +67,26 @@ void BM_StageOneMoldWithAlignedCopy(benchmark::State& state) {
       oursVolume += Volume(*solid);
       closed = closed && mesh::IsClosedManifold(*solid);
     }
+    closed = closed && !benchpeer::CrossesItself(result);
 #ifdef QM_BENCH_CGAL
+    namespace pmp = CGAL::Polygon_mesh_processing;
     benchpeer::SurfaceMesh a = benchpeer::ToSurfaceMesh(mold), b = benchpeer::ToSurfaceMesh(moved), out;
     start = std::chrono::steady_clock::now();
-    cgalOk = subtract ? CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out)
-                      : CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out);
+    cgalOk = subtract ? pmp::corefine_and_compute_difference(a, b, out)
+                      : pmp::corefine_and_compute_union(a, b, out);
     cgal = Seconds(start);
-    cgalVolume = cgalOk ? CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out)) : 0.0;
+    cgalVolume = cgalOk ? CGAL::to_double(pmp::volume(out)) : 0.0;
+    // CGAL refuses a result that touches itself along an edge or at a corner, as the difference
+    // with a copy moved along y does; its volume then comes from the intersection, which it makes:
+    // V(a u b) = V(a) + V(b) - V(a n b), V(a - b) = V(a) - V(a n b).
+    if (!cgalOk) {
+      benchpeer::SurfaceMesh x = benchpeer::ToSurfaceMesh(mold), y = benchpeer::ToSurfaceMesh(moved), common;
+      start = std::chrono::steady_clock::now();
+      cgalOk = pmp::corefine_and_compute_intersection(x, y, common);
+      cgal += Seconds(start);
+      if (cgalOk)
+        cgalVolume = Volume(mold) + (subtract ? 0.0 : Volume(moved)) - CGAL::to_double(pmp::volume(common));
+    }
 #endif
   }
   state.counters["mold_triangles"] = mold.GetSize();
