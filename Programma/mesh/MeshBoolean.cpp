@@ -13,6 +13,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/Intersect3D.h"
+#include "mesh/MeshGrow.h"
 #include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/SolidLocator.h"
@@ -26,6 +27,11 @@ namespace {
 constexpr double kRepairVolumeShare = 1e-10;
 // The share of a result's volume that moving corners of B onto nearby corners of A may change.
 constexpr double kSnapVolumeShare = 1e-6;
+// The last try moves B's surface by this share of the operands' extent (or a hundred steps of the
+// input's rounding, where larger), and the volume that move may sweep stays below kGrowVolumeShare of
+// the result's.
+constexpr double kGrowExtentShare = 0x1p-44;
+constexpr double kGrowVolumeShare = 1e-6;
 // The share of the operands' volume the separation of the touching sheets of a result cut with
 // exact decisions may move, beside its share of the result's own.
 constexpr double kExactRepairShare = 1e-11;
@@ -316,18 +322,6 @@ EMeshStatus CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
   return found;
 }
 
-template <class Restart>
-bool CMeshBoolean::ExactTries(EMeshStatus& status, Restart restart) {
-  for (const bool exactPlaces : {true, false}) {
-    m_exactPlaces = exactPlaces;
-    const bool stands = ExactSteps(status);
-    m_exactPlaces = true;
-    if (stands) return true;
-    if (exactPlaces) restart();
-  }
-  return false;
-}
-
 EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleArray& b, bool single,
                                        int op) {
   Clear();
@@ -413,11 +407,41 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   if (status != EMeshStatus::ok) return status;
   if (AllClosed() && ResultMatchesOperands()) return PreferExact(status, restart);
   // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
-  // 0.00001 mm), only exact decisions throughout find the thin pieces between them.
+  // 0.00001 mm), only exact decisions throughout find the thin pieces between them: first with the
+  // crossings at their exact places; then, where faces of both lie within the rounding of doubles
+  // of each other, with B moved off A; then with the crossings at their rounded places (a
+  // triangulation of its own).
   restart();
-  if (ExactTries(status, restart)) return status;
+  if (ExactSteps(status)) return status;
+  if (GrownSteps(restart, status)) return status;
+  restart();
+  m_exactPlaces = false;
+  const bool stands = ExactSteps(status);
+  m_exactPlaces = true;
+  if (stands) return status;
   restart();
   return SnappedSteps();
+}
+
+template <class Restart>
+bool CMeshBoolean::GrownSteps(Restart restart, EMeshStatus& status) {
+  const CBox3D boxA = m_givenA->GetBox(), boxB = m_givenB->GetBox();
+  const double extent =
+      std::max({std::fabs(boxA.xMin), std::fabs(boxA.xMax), std::fabs(boxA.yMin), std::fabs(boxA.yMax),
+                std::fabs(boxA.zMin), std::fabs(boxA.zMax), std::fabs(boxB.xMin), std::fabs(boxB.xMax),
+                std::fabs(boxB.yMin), std::fabs(boxB.yMax), std::fabs(boxB.zMin), std::fabs(boxB.zMax)});
+  // A hundred steps of the input's rounding, or some hundred of a double's at the operands' extent.
+  const double distance =
+      std::max(roundInput ? 100 * std::pow(10.0, -inputDecimals) : 0.0, kGrowExtentShare * extent);
+  restart();
+  if (roundInput) operandB.RoundCoordinates(inputDecimals);
+  const std::optional<double> sweep =
+      mesh::GrowSurface(operandB, operation == kIntersect ? -distance : distance);
+  if (!sweep || !ExactSteps(status)) return false;
+  if (status != EMeshStatus::ok) return true;
+  double volume = 0;
+  for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
+  return *sweep <= kGrowVolumeShare * std::fabs(volume);
 }
 
 EMeshStatus CMeshBoolean::SplitSteps() {

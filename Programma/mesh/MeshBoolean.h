@@ -215,11 +215,14 @@ class CMeshBoolean : public CEntity3D {
   // succeeds; otherwise the found result does. restart puts the operands back.
   template <class Restart>
   EMeshStatus PreferExact(EMeshStatus found, Restart restart);
-  // ExactSteps with the pieces cut on the crossings' exact places, and where the repairs of that
-  // result cannot close it, once more on their rounded places (a triangulation of its own); the
-  // operands are put back by restart between the two. True where a result stands.
+  // Where nothing closes a result with the operands as they stand (faces of both lying within the
+  // rounding of doubles of each other along a stretch, where the exact cut leaves sheets thinner
+  // than that): ExactSteps with B's surface moved off A's by a distance far below the result's
+  // accuracy, outwards (inwards for an intersection). True where a result stands, as for
+  // ExactSteps, and a closed one only where the volume the move may sweep is below a millionth of
+  // its own. restart puts the operands back first.
   template <class Restart>
-  bool ExactTries(EMeshStatus& status, Restart restart);
+  bool GrownSteps(Restart restart, EMeshStatus& status);
   EMeshStatus CutSteps(const CTriangleArray& a, double c, bool above, bool cap, double offset, int op);
   // Registers a cut found exactly on t: one along t's border only divides that edge at its ends.
   // source, when given, is the triangle that made it.

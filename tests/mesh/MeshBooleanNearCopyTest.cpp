@@ -25,16 +25,8 @@ namespace {
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
 const std::set<std::string> kKnownRefused = {
-    "cylinder_shifted_1e-05_intersection",
-    "cylinder_shifted_1e-05_union",
-    "cylinder_x_1e-04_minus",
-    "cylinder_x_1e-06_minus",
-    "cylinder_y_1e-04_minus",
-    "cylinder_y_1e-06_minus",
-    "torus_seeded2_y_1e-04_minus",
-    "torus_x_1e-05_minus",
-    "torus_y_1e-05_minus",
-    "torus_z_1e-06_minus",
+    "cylinder_x_1e-06_minus", "cylinder_y_1e-06_minus", "torus_seeded2_y_1e-04_minus",
+    "torus_x_1e-05_minus",    "torus_y_1e-05_minus",    "torus_z_1e-06_minus",
 };
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)

@@ -23,8 +23,7 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {"z0_003_minus", "z0_1_minus", "y0_003_minus",
-                                             "element_z0_1_minus"};
+const std::set<std::string> kKnownRefused = {"element_z0_1_minus"};
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool kOptimised = false;

@@ -1,0 +1,125 @@
+// Corner normals weighted by the triangles' angles, and the move of the corners along them.
+#include "mesh/MeshGrow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "mesh/TriangleArray.h"
+
+namespace mesh {
+namespace {
+
+// Where a corner's normal meets one of its triangles' normals at a larger angle (about 76
+// degrees), moving that plane by the distance would take more than four times it.
+constexpr double kLeastFacing = 0.25;
+
+struct CCornerKey {
+  uint64_t bits[3];
+  bool operator==(const CCornerKey& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
+};
+
+struct CCornerHash {
+  size_t operator()(const CCornerKey& k) const {
+    uint64_t h = k.bits[0] * 0x9E3779B97F4A7C15ULL;
+    h ^= (k.bits[1] + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2)) * 0xBF58476D1CE4E5B9ULL;
+    h ^= (k.bits[2] + 0x85EBCA77C2B2AE63ULL + (h << 6) + (h >> 2)) * 0x94D049BB133111EBULL;
+    return static_cast<size_t>(h ^ (h >> 31));
+  }
+};
+
+CCornerKey KeyOf(const CPointXYZ& p) {
+  CCornerKey key;
+  // 0 and -0 are one place.
+  const double c[3] = {p.x + 0.0, p.y + 0.0, p.z + 0.0};
+  std::memcpy(key.bits, c, sizeof key.bits);
+  return key;
+}
+
+CPoint3D AreaVector(const CTriangle3D& t) {
+  CPoint3D n;
+  Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+  return n;
+}
+
+// The unit vector along v, or nothing for a vector without length.
+std::optional<CPoint3D> Unit(const CPoint3D& v) {
+  const double length = std::sqrt(Dot3D(v, v));
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return Scale3D(v, 1.0 / length);
+}
+
+// The corners numbered exactly: the number of triangle t's corner k at 3 t + k. Answers how many.
+size_t NumberCorners(const CTriangleArray& triangles, std::vector<int>& cornerOf) {
+  std::unordered_map<CCornerKey, int, CCornerHash> index;
+  index.reserve(static_cast<size_t>(triangles.GetSize()));
+  cornerOf.resize(3 * static_cast<size_t>(triangles.GetSize()));
+  for (int i = 0; i < triangles.GetSize(); ++i)
+    for (int k = 0; k < 3; ++k)
+      cornerOf[3 * static_cast<size_t>(i) + k] =
+          index.emplace(KeyOf(triangles[i].vertex[k]), static_cast<int>(index.size())).first->second;
+  return index.size();
+}
+
+}  // namespace
+
+std::optional<double> GrowSurface(CTriangleArray& triangles, double distance) {
+  const int count = triangles.GetSize();
+  std::vector<int> cornerOf;
+  const size_t corners = NumberCorners(triangles, cornerOf);
+  auto corner = [&](int i, int k) { return static_cast<size_t>(cornerOf[3 * static_cast<size_t>(i) + k]); };
+  // The face normals, none for a triangle without area; the corners' normals summed by angle.
+  std::vector<std::optional<CPoint3D>> faces(static_cast<size_t>(count));
+  std::vector<CPoint3D> normals(corners);
+  double area = 0;
+  for (int i = 0; i < count; ++i) {
+    const CTriangle3D& t = triangles[i];
+    const CPoint3D n = AreaVector(t);
+    area += 0.5 * std::sqrt(Dot3D(n, n));
+    std::optional<CPoint3D>& face = faces[static_cast<size_t>(i)];
+    face = Unit(n);
+    if (!face) continue;
+    for (int k = 0; k < 3; ++k) {
+      const CPoint3D e1 = t.vertex[(k + 1) % 3] - t.vertex[k], e2 = t.vertex[(k + 2) % 3] - t.vertex[k];
+      CPoint3D c;
+      Cross3D(c, e1, e2);
+      const double angle = std::atan2(std::sqrt(Dot3D(c, c)), Dot3D(e1, e2));
+      normals[corner(i, k)] = normals[corner(i, k)] + Scale3D(*face, angle);
+    }
+  }
+  for (CPoint3D& n : normals) {
+    const std::optional<CPoint3D> unit = Unit(n);
+    if (!unit) return std::nullopt;
+    n = *unit;
+  }
+  std::vector<double> facing(corners, 1.0);
+  for (int i = 0; i < count; ++i)
+    if (const std::optional<CPoint3D>& face = faces[static_cast<size_t>(i)])
+      for (int k = 0; k < 3; ++k)
+        facing[corner(i, k)] = std::min(facing[corner(i, k)], Dot3D(normals[corner(i, k)], *face));
+  double longest = 0;
+  for (size_t c = 0; c < corners; ++c) {
+    if (!(facing[c] >= kLeastFacing)) return std::nullopt;
+    longest = std::max(longest, 1.0 / facing[c]);
+    normals[c] = Scale3D(normals[c], distance / facing[c]);
+  }
+  CTriangleArray moved;
+  moved.Assign(triangles);
+  for (int i = 0; i < count; ++i) {
+    CTriangle3D& t = moved[i];
+    for (int k = 0; k < 3; ++k) {
+      const CPoint3D& d = normals[corner(i, k)];
+      t.vertex[k] = CPointXYZ(t.vertex[k].x + d.x, t.vertex[k].y + d.y, t.vertex[k].z + d.z);
+    }
+    if (faces[static_cast<size_t>(i)] && !(Dot3D(AreaVector(t), *faces[static_cast<size_t>(i)]) > 0))
+      return std::nullopt;
+  }
+  moved.ResetCaches();
+  triangles.Swap(moved);
+  return area * std::fabs(distance) * longest;
+}
+
+}  // namespace mesh

@@ -1,0 +1,78 @@
+// The move of a closed surface's corners along their normals: every face plane moves by the
+// distance or more, the swept volume answered bounds the change, and a corner whose triangles face
+// too far apart refuses the move.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "mesh/MeshGrow.h"
+#include "mesh/TriangleArray.h"
+#include "support/MeshTestSupport.h"
+
+namespace {
+
+CPoint3D UnitNormal(const CTriangle3D& t) {
+  CPoint3D n;
+  Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
+  return Scale3D(n, 1 / Length3D(n));
+}
+
+// Each solid grown and shrunk: each corner of each triangle lies at least the distance beyond the
+// triangle's old plane (within the rounding), the volume changes by no more than the sweep answered.
+TEST(MeshGrow, EveryFaceMovesByTheDistanceAndTheSweepBoundsTheVolume) {
+  CTriangleArray box, octahedron;
+  meshtest::AddBox(box, 0, 10, 0, 10, 0, 10);
+  // One face per octant, facing out.
+  for (const double sx : {-1.0, 1.0})
+    for (const double sy : {-1.0, 1.0})
+      for (const double sz : {-1.0, 1.0}) {
+        const CPoint3D x(3 * sx, 0, 0), y(0, 3 * sy, 0), z(0, 0, 3 * sz);
+        if (sx * sy * sz > 0)
+          octahedron.Add(x, y, z);
+        else
+          octahedron.Add(x, z, y);
+      }
+  for (const CTriangleArray* solid : {&box, &octahedron})
+    for (const double distance : {1e-10, 0.01, -0.01}) {
+      CTriangleArray grown;
+      grown.Assign(*solid);
+      const std::optional<double> sweep = mesh::GrowSurface(grown, distance);
+      ASSERT_TRUE(sweep.has_value()) << (solid == &box ? "box " : "octahedron ") << distance;
+      ASSERT_EQ(grown.GetSize(), solid->GetSize());
+      for (int i = 0; i < solid->GetSize(); ++i) {
+        const CTriangle3D& before = (*solid)[i];
+        const CPoint3D n = UnitNormal(before);
+        for (int k = 0; k < 3; ++k)
+          EXPECT_GE(Dot3D(n, grown[i].vertex[k] - before.vertex[0]) * (distance > 0 ? 1 : -1),
+                    std::fabs(distance) * (1 - 1e-6))
+              << i << " " << k << " " << distance;
+      }
+      const double change = meshtest::SignedVolume(grown) - meshtest::SignedVolume(*solid);
+      EXPECT_GT(change * distance, 0) << distance;
+      EXPECT_LE(std::fabs(change), *sweep) << distance;
+    }
+  // The box's corners move along all three axes by the distance: it is the box 0.01 larger all round.
+  CTriangleArray grown;
+  grown.Assign(box);
+  ASSERT_TRUE(mesh::GrowSurface(grown, 0.01).has_value());
+  EXPECT_NEAR(meshtest::SignedVolume(grown), 10.02 * 10.02 * 10.02, 1e-9);
+}
+
+// A spike whose apex's triangles face nearly apart, and a surface with a corner of triangles without
+// area only, are left as they were.
+TEST(MeshGrow, ASpikeIsRefusedAndLeftAsItWas) {
+  CTriangleArray spike;
+  const CPoint3D apex(0, 0, 100), p[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  for (int k = 0; k < 4; ++k) spike.Add(apex, p[k], p[(k + 1) % 4]);
+  spike.Add(p[0], p[2], p[1]);
+  spike.Add(p[0], p[3], p[2]);
+  ASSERT_GT(meshtest::SignedVolume(spike), 0);
+  CTriangleArray copy;
+  copy.Assign(spike);
+  EXPECT_FALSE(mesh::GrowSurface(copy, 0.01).has_value());
+  for (int i = 0; i < spike.GetSize(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(copy[i].vertex[k].z, spike[i].vertex[k].z);
+}
+
+}  // namespace
