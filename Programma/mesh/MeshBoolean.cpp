@@ -32,6 +32,9 @@ constexpr double kSnapVolumeShare = 1e-6;
 // the result's.
 constexpr double kGrowExtentShare = 0x1p-44;
 constexpr double kGrowVolumeShare = 1e-6;
+// Half a float's step at a coordinate, as a share of it (at most): how far a binary STL may set a
+// corner off its place.
+constexpr double kHalfFloatStep = 0x1p-24;
 // The share of the operands' volume the separation of the touching sheets of a result cut with
 // exact decisions may move, beside its share of the result's own.
 constexpr double kExactRepairShare = 1e-11;
@@ -407,10 +410,10 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   if (status != EMeshStatus::ok) return status;
   if (AllClosed() && ResultMatchesOperands()) return PreferExact(status, restart);
   // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
-  // 0.00001 mm), only exact decisions throughout find the thin pieces between them: first with the
-  // crossings at their exact places; then, where faces of both lie within the rounding of doubles
-  // of each other, with B moved off A; then with the crossings at their rounded places (a
-  // triangulation of its own).
+  // 0.00001 mm), only exact decisions throughout find the thin pieces between them: first with B
+  // moved off A by far less than the result's accuracy, which parts faces of both lying within the
+  // rounding of doubles of each other along a stretch; then with the operands as they stand and the
+  // crossings at their exact places; then at their rounded places (a triangulation of its own).
   restart();
   if (ExactSteps(status)) return status;
   if (GrownSteps(restart, status)) return status;
@@ -434,14 +437,31 @@ bool CMeshBoolean::GrownSteps(Restart restart, EMeshStatus& status) {
   const double distance =
       std::max(roundInput ? 100 * std::pow(10.0, -inputDecimals) : 0.0, kGrowExtentShare * extent);
   restart();
-  if (roundInput) operandB.RoundCoordinates(inputDecimals);
-  const std::optional<double> sweep =
-      mesh::GrowSurface(operandB, operation == kIntersect ? -distance : distance);
-  if (!sweep || !ExactSteps(status)) return false;
+  if (roundInput) {
+    operandA.RoundCoordinates(inputDecimals);
+    operandB.RoundCoordinates(inputDecimals);
+  }
+  // B's corners from floats each lie within half a float's step of their places.
+  const double floatStep = kHalfFloatStep * extent;
+  double snapped = 0;
+  if (closeAsFloat) {
+    snapped = mesh::SnapCoordinates(operandA, operandB, floatStep);
+    operandB.RemoveDegenerateSplittingEdges();
+  }
+  const std::optional<double> sweep = mesh::GrowSurface(
+      operandB, operation == kIntersect ? -distance : distance, closeAsFloat ? 4 * floatStep : 0);
+  if (!sweep) return false;
+  m_floatSlivers = closeAsFloat ? mesh::SurfaceArea(*m_givenB) * floatStep : 0.0;
+  const bool stands = ExactSteps(status);
+  m_floatSlivers = 0;
+  if (!stands) return false;
   if (status != EMeshStatus::ok) return true;
-  double volume = 0;
-  for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
-  return *sweep <= kGrowVolumeShare * std::fabs(volume);
+  double volume = 0, floatAllowance = 0;
+  for (const auto& solid : solids) {
+    volume += mesh::EnclosedVolume(*solid);
+    if (closeAsFloat) floatAllowance += mesh::SurfaceArea(*solid) * floatStep;
+  }
+  return snapped + *sweep <= std::max(kGrowVolumeShare * std::fabs(volume), floatAllowance);
 }
 
 EMeshStatus CMeshBoolean::SplitSteps() {
@@ -970,6 +990,12 @@ bool CMeshBoolean::AllClosed() const {
   if (m_crossesItself) return false;
   for (const auto& solid : solids)
     if (HoldsDegenerate(*solid)) return false;
+  if (closeAsFloat && !solids.empty()) {
+    const auto largest = std::max_element(solids.begin(), solids.end(), [](const auto& x, const auto& y) {
+      return x->GetBox().Volume() < y->GetBox().Volume();
+    });
+    if (!mesh::IsClosedSurface(**largest, false, true)) return false;
+  }
   if (m_checkedManifold) return true;
   for (const auto& solid : solids)
     if (!mesh::IsClosedManifold(*solid)) return false;

@@ -52,6 +52,12 @@ std::optional<CPoint3D> Unit(const CPoint3D& v) {
   return Scale3D(v, 1.0 / length);
 }
 
+double LongestEdge(const CTriangle3D& t) {
+  double longest = 0;
+  for (int k = 0; k < 3; ++k) longest = std::max(longest, Length3D(t.vertex[(k + 1) % 3] - t.vertex[k]));
+  return longest;
+}
+
 // The corners numbered exactly: the number of triangle t's corner k at 3 t + k. Answers how many.
 size_t NumberCorners(const CTriangleArray& triangles, std::vector<int>& cornerOf) {
   std::unordered_map<CCornerKey, int, CCornerHash> index;
@@ -66,7 +72,13 @@ size_t NumberCorners(const CTriangleArray& triangles, std::vector<int>& cornerOf
 
 }  // namespace
 
-std::optional<double> GrowSurface(CTriangleArray& triangles, double distance) {
+double SurfaceArea(const CTriangleArray& triangles) {
+  double area = 0;
+  for (int i = 0; i < triangles.GetSize(); ++i) area += 0.5 * Length3D(AreaVector(triangles[i]));
+  return area;
+}
+
+std::optional<double> GrowSurface(CTriangleArray& triangles, double distance, double thin) {
   const int count = triangles.GetSize();
   std::vector<int> cornerOf;
   const size_t corners = NumberCorners(triangles, cornerOf);
@@ -74,12 +86,12 @@ std::optional<double> GrowSurface(CTriangleArray& triangles, double distance) {
   // The face normals, none for a triangle without area; the corners' normals summed by angle.
   std::vector<std::optional<CPoint3D>> faces(static_cast<size_t>(count));
   std::vector<CPoint3D> normals(corners);
-  double area = 0;
+  const double area = SurfaceArea(triangles);
   for (int i = 0; i < count; ++i) {
     const CTriangle3D& t = triangles[i];
     const CPoint3D n = AreaVector(t);
-    area += 0.5 * std::sqrt(Dot3D(n, n));
     std::optional<CPoint3D>& face = faces[static_cast<size_t>(i)];
+    if (thin > 0 && !(Length3D(n) > thin * LongestEdge(t))) continue;
     face = Unit(n);
     if (!face) continue;
     for (int k = 0; k < 3; ++k) {
@@ -92,8 +104,8 @@ std::optional<double> GrowSurface(CTriangleArray& triangles, double distance) {
   }
   for (CPoint3D& n : normals) {
     const std::optional<CPoint3D> unit = Unit(n);
-    if (!unit) return std::nullopt;
-    n = *unit;
+    if (!unit && thin <= 0) return std::nullopt;
+    n = unit.value_or(CPoint3D());
   }
   std::vector<double> facing(corners, 1.0);
   for (int i = 0; i < count; ++i)
@@ -102,7 +114,14 @@ std::optional<double> GrowSurface(CTriangleArray& triangles, double distance) {
         facing[corner(i, k)] = std::min(facing[corner(i, k)], Dot3D(normals[corner(i, k)], *face));
   double longest = 0;
   for (size_t c = 0; c < corners; ++c) {
-    if (!(facing[c] >= kLeastFacing)) return std::nullopt;
+    // A corner of thin triangles only stays, and so does one whose triangles face too far apart
+    // where thin triangles are not trusted.
+    if (Dot3D(normals[c], normals[c]) == 0) continue;
+    if (!(facing[c] >= kLeastFacing)) {
+      if (thin <= 0) return std::nullopt;
+      normals[c] = CPoint3D();
+      continue;
+    }
     longest = std::max(longest, 1.0 / facing[c]);
     normals[c] = Scale3D(normals[c], distance / facing[c]);
   }
@@ -120,6 +139,42 @@ std::optional<double> GrowSurface(CTriangleArray& triangles, double distance) {
   moved.ResetCaches();
   triangles.Swap(moved);
   return area * std::fabs(distance) * longest;
+}
+
+double SnapCoordinates(const CTriangleArray& a, CTriangleArray& b, double reach) {
+  std::vector<double> values[3];
+  for (int i = 0; i < a.GetSize(); ++i)
+    for (const CPointXYZ& p : a[i].vertex) {
+      values[0].push_back(p.x);
+      values[1].push_back(p.y);
+      values[2].push_back(p.z);
+    }
+  for (std::vector<double>& v : values) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+  }
+  auto snap = [&](double& c, const std::vector<double>& v) {
+    const auto it = std::lower_bound(v.begin(), v.end(), c);
+    double best = c, gap = reach;
+    if (it != v.end() && *it - c <= gap) best = *it, gap = *it - c;
+    if (it != v.begin() && c - *(it - 1) < gap) best = *(it - 1);
+    const double move = std::fabs(best - c);
+    c = best;
+    return move;
+  };
+  double sweep = 0;
+  for (int i = 0; i < b.GetSize(); ++i) {
+    CTriangle3D& t = b[i];
+    const double area = 0.5 * Length3D(AreaVector(t));
+    double longest = 0;
+    for (CPointXYZ& p : t.vertex) {
+      const double dx = snap(p.x, values[0]), dy = snap(p.y, values[1]), dz = snap(p.z, values[2]);
+      longest = std::max(longest, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    sweep += area * longest;
+  }
+  b.ResetCaches();
+  return sweep;
 }
 
 }  // namespace mesh

@@ -148,7 +148,7 @@ double DistanceSquared(const CPoint3D& p, const CTriangle3D& t) {
 }
 
 bool ResultMatchesOperands(const CTriangleArray& a, const CTriangleArray& b, int op,
-                           const CMeshSolidList& result) {
+                           const CMeshSolidList& result, double floatSlivers) {
   if (a.IsEmpty() || b.IsEmpty()) return true;
   const CBox3D boxA = a.GetBox(), boxB = b.GetBox();
   const double extent =
@@ -156,7 +156,8 @@ bool ResultMatchesOperands(const CTriangleArray& a, const CTriangleArray& b, int
                 std::fabs(boxA.zMin), std::fabs(boxA.zMax), std::fabs(boxB.xMin), std::fabs(boxB.xMax),
                 std::fabs(boxB.yMin), std::fabs(boxB.yMax), std::fabs(boxB.zMin), std::fabs(boxB.zMax)});
   const double reach = std::max(kReach, kReachShare * extent);
-  double slivers = kSliverShare * (std::fabs(EnclosedVolume(a)) + std::fabs(EnclosedVolume(b)));
+  double slivers =
+      kSliverShare * (std::fabs(EnclosedVolume(a)) + std::fabs(EnclosedVolume(b))) + floatSlivers;
   const CBox3D common = Grown(
       CBox3D(std::max(boxA.xMin, boxB.xMin), std::min(boxA.xMax, boxB.xMax), std::max(boxA.yMin, boxB.yMin),
              std::min(boxA.yMax, boxB.yMax), std::max(boxA.zMin, boxB.zMin), std::min(boxA.zMax, boxB.zMax)),
@@ -239,5 +240,5 @@ bool CMeshBoolean::ResultMatchesOperands() const {
     x->RemoveDegenerateSplittingEdges();
     x->ResetCaches();
   }
-  return mesh::ResultMatchesOperands(prepared.operandA, prepared.operandB, operation, solids);
+  return mesh::ResultMatchesOperands(prepared.operandA, prepared.operandB, operation, solids, m_floatSlivers);
 }

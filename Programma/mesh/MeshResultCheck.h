@@ -18,8 +18,9 @@ double DistanceSquared(const CPoint3D& p, const CTriangle3D& t);
 // surfaces, thinner than that reach, of a tiny share of their volume; every result triangle lies
 // in the boxes of what op keeps, and where near both operands has its centroid near a's or b's
 // surface. Near is within the reach of the boolean's own moves of corners (welds, snaps, repairs)
-// for the operands' size. The sides are decided by exact predicates.
+// for the operands' size. The sides are decided by exact predicates. floatSlivers adds to the
+// slivers' volume, where b's corners are known to within a float's rounding only.
 bool ResultMatchesOperands(const CTriangleArray& a, const CTriangleArray& b, int op,
-                           const CMeshSolidList& result);
+                           const CMeshSolidList& result, double floatSlivers = 0);
 
 }  // namespace mesh

@@ -10,6 +10,7 @@
 #include "mesh/EdgeList.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSilhouette.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/Scene3D.h"
 #include "platform/BinaryStream.h"
 #include "platform/CLocale.h"
@@ -71,26 +72,36 @@ void ReadView(CCadEntity& view, const std::string& path) {
 // Combines the element's solid with the model's first solid; the result replaces the model. On
 // failure, failure tells the operation and why, for the stage's message.
 bool Combine(int code, CStlTriangleList& element, CStlFile& model, std::string& failure) {
-  CStlTriangleList& mold = *model.GetAt(0);
-  CMeshBoolean engine;
-  engine.showErrors = 0;
-  bool done = false;
-  int op = CMeshBoolean::kUnion;
-  switch (code) {
-    case STL_ELEMENT_SUBTRACT:
-      op = CMeshBoolean::kSubtract;
-      done = engine.Subtract(mold, element, model.GetSolids(), false);
-      break;
-    case STL_ELEMENT_INTERSECT:
-      op = CMeshBoolean::kIntersect;
-      done = engine.Intersect(mold, element, model.GetSolids(), false);
-      break;
-    default:
-      done = engine.Union(mold, element, model.GetSolids(), false);
-      break;
+  const int op = code == STL_ELEMENT_SUBTRACT    ? CMeshBoolean::kSubtract
+                 : code == STL_ELEMENT_INTERSECT ? CMeshBoolean::kIntersect
+                                                 : CMeshBoolean::kUnion;
+  auto run = [&](CStlTriangleList& mold, bool asFloat, CStlTriangleArray& result) {
+    CMeshBoolean engine;
+    engine.showErrors = 0;
+    engine.closeAsFloat = asFloat ? 1 : 0;
+    const bool done = op == CMeshBoolean::kSubtract    ? engine.Subtract(mold, element, result, false)
+                      : op == CMeshBoolean::kIntersect ? engine.Intersect(mold, element, result, false)
+                                                       : engine.Union(mold, element, result, false);
+    if (!done) failure = CMeshBoolean::DescribeFailure(op, engine.GetLastStatus());
+    return done;
+  };
+  CStlTriangleArray result, mold;
+  if (!run(*model.GetAt(0), false, result)) return false;
+  mold.TakeAll(model.GetSolids());
+  model.GetSolids().TakeAll(result);
+  // A solid kept that closes only until its corners are rounded to floats (the element, read back
+  // from a binary STL, lies along the mold's faces) is made again to close as the stage stores it;
+  // where that fails, the first result stands and the stage's check tells of it.
+  const int largest = CProgetto::LargestSolidIndex(model);
+  if (largest >= 0 && !mesh::IsClosedSurface(model.GetAt(largest)->triangles, false, true)) {
+    CStlTriangleArray closing;
+    if (run(*mold.GetAt(0), true, closing)) {
+      model.GetSolids().RemoveAll();
+      model.GetSolids().TakeAll(closing);
+    }
   }
-  failure = done ? std::string() : CMeshBoolean::DescribeFailure(op, engine.GetLastStatus());
-  return done;
+  failure.clear();
+  return true;
 }
 
 }  // namespace

@@ -75,4 +75,26 @@ TEST(MeshGrow, ASpikeIsRefusedAndLeftAsItWas) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(copy[i].vertex[k].z, spike[i].vertex[k].z);
 }
 
+// A box's copy whose corners a float round trip set off by up to 3e-6 on each axis: its coordinates
+// within the reach of the box's on one axis meet them again, one beyond it stays, and the sweep
+// answered is the moved triangles' area times their longest corner move.
+TEST(MeshGrow, CoordinatesWithinReachMeetTheOtherSolidsOnTheirAxis) {
+  CTriangleArray a, b;
+  meshtest::AddBox(a, 0, 10, 0, 10, 0, 10);
+  meshtest::AddBox(b, 2e-6, 10 - 3e-6, 1e-6, 10, 0, 10 + 2e-5);
+  const double sweep = mesh::SnapCoordinates(a, b, 5e-6);
+  for (int i = 0; i < b.GetSize(); ++i)
+    for (const CPointXYZ& p : b[i].vertex) {
+      EXPECT_TRUE(p.x == 0 || p.x == 10) << p.x;
+      EXPECT_TRUE(p.y == 0 || p.y == 10) << p.y;
+      EXPECT_TRUE(p.z == 0 || p.z == 10 + 2e-5) << p.z;
+    }
+  // Every triangle has a corner moved by 3e-6 along x or by 1e-6 along y, or both.
+  EXPECT_GT(sweep, 600 * 1e-6);
+  EXPECT_LE(sweep, 600 * std::sqrt(3e-6 * 3e-6 + 1e-6 * 1e-6) * (1 + 1e-9));
+  CTriangleArray same;
+  meshtest::AddBox(same, 0, 10, 0, 10, 0, 10);
+  EXPECT_EQ(mesh::SnapCoordinates(a, same, 5e-6), 0.0);
+}
+
 }  // namespace

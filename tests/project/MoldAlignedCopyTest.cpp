@@ -2,6 +2,7 @@
 // y and z (parts placed flush with the mold: its firewall and tail faces stay in their planes), beside
 // CGAL's corefinement; and such a copy applied to the sample as an STL element. Each case takes
 // seconds optimised and many times that under the sanitizers: tools/test-full-size runs them.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshGrow.h"
 #include "platform/CLocale.h"
 #include "project/StlElement.h"
 #include "shell/Transform3D.h"
@@ -23,7 +25,7 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {"element_z0_1_minus"};
+const std::set<std::string> kKnownRefused = {};
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool kOptimised = false;
@@ -48,22 +50,27 @@ std::optional<double> CgalVolume(const CTriangleArray& a, const CTriangleArray& 
   return meshtest::SignedVolume(a) + (op == EOperation::unite ? meshtest::SignedVolume(b) : 0.0) - *common;
 }
 
-// One case against the oracle: right when closed with its volume within 1e-6 of CGAL's (relative);
-// a refusal passes only when the case is listed in kKnownRefused.
+// One case against the oracle: right when closed with its volume within 1e-6 of CGAL's (relative),
+// or short of it by no more than shortBy; a refusal passes only when the case is listed in
+// kKnownRefused.
 struct COracleCase {
   std::string name;
   bool done = false;
   std::string why;
   bool closed = false;
-  double volume = 0, cgal = 0, seconds = 0, cgalSeconds = 0;
+  double volume = 0, cgal = 0, seconds = 0, cgalSeconds = 0, shortBy = 0;
 
-  bool Right() const { return done && closed && std::fabs(volume - cgal) <= 1e-6 * std::fabs(cgal); }
+  bool Right() const {
+    const double bar = 1e-6 * std::fabs(cgal);
+    return done && closed && volume <= cgal + bar && volume >= cgal - bar - shortBy;
+  }
   bool Passes() const { return Right() || (!done && kKnownRefused.count(name) > 0); }
   std::string Line() const {
     return platform::FormatC(
-        "%s: %s, ours %.6f mm3, CGAL %.6f mm3 (off by %.3g of it), %.2f s, CGAL %.2f s", name.c_str(),
-        (!done ? "refused (" + why + ")" : (closed ? "closed" : "not closed")).c_str(), volume, cgal,
-        cgal != 0 ? std::fabs(volume - cgal) / std::fabs(cgal) : 0.0, seconds, cgalSeconds);
+               "%s: %s, ours %.6f mm3, CGAL %.6f mm3 (off by %.3g of it), %.2f s, CGAL %.2f s", name.c_str(),
+               (!done ? "refused (" + why + ")" : (closed ? "closed" : "not closed")).c_str(), volume, cgal,
+               cgal != 0 ? std::fabs(volume - cgal) / std::fabs(cgal) : 0.0, seconds, cgalSeconds) +
+           (shortBy > 0 ? platform::FormatC(", may fall short by %.3f mm3", shortBy) : std::string());
   }
   // The summed volume of the result solids; closed while each is a closed, oriented 2-manifold
   // free of crossing triangles.
@@ -175,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopy, ::testing::ValuesIn(MoldCases(
 
 // The copy moved 0.1 mm along z as the sample's STL element, placed by its transform from the mold
 // saved as a binary STL file: united, and subtracted, stage 2 builds a closed mold with the volume of
-// CGAL's corefinement of the stage-1 mold and the placed element.
+// CGAL's corefinement of the stage-1 mold and the placed element. The stage stores its mold as a
+// binary STL does, closed with its corners rounded to floats: it leaves out the slivers thinner than
+// that rounding between the element's walls and the mold's, and may fall short of CGAL's volume by
+// the element's area times half a float's step at its extent.
 TEST_F(MoldAlignedCopyTest, TheCopyAsAnStlElementBuildsItsStage) {
   CProgetto& p = *m_pProject;
   for (const int code : {STL_ELEMENT_UNION, STL_ELEMENT_SUBTRACT}) {
@@ -202,8 +212,15 @@ TEST_F(MoldAlignedCopyTest, TheCopyAsAnStlElementBuildsItsStage) {
     c.cgalSeconds = Seconds(start);
     ASSERT_TRUE(cgal.has_value()) << c.name;
     c.cgal = *cgal;
+    const CTriangleArray& placed = element.stl.GetAt(0)->triangles;
+    const CBox3D box = placed.GetBox();
+    c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 *
+                std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin), std::fabs(box.yMax),
+                          std::fabs(box.zMin), std::fabs(box.zMax)});
     if (c.done) {
-      EXPECT_TRUE(recorder.messages.empty()) << c.name << ": " << recorder.messages[0].text;
+      // At most the notice that only the largest of the solids left is kept.
+      for (const auto& message : recorder.messages)
+        EXPECT_EQ(message.icon, platform::MsgIcon::Information) << c.name << ": " << message.text;
       const CStlFile& stage = *p.GetStageMesh(kStageStlA);
       std::vector<const CTriangleArray*> solids;
       for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
