@@ -27,9 +27,9 @@ namespace {
 constexpr double kRepairVolumeShare = 1e-10;
 // The share of a result's volume that moving corners of B onto nearby corners of A may change.
 constexpr double kSnapVolumeShare = 1e-6;
-// The last try moves B's surface by this share of the operands' extent (or a hundred steps of the
-// input's rounding, where larger), and the volume that move may sweep stays below kGrowVolumeShare of
-// the result's.
+// The try with B moved off A moves its surface by this share of the operands' extent (or a hundred
+// steps of the input's rounding, where larger), and the volume that move may sweep stays below
+// kGrowVolumeShare of the result's.
 constexpr double kGrowExtentShare = 0x1p-44;
 constexpr double kGrowVolumeShare = 1e-6;
 // Half a float's step at a coordinate, as a share of it (at most): how far a binary STL may set a

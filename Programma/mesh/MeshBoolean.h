@@ -151,8 +151,9 @@ class CMeshBoolean : public CEntity3D {
   int repairOutput = 0;
   // The result is stored as a binary STL, and its solid of the largest box kept: that solid must
   // also close with its corners rounded to floats. Where B was read back from such a file and lies
-  // along A within a float's rounding, the last try first moves B's coordinates onto A's on each
-  // axis, and its moves may sweep as much volume as rounding the result's corners to floats could.
+  // along A within a float's rounding, the try with B moved off A (GrownSteps) first moves B's
+  // coordinates onto A's on each axis, and its moves may sweep as much volume as rounding the
+  // result's corners to floats could.
   int closeAsFloat = 0;
   int showErrors = 1;
   int operation = kNone;
@@ -270,7 +271,7 @@ class CMeshBoolean : public CEntity3D {
   bool m_exactSplit = false;
   double m_repairVolume = 0;
   // The volume of slivers between the operands' surfaces that the result check lets a result of the
-  // last try leave out where B's corners came from floats (closeAsFloat).
+  // try with B moved off A leave out where B's corners came from floats (closeAsFloat).
   double m_floatSlivers = 0;
   // The volume of the solids a cut with exact decisions gave, before their repairs.
   double m_cutVolume = 0;
