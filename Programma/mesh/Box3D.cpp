@@ -38,3 +38,8 @@ void CBox3D::Include(const CBox3D& other) {
   zMin = std::min(zMin, other.zMin);
   zMax = std::max(zMax, other.zMax);
 }
+
+double CBox3D::LargestMagnitude() const {
+  return std::max(
+      {std::fabs(xMin), std::fabs(xMax), std::fabs(yMin), std::fabs(yMax), std::fabs(zMin), std::fabs(zMax)});
+}

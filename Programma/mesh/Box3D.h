@@ -26,6 +26,8 @@ class CBox3D {
   bool ContainsBox(const CBox3D& other) const;
   // Grows the box to hold other (used when a cached box is built up).
   void Include(const CBox3D& other);
+  // The largest magnitude of its coordinates: the extent that scales the roundings of what lies in it.
+  double LargestMagnitude() const;
 
   double xMin = 0.0;
   double xMax = 0.0;

@@ -195,6 +195,7 @@ void CMeshBoolean::Clear() {
   m_crossesItself = false;
   m_exactSplit = false;
   m_repairVolume = 0;
+  m_floatSlivers = 0;
   m_checkedManifold = false;
   m_snapNearCorners = false;
   m_crossingPoints.reset();
@@ -428,11 +429,8 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
 
 template <class Restart>
 bool CMeshBoolean::GrownSteps(Restart restart, EMeshStatus& status) {
-  const CBox3D boxA = m_givenA->GetBox(), boxB = m_givenB->GetBox();
   const double extent =
-      std::max({std::fabs(boxA.xMin), std::fabs(boxA.xMax), std::fabs(boxA.yMin), std::fabs(boxA.yMax),
-                std::fabs(boxA.zMin), std::fabs(boxA.zMax), std::fabs(boxB.xMin), std::fabs(boxB.xMax),
-                std::fabs(boxB.yMin), std::fabs(boxB.yMax), std::fabs(boxB.zMin), std::fabs(boxB.zMax)});
+      std::max(m_givenA->GetBox().LargestMagnitude(), m_givenB->GetBox().LargestMagnitude());
   // A hundred steps of the input's rounding, or some hundred of a double's at the operands' extent.
   const double distance =
       std::max(roundInput ? 100 * std::pow(10.0, -inputDecimals) : 0.0, kGrowExtentShare * extent);

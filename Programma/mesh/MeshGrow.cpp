@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <unordered_map>
 #include <vector>
 
+#include "mesh/SurfaceMaps.h"
 #include "mesh/TriangleArray.h"
 
 namespace mesh {
@@ -16,28 +14,6 @@ namespace {
 // Where a corner's normal meets one of its triangles' normals at a larger angle (about 76
 // degrees), moving that plane by the distance would take more than four times it.
 constexpr double kLeastFacing = 0.25;
-
-struct CCornerKey {
-  uint64_t bits[3];
-  bool operator==(const CCornerKey& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
-};
-
-struct CCornerHash {
-  size_t operator()(const CCornerKey& k) const {
-    uint64_t h = k.bits[0] * 0x9E3779B97F4A7C15ULL;
-    h ^= (k.bits[1] + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2)) * 0xBF58476D1CE4E5B9ULL;
-    h ^= (k.bits[2] + 0x85EBCA77C2B2AE63ULL + (h << 6) + (h >> 2)) * 0x94D049BB133111EBULL;
-    return static_cast<size_t>(h ^ (h >> 31));
-  }
-};
-
-CCornerKey KeyOf(const CPointXYZ& p) {
-  CCornerKey key;
-  // 0 and -0 are one place.
-  const double c[3] = {p.x + 0.0, p.y + 0.0, p.z + 0.0};
-  std::memcpy(key.bits, c, sizeof key.bits);
-  return key;
-}
 
 CPoint3D AreaVector(const CTriangle3D& t) {
   CPoint3D n;
@@ -58,16 +34,16 @@ double LongestEdge(const CTriangle3D& t) {
   return longest;
 }
 
-// The corners numbered exactly: the number of triangle t's corner k at 3 t + k. Answers how many.
+// The corners numbered exactly (-0 as 0): the number of triangle t's corner k at 3 t + k. Answers
+// how many.
 size_t NumberCorners(const CTriangleArray& triangles, std::vector<int>& cornerOf) {
-  std::unordered_map<CCornerKey, int, CCornerHash> index;
-  index.reserve(static_cast<size_t>(triangles.GetSize()));
+  CCornerNumbers numbers(static_cast<size_t>(triangles.GetSize()) / 2 + 1);
   cornerOf.resize(3 * static_cast<size_t>(triangles.GetSize()));
+  bool added = false;
   for (int i = 0; i < triangles.GetSize(); ++i)
     for (int k = 0; k < 3; ++k)
-      cornerOf[3 * static_cast<size_t>(i) + k] =
-          index.emplace(KeyOf(triangles[i].vertex[k]), static_cast<int>(index.size())).first->second;
-  return index.size();
+      cornerOf[3 * static_cast<size_t>(i) + k] = numbers.Number(triangles[i].vertex[k], added);
+  return numbers.points.size();
 }
 
 }  // namespace
@@ -141,6 +117,14 @@ std::optional<double> GrowSurface(CTriangleArray& triangles, double distance, do
   return area * std::fabs(distance) * longest;
 }
 
+double NearestWithin(double c, const std::vector<double>& sorted, double reach) {
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), c);
+  double best = c, gap = reach;
+  if (it != sorted.end() && *it - c < gap) best = *it, gap = *it - c;
+  if (it != sorted.begin() && c - *(it - 1) < gap) best = *(it - 1);
+  return best;
+}
+
 double SnapCoordinates(const CTriangleArray& a, CTriangleArray& b, double reach) {
   std::vector<double> values[3];
   for (int i = 0; i < a.GetSize(); ++i)
@@ -154,12 +138,8 @@ double SnapCoordinates(const CTriangleArray& a, CTriangleArray& b, double reach)
     v.erase(std::unique(v.begin(), v.end()), v.end());
   }
   auto snap = [&](double& c, const std::vector<double>& v) {
-    const auto it = std::lower_bound(v.begin(), v.end(), c);
-    double best = c, gap = reach;
-    if (it != v.end() && *it - c <= gap) best = *it, gap = *it - c;
-    if (it != v.begin() && c - *(it - 1) < gap) best = *(it - 1);
-    const double move = std::fabs(best - c);
-    c = best;
+    const double to = NearestWithin(c, v, reach), move = std::fabs(to - c);
+    c = to;
     return move;
   };
   double sweep = 0;

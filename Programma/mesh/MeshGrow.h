@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 class CTriangleArray;
 
@@ -26,5 +27,9 @@ std::optional<double> GrowSurface(CTriangleArray& triangles, double distance, do
 // each axis they kept. Answers the volume the moves may sweep at most, each moved triangle's area
 // times its longest corner move.
 double SnapCoordinates(const CTriangleArray& a, CTriangleArray& b, double reach);
+
+// The value of sorted (ascending) nearest to c and closer than reach, the larger of two as near;
+// c where there is none.
+double NearestWithin(double c, const std::vector<double>& sorted, double reach);
 
 }  // namespace mesh

@@ -11,6 +11,7 @@
 
 #include "mesh/BoxGrid.h"
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshGrow.h"
 #include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "mesh/Predicates.h"
@@ -468,8 +469,7 @@ void AddSweep(const CPoint3D p[3], const CPoint3D q[3], double& front, double& b
 // each other.
 std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool nearCorners) {
   const CBox3D box = a.GetBox();
-  const double extent = std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin),
-                                  std::fabs(box.yMax), std::fabs(box.zMin), std::fabs(box.zMax)});
+  const double extent = box.LargestMagnitude();
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
   const double nearCorner = nearCorners ? std::max(radius, kNearCorner * extent) : radius;
   // Without the wider moves only the radius is searched, in cells four radii wide.
@@ -579,13 +579,7 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
     p = to;
     return true;
   };
-  auto snap = [&](double& c, const std::vector<double>& v) {
-    auto it = std::lower_bound(v.begin(), v.end(), c);
-    double best = c, gap = kSnapTolerance;
-    if (it != v.end() && *it - c < gap) best = *it, gap = *it - c;
-    if (it != v.begin() && c - *(it - 1) < gap) best = *(it - 1);
-    c = best;
-  };
+  auto snap = [&](double& c, const std::vector<double>& v) { c = mesh::NearestWithin(c, v, kSnapTolerance); };
   // Axis k is one a corner may move along by itself when every triangle at it lies square to that
   // axis or along it: a coordinate moved by the snap then moves such a face whole or slides the
   // corner within it. Moving a corner of a slanted face along an axis would tilt the face, and

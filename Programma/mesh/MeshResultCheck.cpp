@@ -151,10 +151,7 @@ bool ResultMatchesOperands(const CTriangleArray& a, const CTriangleArray& b, int
                            const CMeshSolidList& result, double floatSlivers) {
   if (a.IsEmpty() || b.IsEmpty()) return true;
   const CBox3D boxA = a.GetBox(), boxB = b.GetBox();
-  const double extent =
-      std::max({std::fabs(boxA.xMin), std::fabs(boxA.xMax), std::fabs(boxA.yMin), std::fabs(boxA.yMax),
-                std::fabs(boxA.zMin), std::fabs(boxA.zMax), std::fabs(boxB.xMin), std::fabs(boxB.xMax),
-                std::fabs(boxB.yMin), std::fabs(boxB.yMax), std::fabs(boxB.zMin), std::fabs(boxB.zMax)});
+  const double extent = std::max(boxA.LargestMagnitude(), boxB.LargestMagnitude());
   const double reach = std::max(kReach, kReachShare * extent);
   double slivers =
       kSliverShare * (std::fabs(EnclosedVolume(a)) + std::fabs(EnclosedVolume(b))) + floatSlivers;

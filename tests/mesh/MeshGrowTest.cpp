@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "mesh/MeshGrow.h"
 #include "mesh/TriangleArray.h"
@@ -59,8 +60,8 @@ TEST(MeshGrow, EveryFaceMovesByTheDistanceAndTheSweepBoundsTheVolume) {
   EXPECT_NEAR(meshtest::SignedVolume(grown), 10.02 * 10.02 * 10.02, 1e-9);
 }
 
-// A spike whose apex's triangles face nearly apart, and a surface with a corner of triangles without
-// area only, are left as they were.
+// A spike whose apex's triangles face nearly apart is left as it was; with its thin triangles not
+// trusted, that corner alone stays.
 TEST(MeshGrow, ASpikeIsRefusedAndLeftAsItWas) {
   CTriangleArray spike;
   const CPoint3D apex(0, 0, 100), p[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
@@ -73,6 +74,18 @@ TEST(MeshGrow, ASpikeIsRefusedAndLeftAsItWas) {
   EXPECT_FALSE(mesh::GrowSurface(copy, 0.01).has_value());
   for (int i = 0; i < spike.GetSize(); ++i)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(copy[i].vertex[k].z, spike[i].vertex[k].z);
+  // With the bottom's triangles (1 thick) not trusted, the apex stays where it is and the base
+  // corners move out along the sides' normals.
+  ASSERT_TRUE(mesh::GrowSurface(copy, 0.01, 1.2).has_value());
+  for (int i = 0; i < spike.GetSize(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      const CPointXYZ &before = spike[i].vertex[k], &after = copy[i].vertex[k];
+      if (before.z == 100) {
+        EXPECT_EQ(std::tuple(after.x, after.y, after.z), std::tuple(0.0, 0.0, 100.0));
+      } else {
+        EXPECT_GT(after.x * before.x + after.y * before.y, 1.0) << i << " " << k;
+      }
+    }
 }
 
 // A box's copy whose corners a float round trip set off by up to 3e-6 on each axis: its coordinates

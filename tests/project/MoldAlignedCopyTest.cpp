@@ -213,10 +213,7 @@ TEST_F(MoldAlignedCopyTest, TheCopyAsAnStlElementBuildsItsStage) {
     ASSERT_TRUE(cgal.has_value()) << c.name;
     c.cgal = *cgal;
     const CTriangleArray& placed = element.stl.GetAt(0)->triangles;
-    const CBox3D box = placed.GetBox();
-    c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 *
-                std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin), std::fabs(box.yMax),
-                          std::fabs(box.zMin), std::fabs(box.zMax)});
+    c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 * placed.GetBox().LargestMagnitude();
     if (c.done) {
       // At most the notice that only the largest of the solids left is kept.
       for (const auto& message : recorder.messages)
