@@ -7,6 +7,11 @@
 
 namespace testsupport {
 
+// The precisions the program sets: at start-up (tolerance 0.01, resolution 1e-6, used by the project
+// side and everything before a drawing document exists) and once a drawing document exists
+// (tolerance 1e-4, resolution 1e-7). Tests of geometry, drawings, documents and projects run there.
+enum class ProgramPrecision { Startup, Document };
+
 class PrecisionScope {
  public:
   PrecisionScope()
@@ -17,6 +22,16 @@ class PrecisionScope {
   PrecisionScope(double resolution, double toleranceFactor) : PrecisionScope() {
     GkSetResolution(resolution);
     GkSetToleranceFactor(toleranceFactor);
+  }
+  // Sets the precision the program runs at for the scope.
+  explicit PrecisionScope(ProgramPrecision precision) : PrecisionScope() {
+    if (precision == ProgramPrecision::Startup) {
+      GkSetToleranceFactor(10000);
+      GkSetResolution(1e-6);
+    } else {
+      GkSetToleranceFactor(1000);
+      GkSetResolution(1e-7);
+    }
   }
   ~PrecisionScope() {
     g_dGkTolerance = m_dTolerance;
