@@ -72,6 +72,18 @@ void ApplySelectionTransform(CCadEntity& e, const CSelectionTransform& t) {
   }
 }
 
+namespace {
+
+// Whether the entity lies within the kernel's largest coordinate.
+bool WithinLargestCoordinate(const CCadEntity& e) {
+  const CExtents2D box = e.GetExtents();
+  for (const double v : {box.left, box.right, box.bottom, box.top})
+    if (!(std::fabs(v) <= GK_COORD_LIMIT)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
   // The transform's own numbers first: a displacement between two far points may not be finite.
   for (const double v :
@@ -83,7 +95,9 @@ bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& t) {
     CCadEntity trial;
     trial.CopyFrom(*e);
     ApplySelectionTransform(trial, t);
-    if (!EditKeepsStorable(*e, trial)) return false;
+    // Every kind alike: past the largest coordinate neither the kernel nor the view can work.
+    if (!EditKeepsStorable(*e, trial) || (!WithinLargestCoordinate(trial) && WithinLargestCoordinate(*e)))
+      return false;
   }
   return true;
 }

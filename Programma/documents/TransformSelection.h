@@ -59,8 +59,8 @@ STransformTextIds TransformTextIds(const CSelectionTransform& transform);
 void ApplySelectionTransform(CCadEntity& entity, const CSelectionTransform& transform);
 
 // False when a number of the transform is not finite or the transform would give a selected entity a
-// coordinate that is not finite or a record the drawing stream does not read back; the drawing is not
-// changed either way.
+// coordinate that is not finite or beyond the kernel's largest coordinate (one lying there already may
+// stay), or a record the drawing stream does not read back; the drawing is not changed either way.
 bool TransformKeepsFinite(CRBKCurves& drawing, const CSelectionTransform& transform);
 
 // Clears every entity's modified flag, then, under the model's reader guard, transforms every

@@ -32,10 +32,13 @@ bool CapturesAppended(int kind) {
          kind == UNDO_CHANGE_WITH_ERASE;
 }
 
-// Whether the inverse of a turn or reflection would not give the entity back: a turned or
-// reflected smart shape goes on as a polyline, and a reflected text or attribute is made readable
-// again (turned by pi, its flags toggled), which a second reflection does not take back.
+// Whether the inverse of a transform would not give the entity back: a move or scale and its
+// inverse round the coordinates (by far more than the resolution when the step is large: a line
+// moved by 1e12 and back loses its decimals), a turned or reflected smart shape goes on as a
+// polyline, and a reflected text or attribute is made readable again (turned by pi, its flags
+// toggled), which a second reflection does not take back.
 bool InverseLosesState(int stepKind, int entityKind) {
+  if (stepKind == UNDO_MOVE || stepKind == UNDO_SCALE) return true;
   if (stepKind == UNDO_ROTATE) return entityKind == KIND_SMART_SHAPE;
   if (stepKind == UNDO_MIRROR)
     return entityKind == KIND_SMART_SHAPE || entityKind == KIND_TEXT || entityKind == KIND_ATTRIBUTE;
@@ -360,6 +363,7 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
   switch (m_nKind) {
     case UNDO_MOVE:
       ForEachTouched(d, [&](CCadEntity& e) { e.Move(-m_dValue1, -m_dValue2); });
+      ReadStates(d, SLOT_BEFORE, m_kept);
       break;
     case UNDO_ERASE:
       d.RestoreDeleted(Stamp(), m_restamped);
@@ -381,6 +385,7 @@ void CUndoRecord::RestoreUndo(CRBKCurves* drawing, int mode, CToolpathArray*, CO
     case UNDO_SCALE:
       if (std::fabs(m_dValue1) > 1e-7)
         ForEachTouched(d, [&](CCadEntity& e) { e.Scale(m_pt1, 1.0 / m_dValue1); });
+      ReadStates(d, SLOT_BEFORE, m_kept);
       break;
     case UNDO_MOVE_WITH_GRIPS:
       ForEachTouched(d, [&](CCadEntity& e) { e.Move(-m_dValue1, -m_dValue2); });

@@ -13,6 +13,7 @@
 #include "cad/dialogs/FontNameCombo.h"
 #include "cad/dialogs/RtfToolbarHost.h"
 #include "platform/RegistryStore.h"
+#include "platform/StringTable.h"
 #include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
 #include "ui/ToolBarEx.h"
@@ -110,6 +111,7 @@ void CRtfEditorDlg::GetText(HTextBlock& block) {
 }
 
 void CRtfEditorDlg::TakeText() {
+  if (m_bUnreadable && !m_pTer->IsModified()) return;
   m_hText.reset();
   m_pTer->HandOutText(m_hText);
 }
@@ -225,7 +227,11 @@ bool CRtfEditorDlg::OnInitDialog() {
   for (const auto signal :
        {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged, &QTextEdit::textChanged})
     connect(m_pTer, signal, this, &CRtfEditorDlg::UpdateToolbar);
-  if (m_hText) m_pTer->SetTextFromBlock(*m_hText);
+  // A text the control cannot read is shown empty and said so; it goes back as it came unless the
+  // user types a new one.
+  m_bUnreadable = m_hText && !m_pTer->SetTextFromBlock(*m_hText);
+  if (m_bUnreadable)
+    platform::MessageBox(platform::LoadString("RtfEditorUnreadable"), platform::MsgIcon::Exclamation);
   UpdateToolbar();
   OnSize(m_pClient->width(), m_pClient->height());
   m_pTer->setFocus();

@@ -59,8 +59,11 @@ class CRtfEditorDlg : public CContextDialog {
   void GetText(HTextBlock& block);
   // 1 when the user accepted the text.
   int GetConfirmed() const { return m_nConfirmed; }
-  // Replaces the dialog's block by the control's current text.
+  // Replaces the dialog's block by the control's current text; a block the control could not read
+  // stays until the user has changed the (empty) text.
   void TakeText();
+  // The block handed in could not be read: the control shows an empty text.
+  bool IsUnreadable() const { return m_bUnreadable; }
 
   // The profile the recent file list is read from (never written); null: no recent files.
   const platform::RegistryStore* m_pProfile = nullptr;
@@ -108,6 +111,7 @@ class CRtfEditorDlg : public CContextDialog {
 
   HTextBlock m_hText;
   int m_nConfirmed = 0;
+  bool m_bUnreadable = false;
   QMenuBar* m_pMenuBar = nullptr;
   QWidget* m_pClient = nullptr;
   CRtfToolbarHost* m_pToolbarHost = nullptr;

@@ -171,7 +171,7 @@ void ClickScaleBase(CViewCad& view, CPoint2D click) {
 }
 
 void ClickScaleFactor(CViewCad& view, CPoint2D) {
-  if (view.m_dScaleFactor <= kLeastScaleFactor) return;
+  if (!IsScaleFactorAllowed(view.m_dScaleFactor)) return;
   Scale(view, view.m_dScaleFactor);
 }
 
@@ -197,7 +197,7 @@ void ClickScalePointsFirst(CViewCad& view, CPoint2D click) {
 
 void ClickScalePointsSecond(CViewCad& view, CPoint2D click) {
   const double length = Distance(view.m_ptFirst, click);
-  if (length <= kPointDistinct) return;
+  if (length <= kPointDistinct || !IsScaleFactorAllowed(length / view.m_dRefLength)) return;
   view.m_dNewLength = length;
   Scale(view, length / view.m_dRefLength);
 }
@@ -233,7 +233,7 @@ EAnswer AnswerScaleFactor(CViewCad& view, const std::string& word) {
     view.EvaluateValue(word, factor, 1.0);
     factor = std::fabs(factor);
     // A factor of (nearly) zero would collapse the selection: the factor is asked for again.
-    if (factor <= kLeastScaleFactor) {
+    if (!IsScaleFactorAllowed(factor)) {
       AskScaleFactor(view);
     } else {
       Scale(view, factor);
@@ -264,14 +264,18 @@ EAnswer AnswerScaleNewLength(CViewCad& view, const std::string& word) {
     view.SetCommandStateId(kScalePointsFirst, kIdsFirstPoint, false);
     return EAnswer::Used;
   }
-  view.EvaluateValue(word, view.m_dNewLength, 1.0);
-  view.m_dNewLength = std::fabs(view.m_dNewLength);
-  if (view.m_dNewLength > kPointDistinct) {
-    Scale(view, view.m_dNewLength / view.m_dRefLength);
+  double length = view.m_dNewLength;
+  view.EvaluateValue(word, length, 1.0);
+  length = std::fabs(length);
+  // A length that would give a factor the typed factor refuses is asked for again: SCALE still
+  // waits for it.
+  if (length <= kPointDistinct || !IsScaleFactorAllowed(length / view.m_dRefLength)) {
+    AskWithValues(view, kScaleNewLength, kIdsNewLength, true, view.m_dNewLength);
     return EAnswer::Used;
   }
-  view.m_dNewLength = 1.0;
-  return EAnswer::PassOn;
+  view.m_dNewLength = length;
+  Scale(view, length / view.m_dRefLength);
+  return EAnswer::Used;
 }
 
 }  // namespace editstate

@@ -12,6 +12,8 @@ class CVCalcParser;
 
 // The least factor a scale applies, typed or picked: a factor at or below it is asked again.
 inline constexpr double kLeastScaleFactor = 1e-6;
+// Whether SCALE takes the factor, typed, clicked or made from two lengths.
+inline bool IsScaleFactorAllowed(double factor) { return factor > kLeastScaleFactor; }
 
 // A typed value refused with the typed-value message (CTypedValueRefused): the word is used up,
 // the prompt asked again.

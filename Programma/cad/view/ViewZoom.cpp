@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cad/view/MyScrollView.h"
+#include "kernel/GkBox.h"
 
 namespace {
 
@@ -140,9 +141,18 @@ void CViewZoom::ZoomCentred(CPoint2D centre, double height) {
 }
 
 void CViewZoom::ShowWholeArea(const CExtents2D& area) {
+  // An area whose size is not a finite number (entities near both ends of the doubles) is cut to
+  // the largest coordinate; one with a corner that is not a number at all is not taken.
+  CExtents2D shown = area;
+  if (!std::isfinite(shown.Width()) || !std::isfinite(shown.Height())) {
+    CExtents2D limit;
+    limit.Set(-GK_COORD_LIMIT, -GK_COORD_LIMIT, GK_COORD_LIMIT, GK_COORD_LIMIT);
+    if (!shown.Intersect(shown, limit)) return;
+  }
+  if (!std::isfinite(shown.Width()) || !std::isfinite(shown.Height())) return;
   m_Port.m_bWorldZoom = 0;
   m_Port.m_dWorldZoomFactor = 1.0;
-  m_Port.m_rcView = area;
+  m_Port.m_rcView = shown;
   m_View.UpdateViewSize();
   const int totalWidth = std::max(1, m_View.GetClientWidth() - 5);
   const int totalHeight = std::max(1, m_View.GetClientHeight() - 5);

@@ -1,6 +1,8 @@
 // The safe-height and depth check of the toolpath exports.
 #include "cam/document/ExportSafety.h"
 
+#include <algorithm>
+
 #include "cam/document/DocCamData.h"
 #include "cam/document/ToolpathExportChoice.h"
 #include "cam/toolpaths/Toolpath.h"
@@ -15,25 +17,37 @@ namespace {
 // A length in the view's decimals.
 std::string Length(double value, bool inch) { return platform::FormatC(inch ? "%.3f" : "%.1f", value); }
 
-// The toolpaths of the list with the fault, one line each with its value.
-std::string ListOf(const std::vector<SUnsafeToolpath>& unsafe, bool safeZ, bool inch) {
+// One line per rapid-move fault of the toolpaths, with its value.
+std::string RapidFaults(const std::vector<SUnsafeToolpath>& unsafe, bool inch) {
   std::string list;
   for (const SUnsafeToolpath& t : unsafe) {
-    if (!(safeZ ? t.safeZBelowTop : t.depthBelowBottom)) continue;
-    list += '\n';
-    list += platform::FormatWithTexts(safeZ ? "ExportToolpathSafeZ" : "ExportToolpathDepth",
-                                      {t.name, Length(safeZ ? t.safeZ : t.finalDepth, inch)});
+    const struct {
+      bool fault;
+      const char* key;
+      double value;
+    } faults[] = {{t.safeZBelowTop, "ExportToolpathSafeZ", t.safeZ},
+                  {t.homeZBelowTop, "ExportToolpathHomeZ", t.homeZ},
+                  {t.plungeClearanceNegative, "ExportToolpathPlungeClearance", t.plungeClearance},
+                  {t.drillClearanceNegative, "ExportToolpathDrillClearance", t.drillClearance}};
+    for (const auto& f : faults)
+      if (f.fault) list += '\n' + platform::FormatWithTexts(f.key, {t.name, Length(f.value, inch)});
   }
   return list;
 }
 
+// The toolpaths that cut below the stock's bottom, one line each with the final depth.
+std::string DepthFaults(const std::vector<SUnsafeToolpath>& unsafe, bool inch) {
+  std::string list;
+  for (const SUnsafeToolpath& t : unsafe)
+    if (t.depthBelowBottom)
+      list += '\n' + platform::FormatWithTexts("ExportToolpathDepth", {t.name, Length(t.finalDepth, inch)});
+  return list;
+}
+
 // Whether an asked part of the toolpath can be computed: the others are left out anyway.
-bool WritesAPart(const CDocCamData& doc, const CToolpathExportChoice& choice, const CToolpath& toolpath) {
-  if (!doc.m_pDrawing) return false;
-  const CRBKCurves& drawing = *doc.m_pDrawing;
-  return (choice.m_bMain && toolpath.CheckComputable(drawing, false) == EToolpathPart::computable) ||
-         (choice.m_bPreDrilling && toolpath.m_bPreDrillPlunges &&
-          toolpath.CheckComputable(drawing, true) == EToolpathPart::computable);
+bool WritesPart(const CDocCamData& doc, const CToolpath& toolpath, bool preDrilling) {
+  return doc.m_pDrawing &&
+         toolpath.CheckComputable(*doc.m_pDrawing, preDrilling) == EToolpathPart::computable;
 }
 
 }  // namespace
@@ -45,14 +59,24 @@ std::vector<SUnsafeToolpath> FindUnsafeToolpaths(const CDocCamData& doc,
   const double thickness = InchToMmIf(GetStockThickness(doc), inch);
   const bool top = IsZOriginOnTop(doc.m_Size);
   ForEachTakenToolpath(doc, choice, [&](const CToolpath& toolpath, int) {
-    if (!WritesAPart(doc, choice, toolpath)) return true;
+    const bool main = choice.m_bMain && WritesPart(doc, toolpath, false);
+    const bool preDrilling =
+        choice.m_bPreDrilling && toolpath.m_bPreDrillPlunges && WritesPart(doc, toolpath, true);
+    if (!main && !preDrilling) return true;
     SUnsafeToolpath t;
     t.name = toolpath.m_strName;
     t.safeZBelowTop = !IsSafeZAboveStock(toolpath.m_dSafeZ, thickness, top);
+    t.homeZBelowTop = !IsHomeZAboveStock(toolpath.m_dHomeZ, thickness, top);
+    t.plungeClearanceNegative = preDrilling && !IsClearanceAboveStock(toolpath.m_dPlungeClearance);
+    t.drillClearanceNegative =
+        main && toolpath.m_nKind == kToolpathDrilling && !IsClearanceAboveStock(toolpath.m_dDrillClearance);
     t.depthBelowBottom = !IsFinalDepthWithinStock(toolpath.m_dFinalDepth, thickness);
     t.safeZ = MmToInchIf(toolpath.m_dSafeZ, inch);
+    t.homeZ = MmToInchIf(toolpath.m_dHomeZ, inch);
+    t.plungeClearance = MmToInchIf(toolpath.m_dPlungeClearance, inch);
+    t.drillClearance = MmToInchIf(toolpath.m_dDrillClearance, inch);
     t.finalDepth = MmToInchIf(toolpath.m_dFinalDepth, inch);
-    if (t.safeZBelowTop || t.depthBelowBottom) out.push_back(t);
+    if (t.RapidsIntoStock() || t.depthBelowBottom) out.push_back(t);
     return true;
   });
   return out;
@@ -61,13 +85,18 @@ std::vector<SUnsafeToolpath> FindUnsafeToolpaths(const CDocCamData& doc,
 bool ConfirmSafeToolpaths(const CDocCamData& doc, const CToolpathExportChoice& choice) {
   const std::vector<SUnsafeToolpath> unsafe = FindUnsafeToolpaths(doc, choice);
   const bool inch = doc.IsInch();
-  if (const std::string low = ListOf(unsafe, true, inch); !low.empty()) {
+  if (const std::string rapids = RapidFaults(unsafe, inch); !rapids.empty()) {
     const double top = IsZOriginOnTop(doc.m_Size) ? 0.0 : GetStockThickness(doc);
-    platform::MessageBox(platform::FormatWithTexts("ExportSafeZBelowStock", {Length(top, inch), low}),
-                         platform::MsgIcon::Stop);
+    const bool onlySafeZ = std::all_of(unsafe.begin(), unsafe.end(), [](const SUnsafeToolpath& t) {
+      return !t.homeZBelowTop && !t.plungeClearanceNegative && !t.drillClearanceNegative;
+    });
+    platform::MessageBox(
+        platform::FormatWithTexts(onlySafeZ ? "ExportSafeZBelowStock" : "ExportRapidIntoStock",
+                                  {Length(top, inch), rapids}),
+        platform::MsgIcon::Stop);
     return false;
   }
-  const std::string deep = ListOf(unsafe, false, inch);
+  const std::string deep = DepthFaults(unsafe, inch);
   return deep.empty() ||
          platform::MessageBox(
              platform::FormatWithTexts("ExportDepthBelowStock", {Length(GetStockThickness(doc), inch), deep}),

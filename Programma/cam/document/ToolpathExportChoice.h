@@ -48,6 +48,14 @@ inline double GetStockZOffset(const CDocCamData& doc) {
 inline bool IsSafeZAboveStock(double safeZ, double thickness, bool originOnTop) {
   return !((originOnTop ? safeZ : safeZ - thickness) < 1e-7);
 }
+// Whether a home Z keeps the tool out of the material: the tool only goes straight up or down at
+// that height, so the stock's top itself is allowed (millimetres).
+inline bool IsHomeZAboveStock(double homeZ, double thickness, bool originOnTop) {
+  return !((originOnTop ? homeZ : homeZ - thickness) < -1e-7);
+}
+// Whether a clearance over the stock's top (where a rapid move down ends) keeps that move out of
+// the material.
+inline bool IsClearanceAboveStock(double clearance) { return !(clearance < 0.0); }
 // Whether a final depth stays within the stock's thickness (millimetres).
 inline bool IsFinalDepthWithinStock(double finalDepth, double thickness) {
   return !(thickness + 1e-7 < finalDepth);

@@ -103,16 +103,30 @@ void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int to
     bridge.m_bConsumed = 0;
     best = distance;
   }
-  // The projection of an earlier placement counts when this one found none.
+  // The projection of an earlier placement counts when this one found none, but only while its
+  // curve is one of this toolpath's: a curve of another toolpath is never cut by this one, so a
+  // bridge kept on it would lose its tab unnamed.
+  const CCadEntity* curve = curves.FindById(bridge.m_nCurveId);
+  if (!curve || curve->GetLayer() != static_cast<int16_t>(-toolpathId)) return;
   if (!(Distance(bridge.m_ptPosition, bridge.m_ptProjection) < 1.2 * d)) return;
   bridge.m_bPlaced = 1;
-  if (const CCadEntity* curve = curves.FindById(bridge.m_nCurveId)) ApplySeamRule(bridge, *curve, clearance);
+  ApplySeamRule(bridge, *curve, clearance);
 }
 
 void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId,
                      double clearance) {
   for (int i = 0; i < bridges.GetSize(); ++i)
     PlaceOnToolpath(*bridges.GetAt(i), entity, d, toolpathId, clearance);
+}
+
+void PlaceForToolpath(CBridgeArray& bridges, const CCadEntity& entity, const CToolpath& toolpath,
+                      const CRBKCurves& drawing) {
+  bridges.ClearPlacement();
+  // A fresh start: what another toolpath's placement left is not this one's.
+  for (int i = 0; i < bridges.GetSize(); ++i) bridges.GetAt(i)->m_nCurveId = 0;
+  const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
+  const double search = 2 * q.T + MmToInchIf(toolpath.m_dAllowance, drawing.IsInch()) + q.W / 2;
+  PlaceOnToolpath(bridges, entity, search, toolpath.m_nId, q.W / 2);
 }
 
 CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId) {
@@ -133,7 +147,10 @@ void CollectUnplacedBridges(const CToolpath& toolpath, const CRBKCurves& drawing
   for (const uint32_t id : toolpath.m_Items) {
     const CCadEntity* entity = drawing.FindById(static_cast<int32_t>(id));
     if (!entity || entity->IsDeleted() || !IsBridgedProfile(*entity, toolpath.m_nId)) continue;
-    const CBridgeArray& bridges = entity->GetCamData()->Bridges();
+    // This toolpath's own placement, whatever the toolpath computed last left on the entity.
+    CBridgeArray bridges;
+    bridges.Copy(entity->GetCamData()->Bridges(), false);
+    PlaceForToolpath(bridges, *entity, toolpath, drawing);
     for (int i = 0; i < bridges.GetSize(); ++i) {
       const CBridge& b = *bridges.GetAt(i);
       if (!b.m_bPlaced) out->push_back({toolpath.m_strName, entity->GetId(), b.m_ptPosition});

@@ -32,11 +32,16 @@ void PlaceOnToolpath(CBridge& bridge, const CCadEntity& entity, double d, int to
 // Every bridge of the list in order.
 void PlaceOnToolpath(CBridgeArray& bridges, const CCadEntity& entity, double d, int toolpathId,
                      double clearance = 0.0);
+// Places the bridges (the entity's own list or a copy of it) on the toolpath's own generated
+// curves with its search distance and clearance, from a clean start: nothing another toolpath's
+// placement left counts, so every toolpath of an entity gets the placement its own curves give.
+void PlaceForToolpath(CBridgeArray& bridges, const CCadEntity& entity, const CToolpath& toolpath,
+                      const CRBKCurves& drawing);
 // The placed, not yet consumed bridge of the curve with the smallest parameter (ties to the lower
 // index), now consumed; null when none is left.
 CBridge* TakeNextOnCurve(CBridgeArray& bridges, int32_t curveId);
-// Appends the bridges of a profiling toolpath's items that its bridge paths were computed without
-// (left unplaced by the last placement), in item and list order.
+// Appends the bridges of a profiling toolpath's items that its bridge paths are computed without
+// (left unplaced by the toolpath's own placement), in item and list order.
 void CollectUnplacedBridges(const CToolpath& toolpath, const CRBKCurves& drawing,
                             std::vector<SUnplacedBridge>* out);
 

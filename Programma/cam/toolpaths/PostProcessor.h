@@ -165,6 +165,9 @@ class CCamPostProcessor {
   std::vector<std::string> m_ZeroFeedToolpaths;
   // F holds FR, the rate of rapid moves.
   bool m_bRapidFeed = false;
+  // F has been given a rate by a move of the output: before that (a header printing [F]) it holds
+  // no rate of the program, and a 0 there stalls nothing.
+  bool m_bFeedSet = false;
   // The first keyword of the file being read whose number is out of bounds.
   std::string m_strRefusedKeyword;
   SMoveVariables m_moveVariables;

@@ -58,6 +58,7 @@ int CCamPostProcessor::OpenOutput(const std::string& path) {
   m_bOutputFailed = false;
   m_strRefusedValue.clear();
   m_ZeroFeedToolpaths.clear();
+  m_bFeedSet = false;
   m_outBuffer.used = 0;
   m_outBuffer.Reserve(kOutputBlock + 1024);
   return 1;
@@ -69,7 +70,7 @@ void CCamPostProcessor::RefuseValue(const std::string& name) {
 }
 
 void CCamPostProcessor::NoteZeroFeed(bool f) {
-  if (f && m_bRapidFeed) return;
+  if (f && (m_bRapidFeed || !m_bFeedSet)) return;
   const CCamPostVariable* name = m_Variables.Find("TOOLPATHNAME", false);
   const std::string toolpath = name ? platform::Cp1252ToUtf8(name->m_strText) : std::string();
   if (std::find(m_ZeroFeedToolpaths.begin(), m_ZeroFeedToolpaths.end(), toolpath) ==
@@ -222,6 +223,7 @@ void CCamPostProcessor::SetCurrentXY() {
 
 void CCamPostProcessor::SetFeedRate(const CCamPostVariable* rate) {
   m_bRapidFeed = rate == MoveVariables().fr;
+  m_bFeedSet = true;
   CCamPostVariable* f = MoveVariables().f;
   if (f->m_bText)
     f->m_strText = rate->m_strText;

@@ -375,9 +375,7 @@ void ComputeBridgePaths(CCadEntity& entity, const CToolpath& toolpath, const CRB
   CBridgeArray& bridges = cam.Bridges();
   if (bridges.IsEmpty()) return;
   const ProfilingDistances q = GetProfilingDistances(toolpath, drawing);
-  const double search = 2 * q.T + MmToInchIf(toolpath.m_dAllowance, drawing.IsInch()) + q.W / 2;
-  bridges.ClearPlacement();
-  PlaceOnToolpath(bridges, entity, search, toolpath.m_nId, q.W / 2);
+  PlaceForToolpath(bridges, entity, toolpath, drawing);
   const int16_t layer = LayerOf(toolpath);
   const CRBKCurves& main = cam.MainPaths();
   for (int i = 0; i < main.GetSize(); ++i) {

@@ -515,15 +515,29 @@ TEST(ObjectPropertiesDlg, RtfRowsAndTheEditorHook) {
   EXPECT_DOUBLE_EQ(rtf->GetRtfTextData()->m_dWidth, 40.0) << "the box stays";
 }
 
+namespace {
+
+// A selected RTF text entity of the model holding the bytes.
+CCadEntity* AddSelectedRtf(TestModel& model, const std::string& rtf) {
+  CCadEntity* e = model.drawing.AddNew(nullptr);
+  e->SetRtfText(rtf, CPoint2D(10, 5), 40, 20, 0.0, 1.0, 1.0, 1);
+  e->SetSelected(true, 0);
+  return e;
+}
+
+CPropertyItemCheck* ModifyTextButton(OpenDialog& open) {
+  return dynamic_cast<CPropertyItemCheck*>(open.List().FindItemById(PROP_RTF_CONTENT));
+}
+
+}  // namespace
+
 TEST(ObjectPropertiesDlg, ModifyTextRunsTheRtfEditorDialog) {
   TestModel model;
-  CCadEntity* rtf = model.drawing.AddNew(nullptr);
   const std::string handedIn = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Rib 4}";
-  rtf->SetRtfText(handedIn, CPoint2D(10, 5), 40, 20, 0.0, 1.0, 1.0, 1);
-  rtf->SetSelected(true, 0);
+  CCadEntity* rtf = AddSelectedRtf(model, handedIn);
   platform::ScopedMessageRecorder recorder;
   OpenDialog open(model);
-  auto* button = dynamic_cast<CPropertyItemCheck*>(open.List().FindItemById(PROP_RTF_CONTENT));
+  auto* button = ModifyTextButton(open);
   ASSERT_NE(button, nullptr);
   // The editor opens on the entity's text; its text is accepted with OK.
   std::string shown;
@@ -546,6 +560,26 @@ TEST(ObjectPropertiesDlg, ModifyTextRunsTheRtfEditorDialog) {
   button->GetButton()->click();
   EXPECT_EQ(open.dlg.ApplyToSelection(), 0) << "the same text changes nothing";
   EXPECT_EQ(rtf->GetRtfTextData()->m_strRtf, applied);
+}
+
+TEST(ObjectPropertiesDlg, ModifyTextOnAnUnreadableRtfKeepsItsBytes) {
+  // Open at its end: the editor cannot read it, says so, and OK without an edit gives it back.
+  const std::string handedIn = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Rib 4";
+  TestModel model;
+  CCadEntity* rtf = AddSelectedRtf(model, handedIn);
+  platform::ScopedMessageRecorder recorder;
+  OpenDialog open(model);
+  auto* button = ModifyTextButton(open);
+  ASSERT_NE(button, nullptr);
+  QTimer::singleShot(0, [] {
+    if (auto* editor = dynamic_cast<CRtfEditorDlg*>(QApplication::activeModalWidget()))
+      editor->OnCommand(CRtfEditorDlg::ID_OK);
+  });
+  button->GetButton()->click();
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find("could not be read"), std::string::npos);
+  open.dlg.ApplyToSelection();
+  EXPECT_EQ(rtf->GetRtfTextData()->m_strRtf, handedIn);
 }
 
 TEST(ObjectPropertiesDlg, TextRowsApplyTextAndStyle) {

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "cad/dialogs/FontNameCombo.h"
 #include "cad/dialogs/RtfEditorDlg.h"
@@ -285,4 +287,58 @@ TEST_F(RtfEditorDlgTest, StyleComboListsTheTextsStylesAndFollowsTheCaret) {
   EXPECT_EQ(dlg.GetTer()->GetCurrentStyle(), 1);
   const std::string text = *dlg.GetTer()->GetTextBlock(nullptr);
   EXPECT_NE(text.find("\\pard\\s2\\qc{\\f0\\fs24\\b plain}\\par"), std::string::npos) << text;
+}
+
+namespace {
+
+// RTF written by other programs that the control's reader refuses.
+std::vector<std::string> UnreadableRtf() {
+  std::string cells = "{\\rtf1\\trowd";
+  for (int i = 1; i <= 100; ++i) cells += "\\cellx" + std::to_string(100 * i);
+  cells += "\\intbl ";
+  for (int i = 0; i < 100; ++i) cells += "a\\cell ";
+  cells += "\\row}";
+  return {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Rib 4",
+          "{\\rtf1" + std::string(64, '{') + "x" + std::string(64, '}') + "}",
+          "{\\rtf1 \\" + std::string(100, 'a') + " x}", "{\\rtf1\\fs12345678901 x}", cells};
+}
+
+}  // namespace
+
+TEST(RtfEditorDlg, AnUnreadableTextIsSaidAndGoesBackAsItCameUnlessANewOneIsTyped) {
+  for (const std::string& rtf : UnreadableRtf()) {
+    SCOPED_TRACE(rtf.substr(0, 60));
+    for (const int close : {0, 1, 2}) {
+      platform::ScopedMessageRecorder recorder;
+      CRtfEditorDlg dlg(nullptr);
+      HTextBlock block = std::make_unique<std::string>(rtf);
+      dlg.SetText(block);
+      dlg.show();
+      QApplication::processEvents();
+      ASSERT_EQ(recorder.messages.size(), 1u);
+      EXPECT_NE(recorder.messages[0].text.find("could not be read"), std::string::npos);
+      EXPECT_TRUE(dlg.IsUnreadable());
+      // OK, Escape, or OK after typing a new text.
+      if (close == 2) dlg.GetTer()->textCursor().insertText("new text");
+      if (close == 1)
+        dlg.reject();
+      else
+        dlg.OnCommand(CRtfEditorDlg::ID_OK);
+      dlg.GetText(block);
+      ASSERT_TRUE(block);
+      if (close == 2)
+        EXPECT_NE(block->find("new text"), std::string::npos) << *block;
+      else
+        EXPECT_EQ(*block, rtf);
+    }
+  }
+  // A text it reads says nothing.
+  platform::ScopedMessageRecorder recorder;
+  CRtfEditorDlg dlg(nullptr);
+  HTextBlock block = std::make_unique<std::string>(kHandedIn);
+  dlg.SetText(block);
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_FALSE(dlg.IsUnreadable());
 }

@@ -47,6 +47,15 @@ TEST(TypedValues, RefusedSessionsKeepTheDrawingTheViewAndTheFile) {
       {"grid angle", {"SNAP", "R", "10^400"}, "IDS_TYPED_VALUE_NOT_FINITE"},
       {"grid spacing 1e300", {"SNAP", "1e300"}, "IDS_GRID_SPACING_RANGE"},
       {"grid spacing 1e-400", {"SNAP", "1e-400"}, "IDS_GRID_SPACING_RANGE"},
+      // Lines beyond the largest coordinate, as every other kind.
+      {"lines moved to 1e308", {"MOVE", "0,0", "@1e308,0"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines moved to -1e308", {"MOVE", "0,0", "@-1e308,0"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines moved to 1.7e308", {"MOVE", "0,0", "@0,1.7e308"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines moved past the limit", {"MOVE", "0,0", "@2e12,0"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines scaled by 1e308", {"SCALE", "0,0", "1e308"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines scaled by 1.7e308", {"SCALE", "0,0", "1.7e308"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines scaled by 1e300", {"SCALE", "0,0", "1e300"}, "IDS_TRANSFORM_NOT_FINITE"},
+      {"lines scaled by reference", {"SCALE", "0,0", "R", "1", "1e300"}, "IDS_TRANSFORM_NOT_FINITE"},
   };
   // Every transform, zoom and snap answer refuses a number beyond a double and a word whose
   // expression leaves text unread.
@@ -166,10 +175,10 @@ TEST(TypedValues, NumbersWithAnExponentAreReadWhole) {
          EXPECT_EQ(std::vector<double>(c.end() - 8, c.end()),
                    (std::vector<double>{2500, 0, 2600, 0, 2500, 0, 2500, 50}));
        }},
-      {"MOVE 0,0 1e300,0",
+      {"MOVE 0,0 1e9,0",
        [](CommandLineFixture& f) {
          const std::vector<double> c = Coordinates(f.Drawing());
-         EXPECT_EQ(std::vector<double>(c.end() - 4, c.end()), (std::vector<double>{1e300, 0, 1e300, 50}));
+         EXPECT_EQ(std::vector<double>(c.end() - 4, c.end()), (std::vector<double>{1e9, 0, 1e9, 50}));
        }},
       {"MOVE 0,0 1e-400,5",
        [](CommandLineFixture& f) {
@@ -221,4 +230,93 @@ TEST(TypedValues, ARefusedFactorIsNotOfferedAgain) {
   f.Type("SCALE 0,0");
   EXPECT_EQ(f.view->m_strPrompt, prompt);
   EXPECT_EQ(prompt.find("1000000"), std::string::npos) << prompt;
+}
+
+// ZOOM A after accepted moves out towards the largest coordinate, and over lines that lie beyond it
+// (made before the transforms refused them), stores a finite working area; U gives back the
+// coordinates the moves started from, not the inverse moves' rounding of them.
+TEST(TypedValues, ZoomAllStaysFiniteAndUndoRestoresWhatWasStored) {
+  CommandLineFixture f;
+  AddLine(f.Drawing(), 0.3, 0.1, 100.7, 0.1);
+  f.Drawing().InvalidateExtents();
+  const std::vector<double> before = Coordinates(f.Drawing());
+  f.Drawing().GetAt(2)->SetSelected(true, 0);
+  f.Type("MOVE 0,0 @9e11,0");
+  EXPECT_NEAR(f.Drawing().GetAt(2)->GetExtents().left, 9e11, 1);
+  f.Type("MOVE 0,0 @-1.8e12,0");
+  EXPECT_NEAR(f.Drawing().GetAt(2)->GetExtents().left, -9e11, 1);
+  f.Type("ZOOM A");
+  CExtents2D shown = f.view->GetVisibleWorldRect();
+  EXPECT_TRUE(shown.IsFinite());
+  EXPECT_GT(shown.Width(), 9e11);
+  f.Type("U");
+  f.Type("U");
+  EXPECT_EQ(Coordinates(f.Drawing()), before);
+  // The view no longer stands at the drawing's extents.
+  f.view->m_Viewport.m_bAtExtents = 0;
+  f.Type("ZOOM A");
+  shown = f.view->GetVisibleWorldRect();
+  EXPECT_TRUE(shown.IsFinite());
+  EXPECT_LT(shown.Width(), 1e4);
+  // Lines at both ends of the doubles: the working area is cut to the largest coordinate.
+  AddLine(f.Drawing(), 1e308, 0, 1.7e308, 0);
+  AddLine(f.Drawing(), -1.7e308, 0, -1e308, 10);
+  f.Drawing().InvalidateExtents();
+  f.view->m_Viewport.m_bAtExtents = 0;
+  f.Type("ZOOM A");
+  shown = f.view->GetVisibleWorldRect();
+  EXPECT_TRUE(shown.IsFinite());
+  EXPECT_TRUE(std::isfinite(shown.Width()) && shown.Width() > 0) << shown.Width();
+  EXPECT_TRUE(std::isfinite(f.view->m_Viewport.m_rcView.Width()));
+  EXPECT_TRUE(std::isfinite(f.view->m_Viewport.m_rcView.Height()));
+}
+
+// SCALE by reference refuses the factors the typed factor refuses; a new length too small to use
+// asks for it again, SCALE still waiting at its prompt.
+TEST(TypedValues, ScaleByReferenceRefusesWhatTheTypedFactorRefuses) {
+  for (const std::vector<std::string>& lines :
+       std::vector<std::vector<std::string>>{{"SCALE", "0,0", "R", "1", "0.000001"},
+                                             {"SCALE", "0,0", "R", "10", "0.000005"},
+                                             {"SCALE", "0,0", "R", "1000", "0.0005"},
+                                             {"SCALE", "0,0", "R", "1", "1e-9"},
+                                             {"SCALE", "0,0", "R", "1", "0"}}) {
+    SCOPED_TRACE(lines.back() + " for " + lines[3]);
+    CommandLineFixture f;
+    f.Drawing().SelectAll(true, 0);
+    const std::vector<double> before = Coordinates(f.Drawing());
+    for (size_t i = 0; i + 1 < lines.size(); ++i) f.Type(lines[i]);
+    const int state = f.view->m_nInputState, steps = f.doc.GetData()->m_UndoStack.GetUndoCount();
+    const std::string prompt = f.view->m_strPrompt;
+    f.Type(lines.back());
+    EXPECT_EQ(f.view->m_nCommand, CViewCad::CMD_SCALE);
+    EXPECT_EQ(f.view->m_nInputState, state);
+    EXPECT_EQ(f.LastLine(), prompt);
+    EXPECT_FALSE(Contains(f.panel.GetPanelText(), "\nCommand: "));
+    EXPECT_EQ(Coordinates(f.Drawing()), before);
+    EXPECT_EQ(f.doc.GetData()->m_UndoStack.GetUndoCount(), steps);
+    // A usable length then scales.
+    f.Type("2");
+    EXPECT_EQ(f.view->m_nCommand, 0);
+    EXPECT_NE(Coordinates(f.Drawing()), before);
+  }
+}
+
+// U after a move or a scale gives back the coordinates stored before it, bit for bit, whatever the
+// rounding of the step and its inverse.
+TEST(TypedValues, UndoOfAMoveOrScaleRestoresTheStoredCoordinates) {
+  for (const char* line :
+       {"MOVE 0,0 @0.1,0.7", "MOVE 0,0 @123456789.123,-0.001", "MOVE 0,0 @-7e11,3e11", "SCALE 0.3,0.7 3",
+        "SCALE 0.1,0.1 7", "SCALE 0,0 0.001", "SCALE 1,2 123456.789", "SCALE 0,0 R 3 7"}) {
+    SCOPED_TRACE(line);
+    CommandLineFixture f;
+    AddLine(f.Drawing(), 0.3, 0.1, 100.7, 0.1);
+    AddLine(f.Drawing(), 1.0 / 3, 2.0 / 7, 5.0 / 11, 13.0 / 17);
+    f.Drawing().InvalidateExtents();
+    const std::vector<double> before = Coordinates(f.Drawing());
+    f.Drawing().SelectAll(true, 0);
+    f.Type(line);
+    ASSERT_NE(Coordinates(f.Drawing()), before);
+    f.Type("U");
+    EXPECT_EQ(Coordinates(f.Drawing()), before);
+  }
 }

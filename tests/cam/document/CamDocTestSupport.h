@@ -115,7 +115,8 @@ inline void BuildJob(CDocCamData& doc) {
   top.Set(1, 2, 3, 4);
   doc.m_Views.Add("Top", top);
   doc.m_Size.m_dThickness = 18;
-  // Safe Z 5 above the stock's top (the origin lies on its bottom face).
+  // Safe and home Z 5 above the stock's top (the origin lies on its bottom face).
   profile->m_dSafeZ = vector->m_dSafeZ = 23;
+  profile->m_dHomeZ = vector->m_dHomeZ = 23;
   doc.ComputeToolpaths(false);
 }

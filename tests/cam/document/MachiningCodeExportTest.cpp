@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "CamDocTestSupport.h"
+#include "SimJobFixture.h"
 #include "cam/document/MachiningCodeExport.h"
+#include "cam/document/SimulateToolpaths.h"
+#include "cam/document/ToolpathDxfExport.h"
 #include "cam/toolpaths/BridgePlacement.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "platform/MessageRecorder.h"
@@ -257,6 +260,14 @@ TEST_F(MachiningCodeExport, AFeedRateOfZeroWrittenNamesItsToolpaths) {
   ASSERT_EQ(m_ui.messages.size(), 1u);
   EXPECT_EQ(m_ui.messages[0].text, "File '" + File("f.nc") + "' created succesfully");
   EXPECT_EQ(m_ui.messages[0].icon, platform::MsgIcon::Information);
+  // A header printing [F] before any move has given it a rate: a 0 there is no rate of the
+  // program and no warning.
+  m_ui.messages.clear();
+  post = PostText(std::string(rates) + "START=O1 [F]\n");
+  ASSERT_EQ(ExportToolpathsToCode(m_doc, *post, File("f.nc"), choice), 1);
+  EXPECT_EQ(testsupport::ReadText(File("f.nc")).rfind("O1 0\n", 0), 0u);
+  ASSERT_EQ(m_ui.messages.size(), 1u);
+  EXPECT_EQ(m_ui.messages[0].text, "File '" + File("f.nc") + "' created succesfully");
 }
 
 // ---- A controller's reading of the code ----
@@ -354,6 +365,115 @@ TEST_F(MachiningCodeExport, EveryArcOfAProfiledDrawingPassesAControllerCheck) {
   EXPECT_EQ(program.substr(0, 3), "%\r\n");
   EXPECT_NE(program.find("N20 (FILE IJ.NC)\r\n"), std::string::npos);
   EXPECT_NE(program.find("N60 T1 M06\r\n"), std::string::npos);
+}
+
+// Rapid moves of a written program read back on their own: the lowest height a G0 move goes to
+// (one going up from a cut leaves by the way it came).
+constexpr const char* kRapids =
+    "DESCRIPTION=R\nFILE_EXTENSION=nc\nEND_OF_LINE=[10]\n"
+    "FORMAT=[X||1.4|X]\nFORMAT=[Y||1.4|Y]\nFORMAT=[Z||1.4|Z]\n"
+    "FEED_RATE_MOVE=G1 [X] [Y] [Z]\nRAPID_RATE_MOVE=G0 [X] [Y] [Z]\n"
+    "CW_ARC_MOVE=G2 [X] [Y] [Z]\nCCW_ARC_MOVE=G3 [X] [Y] [Z]\n";
+
+double LowestRapid(const std::string& program) {
+  double lowest = std::numeric_limits<double>::infinity();
+  double z = std::numeric_limits<double>::quiet_NaN();
+  std::istringstream lines(program);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string code;
+    words >> code;
+    for (std::string w; words >> w;)
+      if (w[0] == 'Z') z = std::stod(w.substr(1));
+    if (code == "G0") lowest = std::min(lowest, z);
+  }
+  return lowest;
+}
+
+// Home Z below the stock's top or bottom and negative clearances, read from a CAM file: every
+// export refuses, naming the toolpath and the value, and writes nothing. The same job with sound
+// values writes a program whose rapid moves all stay above the stock.
+TEST_F(MachiningCodeExport, RapidsIntoTheStockAreRefusedByEveryExport) {
+  const struct {
+    const char* name;
+    int origin;
+    double homeZ, plunge, drill;
+    const char* named;
+  } cases[] = {
+      {"home Z below the top", 0, 5, 2, 1, "a/b:c: home Z 5.0"},
+      {"home Z below the bottom", 9, -20, 2, 1, "a/b:c: home Z -20.0"},
+      {"home Z just under the top", 9, -0.1, 2, 1, "a/b:c: home Z -0.1"},
+      {"plunge clearance -3", 9, 30, -3, 1, "a/b:c: plunge clearance -3.0"},
+      {"plunge clearance -0.5", 9, 30, -0.5, 1, "a/b:c: plunge clearance -0.5"},
+      {"plunge clearance at the final depth", 9, 30, -5, 1, "a/b:c: plunge clearance -5.0"},
+      {"drilling clearance", 9, 30, 2, -2, "Drill: drilling clearance -2.0"},
+      {"sound", 9, 30, 0, 0, nullptr},
+      {"sound, origin at the bottom", 0, 30, 0, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ui.messages.clear();
+    {
+      CDocCamData doc;
+      const SimJob job = BuildSimJob(doc, false, c.origin);
+      if (c.origin < 9)
+        for (CToolpath* t : {job.first, job.second}) t->m_dSafeZ = 25.4 + 18;
+      job.first->m_dHomeZ = c.homeZ;
+      job.first->m_dPlungeClearance = c.plunge;
+      CToolpath& drill = *doc.m_Toolpaths.AddNew();
+      drill.m_nKind = kToolpathDrilling;
+      drill.m_strName = "Drill";
+      drill.m_MainTool = JobTool(3, 10);
+      drill.m_dFinalDepth = 5;
+      drill.m_dSafeZ = drill.m_dHomeZ = job.second->m_dSafeZ;
+      drill.m_dDrillClearance = c.drill;
+      drill.m_Items = job.second->m_Items;
+      ASSERT_EQ(doc.Save(File("job.ts2"), false), 1);
+    }
+    CDocCamData doc;
+    ASSERT_EQ(doc.Open(File("job.ts2"), true, true), 1);
+    ASSERT_EQ(doc.m_Toolpaths.GetSize(), 3);
+    EXPECT_EQ(doc.m_Toolpaths.GetAt(0)->m_dHomeZ, c.homeZ);
+    EXPECT_EQ(doc.m_Toolpaths.GetAt(0)->m_dPlungeClearance, c.plunge);
+    EXPECT_EQ(doc.m_Toolpaths.GetAt(2)->m_dDrillClearance, c.drill);
+    m_ui.messages.clear();
+    CToolpathExportChoice choice;
+    choice.m_nWhich = CToolpathExportChoice::kAll;
+    std::filesystem::remove(File("job.nc"));
+    std::filesystem::remove(File("job.dxf"));
+    testsupport::WriteText(File("rapids.con"), kRapids);
+    auto post = Post(File("rapids.con"));
+    const int code = ExportToolpathsToCode(doc, *post, File("job.nc"), choice);
+    const int dxf = ExportToolpathTo3dDxf(doc, File("job.dxf"), choice);
+    if (!c.named) {
+      ASSERT_EQ(code, 1);
+      EXPECT_EQ(dxf, 1);
+      const double top = c.origin < 9 ? 18 : 0;
+      EXPECT_GE(LowestRapid(testsupport::ReadText(File("job.nc"))), top - 1e-4);
+      continue;
+    }
+    CSimulationChoice simulation;
+    simulation.m_nWhich = CToolpathExportChoice::kAll;
+    EXPECT_FALSE(SimulateToolpaths(doc, simulation));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dxf, 0);
+    EXPECT_FALSE(std::filesystem::exists(File("job.nc")));
+    EXPECT_FALSE(std::filesystem::exists(File("job.dxf")));
+    ASSERT_EQ(m_ui.messages.size(), 3u);
+    for (const auto& m : m_ui.messages) {
+      EXPECT_NE(m.text.find("would run into the material"), std::string::npos) << m.text;
+      EXPECT_NE(m.text.find(c.named), std::string::npos) << m.text;
+      EXPECT_EQ(m.icon, platform::MsgIcon::Stop);
+    }
+    // The pre-drilling left out: its clearance no longer matters.
+    if (c.plunge < 0) {
+      m_ui.messages.clear();
+      choice.m_bPreDrilling = false;
+      post = Post(File("rapids.con"));
+      EXPECT_EQ(ExportToolpathsToCode(doc, *post, File("job.nc"), choice), 1);
+      EXPECT_GE(LowestRapid(testsupport::ReadText(File("job.nc"))), -1e-4);
+    }
+  }
 }
 
 }  // namespace

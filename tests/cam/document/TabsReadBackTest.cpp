@@ -15,6 +15,7 @@
 
 #include "CamDocTestSupport.h"
 #include "cam/document/MachiningCodeExport.h"
+#include "cam/document/ToolpathDxfExport.h"
 #include "cam/toolpaths/PostProcessor.h"
 #include "platform/CLocale.h"
 #include "platform/MessageRecorder.h"
@@ -312,3 +313,49 @@ TEST_F(TabsReadBack, GapsFromHalfToMoreThanTheWholePathKeepEveryTab) {
 }
 
 }  // namespace
+
+// One region profiled by a 20 mm and a 6 mm tool, in either list order: a bridge 2 mm from the
+// inside corner of an L is out of the 20 mm path's reach and within the 6 mm path's. Each export
+// names the bridge for the toolpath that cuts its tab away, and only for it, and the program read
+// back agrees: the 6 mm path leaves the tab, the 20 mm path cuts it.
+TEST_F(TabsReadBack, TwoToolsOnOneRegionNameTheirOwnLostTabs) {
+  m_doc.m_Size.m_dThickness = 18;
+  auto outline = Poly({{0, 0}, {80, 0}, {80, 20}, {20, 20}, {20, 80}, {0, 80}, {0, 0}});
+  CCadEntity* region = Region(m_doc.GetDrawing(), *outline);
+  region->GetCamData(false)->Bridges().Add(CPoint2D(22, 20, 1), 8, 2, -1);
+  const std::string named = "bridge of entity " + std::to_string(region->GetId()) + " at (22.000, 20.000)";
+  const uint32_t item = static_cast<uint32_t>(region->GetId());
+  testsupport::WriteText(File("tabs.con"), kProgram);
+  for (const bool bigFirst : {true, false}) {
+    SCOPED_TRACE(bigFirst ? "20 mm first" : "6 mm first");
+    m_doc.m_Toolpaths.RemoveAll();
+    for (const double W : bigFirst ? std::vector<double>{20, 6} : std::vector<double>{6, 20}) {
+      CToolpath& t = Profile({item}, W, 5, 2);
+      t.m_strName = W > 10 ? "Big20" : "Small6";
+    }
+    // The new toolpaths reuse the ids of the last ones: their paths are made afresh.
+    m_doc.ComputeToolpaths(true);
+    for (int which = -1; which < m_doc.m_Toolpaths.GetSize(); ++which) {
+      CToolpathExportChoice choice;
+      choice.m_nWhich = which < 0 ? CToolpathExportChoice::kAll : CToolpathExportChoice::kSelected;
+      const CToolpath* only = which < 0 ? nullptr : m_doc.m_Toolpaths.GetAt(which);
+      if (only) choice.m_nSelectedId = only->m_nId;
+      SCOPED_TRACE(only ? only->m_strName : "all");
+      const bool big = !only || only->m_strName == "Big20", small = !only || only->m_strName == "Small6";
+      platform::ScopedMessageRecorder ui;
+      CCamPostProcessor post(false);
+      ASSERT_EQ(post.LoadFile(File("tabs.con")), 1);
+      ASSERT_EQ(ExportToolpathsToCode(m_doc, post, File("tabs.nc"), choice), 1);
+      ASSERT_EQ(ExportToolpathTo3dDxf(m_doc, File("tabs.dxf"), choice), 1);
+      ASSERT_EQ(ui.messages.size(), 2u);
+      for (const auto& message : ui.messages) {
+        EXPECT_EQ(message.text.find("Big20: " + named) != std::string::npos, big) << message.text;
+        EXPECT_EQ(message.text.find("Small6: " + named), std::string::npos) << message.text;
+      }
+      // The corner of each tool's path beside the bridge.
+      const std::vector<SPoint3> places = ReadToolPlaces(testsupport::ReadText(File("tabs.nc")), 0.02);
+      if (small && !big) EXPECT_NEAR(HeightLeftAt(places, 23.002, 23.002, 3), 2 - 5, 1e-3);
+      if (big) EXPECT_LT(HeightLeftAt(places, 30.002, 30.002, 10), 2 - 5 - 1);
+    }
+  }
+}

@@ -160,8 +160,8 @@ TEST_F(ToolpathDxfExport, ToolpathsThatCannotBeComputedAddNothing) {
 TEST_F(ToolpathDxfExport, InchDocumentsWriteInches) {
   CDocCamData doc;
   const SimJob job = BuildSimJob(doc, true, 0);
-  // Safe Z above the 18 inch stock, whose bottom face holds the origin.
-  for (CToolpath* t : {job.first, job.second}) t->m_dSafeZ = 19 * 25.4;
+  // Safe and home Z above the 18 inch stock, whose bottom face holds the origin.
+  for (CToolpath* t : {job.first, job.second}) t->m_dSafeZ = t->m_dHomeZ = 19 * 25.4;
   CToolpathExportChoice first;
   first.m_nWhich = CToolpathExportChoice::kSelected;
   first.m_nSelectedId = 12;

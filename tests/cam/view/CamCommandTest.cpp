@@ -492,7 +492,7 @@ TEST(CamTypedValues, NumbersWithAnExponentAreReadWhole) {
     void (*check)(CamFixture& f);
   } cases[] = {
       {"MOVE 0,0 2.5e3,0", [](CamFixture& f) { ExpectPoint(f.Start(0), 2510, 0); }},
-      {"MOVE 0,0 1e300,0", [](CamFixture& f) { EXPECT_EQ(f.Start(0).x, 1e300); }},
+      {"MOVE 0,0 1e9,0", [](CamFixture& f) { EXPECT_EQ(f.Start(0).x, 1e9 + 10); }},
       {"MOVE 0,0 1e-400,5", [](CamFixture& f) { ExpectPoint(f.Start(0), 10, 5); }},
       {"ROTATE 0,0 1e300",
        [](CamFixture& f) { EXPECT_EQ(f.view->m_dRotateAngle, 1e300 * kRadiansPerDegree); }},

@@ -226,8 +226,9 @@ TEST(CamExport, ANewProjectFromAPastedDxfToCodeDxfAndSimulation) {
     EXPECT_EQ(AddRegionBridge(region, CPoint2D(box.right, (box.bottom + box.top) / 2), 5.0, 2.0), 1);
   }
   CToolpath* profile = AddSlotDrillProfile(f.doc.GetData()->m_Toolpaths, "Outline", 3, regions);
-  // Safe Z 5 above the 20 mm stock, whose bottom face holds the origin; the tool's rates set.
-  profile->m_dSafeZ = 25;
+  // Safe and home Z 5 above the 20 mm stock, whose bottom face holds the origin; the tool's rates
+  // set.
+  profile->m_dSafeZ = profile->m_dHomeZ = 25;
   profile->m_MainTool.m_dFeedRate = 20;
   profile->m_MainTool.m_dPlungeRate = 5;
   const int position = f.doc.GetData()->m_Toolpaths.GetSize() - 1;
@@ -379,7 +380,7 @@ TEST(CamExport, ASafeZBelowTheStockTopIsRefusedByEveryExport) {
     EXPECT_EQ(job.ExportAll(), (std::array<bool, 3>{false, false, false}));
     ASSERT_EQ(job.messages.messages.size(), 3u);
     for (const auto& m : job.messages.messages) {
-      EXPECT_NE(m.text.find("below the top of the stock"), std::string::npos) << m.text;
+      EXPECT_NE(m.text.find("Nothing was written."), std::string::npos) << m.text;
       EXPECT_NE(m.text.find("\nOutline: safe Z " + platform::FormatC("%.1f", c.safeZ)), std::string::npos)
           << m.text;
       EXPECT_EQ(m.icon, platform::MsgIcon::Stop);

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "cam/document/ToolpathExportChoice.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
 #include "drawing/model/CurveCamData.h"
 #include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "ui/ContextHelp.h"
 #include "ui/FontLabel.h"
 #include "ui/NumEdit.h"
@@ -116,8 +118,16 @@ void CPreDrillingDlg::OnEditTool() {
 }
 
 void CPreDrillingDlg::accept() {
+  // The tool goes down to the clearance with a rapid move: below the stock's top it would run
+  // into the material.
+  const double clearance = ReadToolpathLength(*m_pClearance, m_bInches);
+  if (!IsClearanceAboveStock(clearance)) {
+    platform::MessageBox(platform::LoadString("PreDrillClearanceNegative"), platform::MsgIcon::Stop);
+    m_pClearance->setFocus();
+    return;
+  }
   m_Toolpath.m_bPreDrillPeck = m_pPeck->isChecked() ? 1 : 0;
   m_Toolpath.m_bPreDrillBridgePlunges = m_pBridges->isChecked() ? 1 : 0;
-  m_Toolpath.m_dPlungeClearance = ReadToolpathLength(*m_pClearance, m_bInches);
+  m_Toolpath.m_dPlungeClearance = clearance;
   QDialog::accept();
 }

@@ -243,6 +243,11 @@ void CToolpathParamDlg::accept() {
     GetEdit(IDC_FINAL_DEPTH)->setFocus();
     return;
   }
+  // A clearance loaded from a parameter file is held to the pre-drilling dialog's rule.
+  if (m_Toolpath.m_bPreDrillPlunges && !IsClearanceAboveStock(m_Toolpath.m_dPlungeClearance)) {
+    platform::MessageBox(platform::LoadString("PreDrillClearanceNegative"), platform::MsgIcon::Stop);
+    return;
+  }
   // The bounds the readers of CAM and parameter files hold every toolpath to.
   if (!m_Toolpath.HasValidValues()) {
     platform::MessageBox(platform::LoadString("ToolpathValuesOutOfRange"), platform::MsgIcon::Stop);

@@ -306,6 +306,34 @@ TEST_F(ToolpathDialogs, PreDrillingDialogTakesItsValues) {
   EXPECT_EQ(dlg.m_Toolpath.m_bPreDrillBridgePlunges, 1);
 }
 
+TEST_F(ToolpathDialogs, PreDrillingDialogRefusesANegativeClearance) {
+  // The rapid down to the clearance would run into the stock: refused with a message, the
+  // dialog stays and the record keeps its clearance. 0 (the stock's top) is taken.
+  const struct {
+    const char* typed;
+    bool inches;
+    double stored;
+  } cases[] = {{"-3", false, 2.0},  {"-0.5", false, 2.0}, {"-5", false, 2.0},
+               {"-0.1", true, 2.0}, {"0", false, 0.0},    {"0.5", false, 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ScopedMessageRecorder recorder;
+    CPreDrillingDlg dlg(nullptr);
+    dlg.m_bInches = c.inches ? 1 : 0;
+    dlg.m_Toolpath.m_dPlungeClearance = 2.0;
+    dlg.m_Toolpath.m_PreDrillTool = Mill();
+    Show(dlg);
+    dlg.GetClearanceEdit()->setText(c.typed);
+    dlg.accept();
+    const bool refused = c.typed[0] == '-';
+    EXPECT_EQ(dlg.result() == QDialog::Accepted, !refused);
+    EXPECT_EQ(recorder.messages.size(), refused ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(dlg.m_Toolpath.m_dPlungeClearance, c.stored);
+    if (refused && !recorder.messages.empty())
+      EXPECT_NE(recorder.messages[0].text.find("must not be negative"), std::string::npos);
+  }
+}
+
 TEST_F(ToolpathDialogs, ParameterFilesRoundTrip) {
   platform::ScopedMessageRecorder recorder;
   const std::string file = m_scratch.File("Job.pt1");
