@@ -105,6 +105,26 @@ TEST_F(ToolpathDialogs, ValuesOutOfTheFileBoundsKeepTheDialogOpen) {
   EXPECT_EQ(ModalResult(dlg), CContextDialog::IDOK);
 }
 
+TEST_F(ToolpathDialogs, ANegativeClearanceFromAParameterFileKeepsTheDialogOpen) {
+  // A record loaded with pre-drilling and a clearance under the stock's top: its rapid down would
+  // run into the material. Without pre-drilling the clearance is not used.
+  platform::ScopedMessageRecorder recorder;
+  Add(Drawing(), KIND_REGION, true);
+  CProfilingToolpathDlg dlg(nullptr);
+  Prepare(dlg);
+  dlg.m_Toolpath.m_bPreDrillPlunges = 1;
+  dlg.m_Toolpath.m_PreDrillTool = Mill();
+  dlg.m_Toolpath.m_dPlungeClearance = -3;
+  Show(dlg);
+  dlg.accept();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_NE(recorder.messages[0].text.find("must not be negative"), std::string::npos);
+  dlg.GetPreDrillBox()->setChecked(false);
+  dlg.accept();
+  EXPECT_EQ(ModalResult(dlg), CContextDialog::IDOK);
+}
+
 TEST_F(ToolpathDialogs, SafeZWithTheOriginAtTheBottom) {
   platform::ScopedMessageRecorder recorder;
   Add(Drawing(), KIND_REGION, true);
