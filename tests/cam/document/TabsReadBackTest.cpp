@@ -312,50 +312,80 @@ TEST_F(TabsReadBack, GapsFromHalfToMoreThanTheWholePathKeepEveryTab) {
   EXPECT_GE(ran, 16);
 }
 
-}  // namespace
-
-// One region profiled by a 20 mm and a 6 mm tool, in either list order: a bridge 2 mm from the
-// inside corner of an L is out of the 20 mm path's reach and within the 6 mm path's. Each export
-// names the bridge for the toolpath that cuts its tab away, and only for it, and the program read
-// back agrees: the 6 mm path leaves the tab, the 20 mm path cuts it.
+// One region profiled by two tools, in either list order: a bridge near the inside corner of an L
+// (2 mm off it is out of a 20 mm path's reach and within a 6 mm path's). Each export of one
+// toolpath names the bridge exactly when the program read back shows its tab cut away, and the
+// code and 3D DXF exports name the same; an export of both names it for the toolpaths that cut it.
 TEST_F(TabsReadBack, TwoToolsOnOneRegionNameTheirOwnLostTabs) {
   m_doc.m_Size.m_dThickness = 18;
   auto outline = Poly({{0, 0}, {80, 0}, {80, 20}, {20, 20}, {20, 80}, {0, 80}, {0, 0}});
   CCadEntity* region = Region(m_doc.GetDrawing(), *outline);
-  region->GetCamData(false)->Bridges().Add(CPoint2D(22, 20, 1), 8, 2, -1);
-  const std::string named = "bridge of entity " + std::to_string(region->GetId()) + " at (22.000, 20.000)";
   const uint32_t item = static_cast<uint32_t>(region->GetId());
   testsupport::WriteText(File("tabs.con"), kProgram);
-  for (const bool bigFirst : {true, false}) {
-    SCOPED_TRACE(bigFirst ? "20 mm first" : "6 mm first");
+  constexpr double kDepth = 5, kHeight = 2, kTabTop = kHeight - kDepth;
+  const struct {
+    double first, second, along;
+  } cases[] = {{20, 6, 2}, {6, 20, 2}, {20, 6, 12}, {12, 4, 3}, {4, 12, 9}};
+  int cut = 0, kept = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << " then " << c.second << ", bridge " << c.along);
+    CBridgeArray& bridges = region->GetCamData(false)->Bridges();
+    bridges.RemoveAll();
+    bridges.Add(CPoint2D(20 + c.along, 20, 1), 8, kHeight, -1);
+    const std::string named = "bridge of entity " + std::to_string(region->GetId()) +
+                              platform::FormatC(" at (%.3f, 20.000)", 20 + c.along);
     m_doc.m_Toolpaths.RemoveAll();
-    for (const double W : bigFirst ? std::vector<double>{20, 6} : std::vector<double>{6, 20}) {
-      CToolpath& t = Profile({item}, W, 5, 2);
-      t.m_strName = W > 10 ? "Big20" : "Small6";
+    for (const double W : {c.first, c.second}) {
+      CToolpath& t = Profile({item}, W, kDepth, 2);
+      t.m_strName = "Tool" + std::to_string(static_cast<int>(W));
     }
     // The new toolpaths reuse the ids of the last ones: their paths are made afresh.
     m_doc.ComputeToolpaths(true);
-    for (int which = -1; which < m_doc.m_Toolpaths.GetSize(); ++which) {
+    std::vector<std::string> cutting;
+    for (int which = 0; which <= m_doc.m_Toolpaths.GetSize(); ++which) {
+      const bool all = which == m_doc.m_Toolpaths.GetSize();
       CToolpathExportChoice choice;
-      choice.m_nWhich = which < 0 ? CToolpathExportChoice::kAll : CToolpathExportChoice::kSelected;
-      const CToolpath* only = which < 0 ? nullptr : m_doc.m_Toolpaths.GetAt(which);
-      if (only) choice.m_nSelectedId = only->m_nId;
-      SCOPED_TRACE(only ? only->m_strName : "all");
-      const bool big = !only || only->m_strName == "Big20", small = !only || only->m_strName == "Small6";
+      choice.m_nWhich = all ? CToolpathExportChoice::kAll : CToolpathExportChoice::kSelected;
+      if (!all) choice.m_nSelectedId = m_doc.m_Toolpaths.GetAt(which)->m_nId;
+      SCOPED_TRACE(all ? "both" : m_doc.m_Toolpaths.GetAt(which)->m_strName);
       platform::ScopedMessageRecorder ui;
       CCamPostProcessor post(false);
       ASSERT_EQ(post.LoadFile(File("tabs.con")), 1);
       ASSERT_EQ(ExportToolpathsToCode(m_doc, post, File("tabs.nc"), choice), 1);
       ASSERT_EQ(ExportToolpathTo3dDxf(m_doc, File("tabs.dxf"), choice), 1);
       ASSERT_EQ(ui.messages.size(), 2u);
-      for (const auto& message : ui.messages) {
-        EXPECT_EQ(message.text.find("Big20: " + named) != std::string::npos, big) << message.text;
-        EXPECT_EQ(message.text.find("Small6: " + named), std::string::npos) << message.text;
+      const auto names = [&](const std::string& text, const std::string& toolpath) {
+        return text.find(toolpath + ": " + named) != std::string::npos;
+      };
+      for (int k = 0; k < m_doc.m_Toolpaths.GetSize(); ++k) {
+        const std::string& toolpath = m_doc.m_Toolpaths.GetAt(k)->m_strName;
+        EXPECT_EQ(names(ui.messages[0].text, toolpath), names(ui.messages[1].text, toolpath)) << toolpath;
+        if (all)
+          EXPECT_EQ(names(ui.messages[0].text, toolpath),
+                    std::find(cutting.begin(), cutting.end(), toolpath) != cutting.end())
+              << toolpath;
+        else if (k != which)
+          EXPECT_FALSE(names(ui.messages[0].text, toolpath)) << toolpath;
       }
-      // The corner of each tool's path beside the bridge.
+      if (all) continue;
+      // Where the tool's centre path passes the bridge: beside the edge, or at the path's corner.
+      const CToolpath& toolpath = *m_doc.m_Toolpaths.GetAt(which);
+      const double D = toolpath.m_MainTool.m_dDiameter / 2 + 0.002;
       const std::vector<SPoint3> places = ReadToolPlaces(testsupport::ReadText(File("tabs.nc")), 0.02);
-      if (small && !big) EXPECT_NEAR(HeightLeftAt(places, 23.002, 23.002, 3), 2 - 5, 1e-3);
-      if (big) EXPECT_LT(HeightLeftAt(places, 30.002, 30.002, 10), 2 - 5 - 1);
+      const double left = HeightLeftAt(places, std::max(20 + c.along, 20 + D), 20 + D, 0.5);
+      if (names(ui.messages[0].text, toolpath.m_strName)) {
+        EXPECT_LT(left, kTabTop - 1) << "named, yet the tab holds";
+        cutting.push_back(toolpath.m_strName);
+        ++cut;
+      } else {
+        EXPECT_NEAR(left, kTabTop, 1e-3) << "cut away without a word";
+        ++kept;
+      }
     }
   }
+  // Both outcomes are met.
+  EXPECT_GE(cut, 2);
+  EXPECT_GE(kept, 4);
 }
+
+}  // namespace
