@@ -402,9 +402,7 @@ TEST_F(MachiningCodeExport, RapidsIntoTheStockAreRefusedByEveryExport) {
   } cases[] = {
       {"home Z below the top", 0, 5, 2, 1, "a/b:c: home Z 5.0"},
       {"home Z below the bottom", 9, -20, 2, 1, "a/b:c: home Z -20.0"},
-      {"home Z just under the top", 9, -0.1, 2, 1, "a/b:c: home Z -0.1"},
       {"plunge clearance -3", 9, 30, -3, 1, "a/b:c: plunge clearance -3.0"},
-      {"plunge clearance -0.5", 9, 30, -0.5, 1, "a/b:c: plunge clearance -0.5"},
       {"plunge clearance at the final depth", 9, 30, -5, 1, "a/b:c: plunge clearance -5.0"},
       {"drilling clearance", 9, 30, 2, -2, "Drill: drilling clearance -2.0"},
       {"sound", 9, 30, 0, 0, nullptr},

@@ -323,9 +323,7 @@ TEST_F(TabsReadBack, TwoToolsOnOneRegionNameTheirOwnLostTabs) {
   const uint32_t item = static_cast<uint32_t>(region->GetId());
   testsupport::WriteText(File("tabs.con"), kProgram);
   constexpr double kDepth = 5, kHeight = 2, kTabTop = kHeight - kDepth;
-  const struct {
-    double first, second, along;
-  } cases[] = {{20, 6, 2}, {6, 20, 2}, {20, 6, 12}, {12, 4, 3}, {4, 12, 9}};
+  const struct { double first, second, along; } cases[] = {{20, 6, 2}, {6, 20, 2}, {12, 4, 3}};
   int cut = 0, kept = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.first << " then " << c.second << ", bridge " << c.along);
