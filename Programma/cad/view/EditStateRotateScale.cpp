@@ -197,7 +197,11 @@ void ClickScalePointsFirst(CViewCad& view, CPoint2D click) {
 
 void ClickScalePointsSecond(CViewCad& view, CPoint2D click) {
   const double length = Distance(view.m_ptFirst, click);
-  if (length <= kPointDistinct || !IsScaleFactorAllowed(length / view.m_dRefLength)) return;
+  // A point giving a length or factor SCALE refuses is asked for again.
+  if (length <= kPointDistinct || !IsScaleFactorAllowed(length / view.m_dRefLength)) {
+    view.SetCommandStateId(kScalePointsSecond, kIdsSecondPoint, false);
+    return;
+  }
   view.m_dNewLength = length;
   Scale(view, length / view.m_dRefLength);
 }

@@ -279,7 +279,8 @@ TEST(TypedValues, ScaleByReferenceRefusesWhatTheTypedFactorRefuses) {
                                              {"SCALE", "0,0", "R", "10", "0.000005"},
                                              {"SCALE", "0,0", "R", "1000", "0.0005"},
                                              {"SCALE", "0,0", "R", "1", "1e-9"},
-                                             {"SCALE", "0,0", "R", "1", "0"}}) {
+                                             {"SCALE", "0,0", "R", "1", "0"},
+                                             {"SCALE", "0,0", "R", "1", "P", "0,0", "0.0000005,0"}}) {
     SCOPED_TRACE(lines.back() + " for " + lines[3]);
     CommandLineFixture f;
     f.Drawing().SelectAll(true, 0);
