@@ -532,21 +532,115 @@ TEST_F(ProjectFolder, ASaveIntoAFolderThatRefusesNewFilesKeepsItByteForByteAndIs
   }
 }
 
-TEST_F(ProjectFolder, LinksAreNeitherFollowedNorWrittenThrough) {
+namespace {
+
+// The sample's file moved to `outside` with a link to it left in its place; the target's path.
+std::string MoveOutAndLink(const std::string& folder, const std::string& file, const std::string& outside) {
+  fs::create_directories(outside);
+  fs::rename(folder + file, outside + file);
+  fs::create_symlink(outside + file, folder + file);
+  return outside + file;
+}
+
+int LiveEntities(const CProgetto& p) {
+  int live = 0;
+  const CRBKCurves& d = *p.m_pDocCadData->m_pDrawing;
+  for (int i = 0; i < d.GetSize(); ++i) live += d.GetAt(i)->IsDeleted() ? 0 : 1;
+  return live;
+}
+
+}  // namespace
+
+// The sample kept with its settings, drawing and element each a link to a file elsewhere: the
+// wizard opens it whole, Finish writes every target in place (each keeps its mode) and keeps the
+// links, and the project reopens as it was.
+TEST_F(ProjectFolder, LinkedProjectFilesOpenAsKeptAndSavesWriteTheirTargets) {
   const std::string name = UnpackSampleProject();
   const std::string folder = CProgetto::GetProjectFolder(name);
+  const std::string outside = m_appData.File("kept/");
+  int drawn = 0;
+  {
+    CProgetto plain(1, name);
+    drawn = LiveEntities(plain);
+  }
+  const std::string elementBytes = testsupport::ReadText(folder + "Element.stl");
+  std::map<std::string, std::string> targets;
+  for (const char* file : {"Settings.ini", "MainDraw.ts1", "Element.stl"}) {
+    targets[file] = MoveOutAndLink(folder, file, outside);
+    fs::permissions(targets[file], fs::perms::owner_read | fs::perms::owner_write);
+  }
+  {
+    CProgetto p(1, name);
+    ASSERT_EQ(p.IsOpen(), 1);
+    EXPECT_TRUE(m_messages.messages.empty());
+    EXPECT_EQ(p.LunghezzaMM, 950.0);
+    EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
+    EXPECT_NE(p.Descrizione.find("twelve formers"), std::string::npos);
+    EXPECT_EQ(LiveEntities(p), drawn);
+    ASSERT_EQ(p.m_StlElementsA.GetSize(), 1);
+    EXPECT_EQ(testsupport::ReadText(m_temp.File("Element.stl")), elementBytes);
+    p.Descrizione = "Changed";
+    ASSERT_EQ(p.SaveCurrentStatus(), 1);
+    EXPECT_EQ(testsupport::ReadText(targets["MainDraw.ts1"]),
+              testsupport::ReadText(m_temp.File("MainDraw.ts1")));
+  }
+  for (const auto& [file, target] : targets) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(fs::is_symlink(folder + file));
+    EXPECT_EQ(fs::read_symlink(folder + file).string(), target);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_NE(testsupport::ReadText(targets["Settings.ini"]).find("Descrizione=Changed"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadText(targets["Element.stl"]), elementBytes);
+  EXPECT_FALSE(fs::exists(targets["Settings.ini"] + ".saving"));
+  CProgetto again(1, name);
+  ASSERT_EQ(again.IsOpen(), 1);
+  EXPECT_EQ(again.LunghezzaMM, 950.0);
+  EXPECT_EQ(again.m_Ordinate.GetSize(), 12);
+  EXPECT_EQ(again.Descrizione, "Changed");
+  EXPECT_EQ(LiveEntities(again), drawn);
+  EXPECT_EQ(again.m_StlElementsA.GetSize(), 1);
+  // Saved again unchanged, the settings read back the same bytes.
+  const std::string settings = testsupport::ReadText(targets["Settings.ini"]);
+  ASSERT_EQ(again.SaveSettings(), 1);
+  EXPECT_EQ(testsupport::ReadText(targets["Settings.ini"]), settings);
+  EXPECT_EQ(testsupport::ReadText(folder + "MainDraw.ts1"),
+            testsupport::ReadText(m_temp.File("MainDraw.ts1")));
+}
+
+// A project file that is a link naming nothing refuses the open with the user's file named, and
+// nothing is saved; a private file linked in is read and, unchanged, left untouched; a link in the
+// temporary folder is not copied, and a link put in the project folder after the open is replaced
+// by the file, never written through.
+TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenThrough) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  {
+    const std::string element = MoveOutAndLink(folder, "Element.stl", m_appData.File("gone/"));
+    fs::remove(element);
+    const auto before = FolderContents(folder);
+    CProgetto p(1, name);
+    EXPECT_EQ(p.IsOpen(), 0);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_EQ(m_messages.messages[0].text,
+              platform::FormatWithPath("ProjectFileNotCopied", folder + "Element.stl"));
+    EXPECT_EQ(p.SaveCurrentStatus(), 0);
+    EXPECT_EQ(FolderContents(folder), before);
+    EXPECT_FALSE(fs::exists(element));
+    fs::remove(folder + "Element.stl");
+  }
+  m_messages.messages.clear();
   const std::string outside = m_appData.File("outside.gif");
   const std::string secret = m_appData.File("secret.txt");
   testsupport::WriteText(outside, "not a project file");
   testsupport::WriteText(secret, "private");
-  // A received folder whose picture is a link to a file elsewhere, and a link to a private file.
-  fs::remove(folder + "SideView.gif");
-  fs::create_symlink(outside, folder + "SideView.gif");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const auto secretTime = fs::last_write_time(secret);
   fs::create_symlink(secret, folder + "Notes.txt");
   CProgetto p(1, name);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("Notes.txt"))));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("SideView.gif"))));
-  // A link in the temporary folder is not copied either, and a link waiting at a target is replaced.
+  ASSERT_EQ(p.IsOpen(), 1);
+  EXPECT_EQ(testsupport::ReadText(m_temp.File("Notes.txt")), "private");
   fs::create_symlink(secret, m_temp.File("Leak.txt"));
   fs::remove(folder + "TopView.gif");
   fs::create_symlink(outside, folder + "TopView.gif");
@@ -554,7 +648,11 @@ TEST_F(ProjectFolder, LinksAreNeitherFollowedNorWrittenThrough) {
   ASSERT_EQ(p.SaveSettings(), 1);
   EXPECT_EQ(testsupport::ReadText(outside), "not a project file");
   EXPECT_EQ(testsupport::ReadText(secret), "private");
-  for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.is_symlink()) << e.path();
-  EXPECT_FALSE(fs::exists(folder + "Leak.txt"));
+  EXPECT_EQ(fs::last_write_time(secret), secretTime);
+  EXPECT_EQ(fs::status(secret).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink(folder + "Notes.txt"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "Leak.txt")));
+  EXPECT_FALSE(fs::is_symlink(folder + "TopView.gif"));
   EXPECT_EQ(testsupport::ReadText(folder + "TopView.gif"), top);
 }
