@@ -126,6 +126,49 @@ TEST_F(ProgettoPageImagesTest, SetStoresThePointsAndDeleteRemovesTheFile) {
   EXPECT_TRUE(m_messages.messages.empty());
 }
 
+// A picture the dialog cannot open (a JPEG named .png): OK cannot be taken, so the side picture
+// and its calibration stay as they were and the page is not marked.
+TEST_F(ProgettoPageImagesTest, APictureThatCannotBeOpenedKeepsThePictureAndItsCalibration) {
+  QImage photo(64, 32, QImage::Format_RGB32);
+  photo.fill(qRgb(120, 80, 40));
+  const std::string source = m_appData.File("photo.png");
+  ASSERT_TRUE(photo.save(QString::fromStdString(source), "JPG"));
+  CProgetto project(1, "");
+  SavePicture(m_temp.File("FullView.gif"), 20, 20);
+  SavePicture(m_temp.File("SideView.gif"), 300, 100);
+  const std::string side = testsupport::ReadText(m_temp.File("SideView.gif"));
+  project.Punto1ImmagineSidePixel = {20, 50};
+  project.Punto2ImmagineSidePixel = {280, 50};
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.show();
+  CProgettoPageImages* page = Page(sheet);
+  bool okEnabled = true, stayed = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CImageEditDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    CImageViewWnd* view = dlg->GetView();
+    view->m_ptCalib1 = {100, 200};
+    view->m_ptCalib2 = {900, 200};
+    view->m_bCalibrated = true;
+    dlg->UpdateStatus();
+    okEnabled = dlg->GetOk()->isEnabled();
+    dlg->GetOk()->click();
+    dlg->accept();
+    stayed = dlg->isVisible();
+    dlg->done(QDialog::Rejected);
+  });
+  m_messages.QueueOpenFile(source);
+  page->GetSetButton(true)->click();
+  EXPECT_FALSE(okEnabled);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(std::tuple(project.Punto1ImmagineSidePixel.x, project.Punto2ImmagineSidePixel.x,
+                       project.Punto2ImmagineSidePixel.y),
+            std::tuple(20, 280, 50));
+  EXPECT_EQ(testsupport::ReadText(m_temp.File("SideView.gif")), side);
+  EXPECT_EQ(page->IsChanged(), 0);
+}
+
 TEST_F(ProgettoPageImagesTest, AFileThatDoesNotExistIsNamedInQuotes) {
   CProgetto project(1, "");
   CProgettoSheet sheet(project);
