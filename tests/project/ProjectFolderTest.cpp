@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/StringTable.h"
 #include "project/SettingsLimits.h"
@@ -233,14 +234,27 @@ std::string PaddedFormerCount(size_t bytes) {
   return text;
 }
 
-// The sample's settings with `extra` former sections copied from its first one, and Num set to num.
-std::string WithExtraFormers(const std::string& original, int extra, const char* num) {
+// The sample's settings with `extra` former sections copied from its first one (ids 13, 14...,
+// or all the first's id), and Num set to num.
+std::string WithExtraFormers(const std::string& original, int extra, const char* num, bool sameId = false) {
   std::string text = original;
   const size_t at = text.find("Num=12\r\n", text.find("[Ordinate]"));
   text.replace(at, 8, std::string("Num=") + num);
   const size_t from = text.find("[Ordinata_#0]");
   const std::string body = text.substr(from + 13, text.find("\r\n[", from) + 2 - from - 13);
-  for (int i = 12; i < 12 + extra; ++i) text += "[Ordinata_#" + std::to_string(i) + "]" + body;
+  // Each copy with an id of its own.
+  const size_t id = body.find("\r\nId=1\r\n");
+  for (int i = 12; i < 12 + extra; ++i)
+    text += "[Ordinata_#" + std::to_string(i) + "]" + body.substr(0, id) +
+            "\r\nId=" + std::to_string(sameId ? 1 : i + 1) + body.substr(id + 6);
+  return text;
+}
+
+// The sample's settings with the fourth former given the third's id.
+std::string WithRepeatedFormerId(const std::string& original) {
+  std::string text = original;
+  const size_t at = text.find("Id=4\r\n", text.find("[Ordinata_#3]"));
+  text.replace(at, 6, "Id=3\r\n");
   return text;
 }
 
@@ -389,9 +403,9 @@ TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
     const char* label;
     std::string text;
     int formers;
-    const char* held;
+    std::string held;
   } cases[] = {
-      {"the sample", original, 12, nullptr},
+      {"the sample", original, 12, ""},
       {"count 1e9 padded by 1 MB of empty sections", PaddedFormerCount(1 << 20), 0, "[Ordinate] Num"},
       {"count 1e9 and 200,000 empty sections", PaddedFormerCount(3000000), 0, "[Ordinate] Num"},
       {"count 1e9 over the sample's twelve", WithExtraFormers(original, 0, "1000000000\r\n"), 12,
@@ -399,6 +413,9 @@ TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
       {"count 400 with 400 former sections", WithExtraFormers(original, 388, "400\r\n"), kMaxFormers,
        "[Ordinate] Num"},
       {"count -5", WithExtraFormers(original, 0, "-5\r\n"), 0, "[Ordinate] Num"},
+      {"the fourth former with the third's id", WithRepeatedFormerId(original), 12, "[Ordinata_#3] Id"},
+      {"30 formers with the first's id, told once", WithExtraFormers(original, 30, "42\r\n", true), 42,
+       "[Ordinata_#12] Id"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -407,13 +424,17 @@ TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
     CProgetto p(0, name);
     EXPECT_EQ(p.IsOpen(), 1);
     EXPECT_EQ(p.m_Ordinate.GetSize(), c.formers);
-    if (!c.held) {
+    if (c.held.empty()) {
       EXPECT_TRUE(m_messages.messages.empty());
       continue;
     }
     ASSERT_EQ(m_messages.messages.size(), 1u);
     EXPECT_EQ(m_messages.messages[0].text,
               platform::FormatWithTexts("ProjectValuesHeld", {settings, std::string("\n") + c.held}));
+    // Every former keeps an id of its own.
+    std::set<int> ids;
+    for (int i = 0; i < p.m_Ordinate.GetSize(); ++i) ids.insert(p.m_Ordinate.GetAt(i)->Id);
+    EXPECT_EQ(static_cast<int>(ids.size()), p.m_Ordinate.GetSize());
   }
   testsupport::WriteText(settings, original);
 }
