@@ -372,11 +372,17 @@ int CProgetto::LoadSettings() {
   const std::vector<std::string> files = ListProjectFiles(from.string(), &broken);
   if (!broken.empty())
     return RefuseLoad(platform::FormatWithPath("ProjectFileNotCopied", (from / broken.front()).string()));
+  // Only a link to a file outside the folder that no other link names is written through: any
+  // other is saved as a file of its own, so that no save writes one file twice.
+  std::error_code fec;
+  const fs::path ownFolder = fs::canonical(from, fec);
+  std::set<std::string> targets;
   for (const std::string& file : files) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(from / file, ec))) continue;
     const fs::path target = fs::canonical(from / file, ec);
     if (ec) return RefuseLoad(platform::FormatWithPath("ProjectFileNotCopied", (from / file).string()));
+    if (target.parent_path() == ownFolder || !targets.insert(target.string()).second) continue;
     m_LinkedFiles[(from / file).string()] = target.string();
   }
   if (inTemp) {

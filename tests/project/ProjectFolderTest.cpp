@@ -632,14 +632,15 @@ TEST_F(ProjectFolder, LinkedProjectFilesOpenAsKeptAndSavesWriteTheirTargets) {
 
 // A project file that is a link naming nothing refuses the open with the user's file named, and
 // nothing is saved; a private file linked in is read and, unchanged, left untouched; a link in the
-// temporary folder is not copied, and a link put in the project folder after the open is replaced
-// by the file, never written through.
+// temporary folder is not copied, and a link put in the project folder after the open, a second
+// link to the same file and a link to another file of the folder are replaced by files, never
+// written through.
 TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenThrough) {
   const std::string name = UnpackSampleProject();
   const std::string folder = CProgetto::GetProjectFolder(name);
   {
     const std::string element = MoveOutAndLink(folder, "Element.stl", m_appData.File("gone/"));
-    fs::remove(element);
+    fs::rename(element, element + ".away");
     const auto before = FolderContents(folder);
     CProgetto p(1, name);
     EXPECT_EQ(p.IsOpen(), 0);
@@ -650,6 +651,7 @@ TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenT
     EXPECT_EQ(FolderContents(folder), before);
     EXPECT_FALSE(fs::exists(element));
     fs::remove(folder + "Element.stl");
+    fs::rename(element + ".away", folder + "Element.stl");
   }
   m_messages.messages.clear();
   const std::string outside = m_appData.File("outside.gif");
@@ -659,6 +661,11 @@ TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenT
   fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
   const auto secretTime = fs::last_write_time(secret);
   fs::create_symlink(secret, folder + "Notes.txt");
+  fs::create_symlink(secret, folder + "Notes2.txt");
+  // A link to another file of the folder is saved as a file of its own; the other file keeps its own.
+  const std::string element = testsupport::ReadText(folder + "Element.stl");
+  fs::rename(folder + "Element.stl", folder + "Original.stl");
+  fs::create_symlink(folder + "Original.stl", folder + "Element.stl");
   CProgetto p(1, name);
   ASSERT_EQ(p.IsOpen(), 1);
   EXPECT_EQ(testsupport::ReadText(m_temp.File("Notes.txt")), "private");
@@ -673,6 +680,12 @@ TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenT
   EXPECT_EQ(fs::status(secret).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(fs::is_symlink(folder + "Notes.txt"));
+  // Two links to one file: the first is written through, the second saved as a file.
+  EXPECT_FALSE(fs::is_symlink(folder + "Notes2.txt"));
+  EXPECT_EQ(testsupport::ReadText(folder + "Notes2.txt"), "private");
+  EXPECT_FALSE(fs::is_symlink(folder + "Element.stl"));
+  EXPECT_EQ(testsupport::ReadText(folder + "Element.stl"), element);
+  EXPECT_EQ(testsupport::ReadText(folder + "Original.stl"), element);
   EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "Leak.txt")));
   EXPECT_FALSE(fs::is_symlink(folder + "TopView.gif"));
   EXPECT_EQ(testsupport::ReadText(folder + "TopView.gif"), top);

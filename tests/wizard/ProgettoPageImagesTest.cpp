@@ -37,9 +37,14 @@ class ProgettoPageImagesTest : public ProjectTest {
   CProgettoPageImages* Page(CProgettoSheet& sheet) {
     return static_cast<CProgettoPageImages*>(sheet.GetPageAt(kPagePlanImages));
   }
+  struct SAnswer {
+    bool okEnabled = false;  // OK was enabled after the calibration
+    bool stayed = false;     // OK was taken and the dialog stayed open
+  };
   // Answers the next plan image dialog: the axis from (100, 200) to (900, 200), then OK (or Cancel).
-  static void AnswerDialog(bool ok) {
-    QTimer::singleShot(0, [ok] {
+  // A dialog that OK leaves open is then cancelled.
+  static void AnswerDialog(bool ok, SAnswer* seen = nullptr) {
+    QTimer::singleShot(0, [ok, seen] {
       auto* dlg = qobject_cast<CImageEditDlg*>(QApplication::activeModalWidget());
       ASSERT_NE(dlg, nullptr);
       CImageViewWnd* view = dlg->GetView();
@@ -47,10 +52,15 @@ class ProgettoPageImagesTest : public ProjectTest {
       view->m_ptCalib2 = {900, 200};
       view->m_bCalibrated = true;
       dlg->UpdateStatus();
-      if (ok)
+      if (seen) seen->okEnabled = dlg->GetOk()->isEnabled();
+      if (ok) {
         dlg->GetOk()->click();
-      else
-        dlg->done(QDialog::Rejected);
+        // As a key press reaching the dialog would, past the button's state.
+        if (dlg->isVisible()) dlg->accept();
+      }
+      if (!dlg->isVisible()) return;
+      if (seen) seen->stayed = ok;
+      dlg->done(QDialog::Rejected);
     });
   }
 };
@@ -143,25 +153,12 @@ TEST_F(ProgettoPageImagesTest, APictureThatCannotBeOpenedKeepsThePictureAndItsCa
   sheet.Start();
   sheet.show();
   CProgettoPageImages* page = Page(sheet);
-  bool okEnabled = true, stayed = false;
-  QTimer::singleShot(0, [&] {
-    auto* dlg = qobject_cast<CImageEditDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dlg, nullptr);
-    CImageViewWnd* view = dlg->GetView();
-    view->m_ptCalib1 = {100, 200};
-    view->m_ptCalib2 = {900, 200};
-    view->m_bCalibrated = true;
-    dlg->UpdateStatus();
-    okEnabled = dlg->GetOk()->isEnabled();
-    dlg->GetOk()->click();
-    dlg->accept();
-    stayed = dlg->isVisible();
-    dlg->done(QDialog::Rejected);
-  });
+  SAnswer seen;
+  AnswerDialog(true, &seen);
   m_messages.QueueOpenFile(source);
   page->GetSetButton(true)->click();
-  EXPECT_FALSE(okEnabled);
-  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(seen.okEnabled);
+  EXPECT_TRUE(seen.stayed);
   EXPECT_EQ(std::tuple(project.Punto1ImmagineSidePixel.x, project.Punto2ImmagineSidePixel.x,
                        project.Punto2ImmagineSidePixel.y),
             std::tuple(20, 280, 50));
