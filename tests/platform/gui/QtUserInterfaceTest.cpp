@@ -79,6 +79,7 @@ TEST(QtUserInterface, FileDialogsStartInTheFolderOfTheirInitialNameWithAMaskLeft
       {false, templates + "*.qvo", QString::fromStdString(templates), ""},
       {false, images + "*.gif", QString::fromStdString(images), ""},
       {false, images + "plan.gif", QString::fromStdString(images), "plan.gif"},
+      {false, templates + "*.qvo", QString::fromStdString(templates), ""},
       // The saves that propose a mask: outlines, line weights, layers, tool database, 3D scene.
       {true, templates + "*.qvo", QString::fromStdString(templates), ""},
       {true, appData + "*.lwt", QString::fromStdString(appData), ""},
