@@ -371,7 +371,7 @@ int CProgetto::LoadSettings() {
   std::vector<std::string> broken;
   const std::vector<std::string> files = ListProjectFiles(from.string(), &broken);
   if (!broken.empty())
-    return RefuseLoad(platform::FormatWithPath("ProjectFileNotCopied", (from / broken.front()).string()));
+    return RefuseLoad(platform::FormatWithPath("ProjectLinkNamesNoFile", (from / broken.front()).string()));
   // Only a link to a file outside the folder that no other link names is written through: any
   // other is saved as a file of its own, so that no save writes one file twice.
   std::error_code fec;

@@ -646,7 +646,7 @@ TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenT
     EXPECT_EQ(p.IsOpen(), 0);
     ASSERT_EQ(m_messages.messages.size(), 1u);
     EXPECT_EQ(m_messages.messages[0].text,
-              platform::FormatWithPath("ProjectFileNotCopied", folder + "Element.stl"));
+              platform::FormatWithPath("ProjectLinkNamesNoFile", folder + "Element.stl"));
     EXPECT_EQ(p.SaveCurrentStatus(), 0);
     EXPECT_EQ(FolderContents(folder), before);
     EXPECT_FALSE(fs::exists(element));
