@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mesh/Box3D.h"
+#include "project/SettingsLimits.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
@@ -264,7 +265,9 @@ TEST_F(SlotTest, StoredNegativeMoldedDistancesOpenBuildAndSaveTheSameBytes) {
   EXPECT_EQ(p.m_RudderSlots.GetAt(0)->ProfonditaScassoMM, -20.0);
   ASSERT_EQ(p.SaveSettings(), 1);
   EXPECT_EQ(testsupport::ReadText(path), text);
-  // The slot stages alone, the other items left out to keep the build short.
+  // The slot stages alone on a coarse mold, the other items left out to keep the build short.
+  p.NumOrdinateTempStl = kMinStepsAlong;
+  p.NumAroundStl = kMinStepsAround;
   p.m_CanopySlots.RemoveAll();
   p.m_StlElementsA.RemoveAll();
   p.m_StlElementsB.RemoveAll();
