@@ -2,11 +2,14 @@
 #include "mesh/Scene3D.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "mesh/ArchiveRecords.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileException.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/VersionTag.h"
@@ -50,11 +53,50 @@ void WritePoint(platform::CBinaryStream& f, const CPoint3D& p) {
   platform::WriteDouble(f, p.z);
 }
 
+// Coordinates read from a scene must be finite: a record holding a NaN or an infinity is one the
+// reader cannot follow (the stream's invalid-file cause, which the file's reader reports).
+void RequireFinite(platform::CBinaryStream& f, bool finite) {
+  if (!finite) throw platform::CFileException(platform::CFileException::invalidFile, f.GetFileName());
+}
+
+bool IsFinite(const CPointXYZ& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+void RequireFinite(platform::CBinaryStream& f, const CTriangleArray& triangles) {
+  for (int i = 0; i < triangles.GetSize(); ++i)
+    for (const CPointXYZ& v : triangles[i].vertex) RequireFinite(f, IsFinite(v));
+}
+
+void RequireFinite(platform::CBinaryStream& f, const CPoint3DArray& points) {
+  for (int i = 0; i < points.GetSize(); ++i) RequireFinite(f, IsFinite(points[i]));
+}
+
+// The first `floats` floats of every whole vertex of a display-form block (its position, and its
+// normal where it has one).
+void RequireFinite(platform::CBinaryStream& f, const std::vector<uint8_t>& block, unsigned stride,
+                   unsigned floats) {
+  for (size_t at = 0; at + stride <= block.size(); at += stride)
+    for (unsigned k = 0; k < floats; ++k) {
+      float v;
+      std::memcpy(&v, block.data() + at + 4 * k, sizeof v);
+      RequireFinite(f, std::isfinite(v));
+    }
+}
+
 CPoint3D ReadPoint(platform::CBinaryStream& f) {
   const double x = platform::ReadDouble(f);
   const double y = platform::ReadDouble(f);
   const double z = platform::ReadDouble(f);
-  return CPoint3D(x, y, z);
+  const CPoint3D p(x, y, z);
+  RequireFinite(f, IsFinite(p));
+  return p;
+}
+
+// The feature edges of the geometry form: start points, then end points.
+bool ReadEdges(platform::CBinaryStream& f, CPoint3DArray& starts, CPoint3DArray& ends) {
+  if (!starts.Read(&f, false) || !ends.Read(&f, false)) return false;
+  RequireFinite(f, starts);
+  RequireFinite(f, ends);
+  return true;
 }
 
 // Reads a list's count and checks that count records of at least minRecord bytes remain.
@@ -135,9 +177,14 @@ bool CSceneMaterial::Read(platform::CBinaryStream* file) {
   doubleSided = platform::ReadInt32(*file);
   pass = platform::ReadInt32(*file);
   if (tag >= kTag2) form = platform::ReadUInt32(*file);
-  if (form == 0) return triangles.Read(file);
+  if (form == 0) {
+    if (!triangles.Read(file)) return false;
+    RequireFinite(*file, triangles);
+    return true;
+  }
   triangleCount = platform::ReadUInt32(*file);
   vertexData = ReadBlock(*file);
+  RequireFinite(*file, vertexData, kVertexSize, 6);
   // Data that does not hold the stated triangles cannot be drawn or written again as it is.
   if (vertexData.size() != uint64_t{triangleCount} * 3 * kVertexSize) return false;
   return true;
@@ -368,9 +415,11 @@ bool CSceneMesh::Read(platform::CBinaryStream* file) {
   bool ok = true;
   if (form == 0) {
     ok = ownTriangles.Read(file);
+    if (ok) RequireFinite(*file, ownTriangles);
   } else {
     triangleVertexCount = platform::ReadUInt32(*file);
     triangleData = ReadBlock(*file);
+    RequireFinite(*file, triangleData, kVertexSize, 6);
     ok = triangleData.size() == uint64_t{triangleVertexCount} * kVertexSize;
   }
   source = &ownTriangles;
@@ -380,9 +429,10 @@ bool CSceneMesh::Read(platform::CBinaryStream* file) {
   showEdges = platform::ReadInt32(*file);
   smooth = platform::ReadInt32(*file);
   if (!transform.Read(file)) return false;
-  if (form == 0) return edgeStarts.Read(file, false) && edgeEnds.Read(file, false);
+  if (form == 0) return ReadEdges(*file, edgeStarts, edgeEnds);
   lineCount = platform::ReadUInt32(*file);
   lineData = ReadBlock(*file);
+  RequireFinite(*file, lineData, kLineVertexSize, 3);
   return lineData.size() == uint64_t{lineCount} * 2 * kLineVertexSize;
 }
 
@@ -447,6 +497,7 @@ bool CSolid3D::Read(platform::CBinaryStream* file) {
     // Older records hold the points only: the mirror and transform take their defaults, the
     // normals turn the other way and the feature edges are computed.
     const bool ok = points.Read(file, false);
+    if (ok) RequireFinite(*file, points);
     flipNormals = !flipNormals;
     mirrorY = 0;
     transform.SetIdentity();
@@ -472,17 +523,20 @@ bool CSolid3D::Read(platform::CBinaryStream* file) {
   const uint32_t form = platform::ReadUInt32(*file);
   if (form == 0) {
     if (!points.Read(file, false)) return false;
+    RequireFinite(*file, points);
   } else {
     vertexCount = platform::ReadUInt32(*file);
     vertexData = ReadBlock(*file);
+    RequireFinite(*file, vertexData, kVertexSize, 6);
     // Data that does not hold the stated vertices cannot be drawn or written again as it is.
     if (vertexData.size() != uint64_t{vertexCount} * kVertexSize) return false;
   }
   mirrorY = platform::ReadInt32(*file);
   if (!transform.Read(file)) return false;
-  if (form == 0) return edgeStarts.Read(file, false) && edgeEnds.Read(file, false);
+  if (form == 0) return ReadEdges(*file, edgeStarts, edgeEnds);
   edgeCount = platform::ReadUInt32(*file);
   edgeData = ReadBlock(*file);
+  RequireFinite(*file, edgeData, kEdgeVertexSize, 3);
   return edgeData.size() == uint64_t{edgeCount} * 2 * kEdgeVertexSize;
 }
 
@@ -662,7 +716,10 @@ bool CScene3D::Read(platform::CBinaryStream* file) {
   if (!file) return false;
   if (!ReadVersionTag(*file, kTag2)) return false;
   float v[9];
-  for (float& f : v) f = platform::ReadFloat(*file);
+  for (float& f : v) {
+    f = platform::ReadFloat(*file);
+    RequireFinite(*file, std::isfinite(f));
+  }
   minX = v[0], maxX = v[1], minY = v[2], maxY = v[3], minZ = v[4], maxZ = v[5];
   centreX = v[6], centreY = v[7], centreZ = v[8];
   alpha = platform::ReadUInt32(*file);

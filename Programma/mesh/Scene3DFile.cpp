@@ -13,12 +13,13 @@ bool CScene3D::Load(const std::string& path) {
     ReportFileException(path, error);
     return false;
   }
-  try {
-    return Read(&file);
-  } catch (const platform::CFileException& e) {
-    ReportFileException(path, e);
-    return false;
-  }
+  // A record the reader cannot follow (a coordinate that is not finite) is told as such.
+  bool read = false;
+  ReadReportingErrors(file, path, [&](platform::CBinaryStream& stream) {
+    read = Read(&stream);
+    return read ? platform::EReadStatus::ok : platform::EReadStatus::reported;
+  });
+  return read;
 }
 
 bool CScene3D::Save(const std::string& path, uint32_t form) {

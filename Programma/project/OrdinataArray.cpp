@@ -36,13 +36,16 @@ void COrdinataArray::Copy(const COrdinataArray& source) {
 void COrdinataArray::Read(const CIniFile& ini) {
   RemoveAll();
   // The count comes from a file that may have been received: it is held to the dialog's cap and
-  // to the former sections the file really holds. Ids must be unique: a repeated one gets a new id.
+  // to the former sections the file really holds. Ids must be unique: a repeated one gets a new id,
+  // and the user is told of the first (one note, so that the file's other notes keep their room).
   std::unordered_set<int> ids;
   std::vector<COrdinata*> renumber;
   ReadListItems(ini, "Ordinate", kMaxFormers, false, COrdinata::GetSectionName, [&](int i) {
     COrdinata* f = Adopt(GetSize(), std::make_unique<COrdinata>());
     f->Read(ini, i);
-    if (!ids.insert(f->Id).second) renumber.push_back(f);
+    if (ids.insert(f->Id).second) return;
+    if (renumber.empty()) ini.NoteHeldValue(COrdinata::GetSectionName(i), "Id");
+    renumber.push_back(f);
   });
   for (COrdinata* f : renumber) f->Id = GetMaxId() + 1;
 }

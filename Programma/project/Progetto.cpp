@@ -16,10 +16,10 @@
 #include "project/Outlines.h"
 #include "project/ProjectLayers.h"
 #include "project/RenderedOutlines.h"
-#include "shell/ToleranceScope.h"
 #include "shell/FileUtils.h"
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
+#include "shell/ToleranceScope.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ int CProgetto::SaveMainDraw(int toTemp, bool* reported) {
   if (!drawing) return 0;
   ClearLayer(*drawing, kLayerFormers);
   ClearLayer(*drawing, kLayerControlLines);
-  if (m_pDocCadData->Save(GetMainDrawPath(toTemp), false)) return 1;
+  if (m_pDocCadData->Save(toTemp ? GetMainDrawPath(1) : GetSavePath(GetMainDrawPath(0)), false)) return 1;
   if (reported) *reported = true;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -116,6 +117,10 @@ class CProgetto {
   // folder receives root + name + '/'. Answers 1; 0, nothing changed, when the name sanitises to
   // nothing.
   static int MakeUniqueProjectName(std::string& name, std::string& folder);
+  // The names of a folder's project files, sorted: its plain files and its links to plain files
+  // (read through the link). broken, when given, receives the links that name no file or folder.
+  static std::vector<std::string> ListProjectFiles(const std::string& folder,
+                                                   std::vector<std::string>* broken = nullptr);
 
   // Reads the project folder (through the temporary folder in wizard mode): drawing, settings and
   // lists; missing keys keep the defaults of the settings table, counts are held to what the
@@ -450,6 +455,11 @@ class CProgetto {
   // The plain files of the project folder that the open copied into the temporary folder (after a
   // save: those the save wrote); only these may a save remove.
   std::set<std::string> m_LoadedFiles;
+  // The project folder's links to files kept elsewhere that the open read: link path -> target.
+  std::map<std::string, std::string> m_LinkedFiles;
+  // Where a save writes the project folder's file at path: the target of the link the open read
+  // there, while it is still that link; otherwise the path itself.
+  std::string GetSavePath(const std::string& path) const;
   // Tells the message, empties the lists and the temporary folder, gives the record a new drawing
   // and marks the open refused. 0.
   int RefuseLoad(const std::string& message);

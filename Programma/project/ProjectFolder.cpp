@@ -2,6 +2,7 @@
 // loading and saving of the whole folder through the temporary project folder.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -42,7 +43,7 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
     s.replace(at, from.size(), to);
 }
 
-// The plain file names of a folder; links are no project files and are left out.
+// The plain file names of a folder, links left out (the temporary folder's files).
 std::set<std::string> PlainFiles(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ec;
@@ -51,59 +52,74 @@ std::set<std::string> PlainFiles(const std::string& folder) {
   return names;
 }
 
-// The names of a folder's entries that are no folders: plain files and links.
-std::set<std::string> FolderEntries(const std::string& folder) {
-  std::set<std::string> names;
+bool SameContent(const fs::path& a, const fs::path& b) {
   std::error_code ec;
-  for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec))
-    if (it->symlink_status(ec).type() != fs::file_type::directory)
-      names.insert(it->path().filename().string());
-  return names;
+  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  std::vector<char> ba(64 * 1024), bb(64 * 1024);
+  while (fa && fb) {
+    fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+    fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+    if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+      return false;
+  }
+  return fa.eof() && fb.eof();
 }
 
-// Files of one save written beside their targets in a folder, then renamed over them all at once.
-// Until Commit every target stays as it was; the destructor removes what was not committed. A
-// target that is a link is replaced by the file, never written through.
+// Files of one save written beside their targets, then renamed over them all at once. Until
+// Commit every target stays as it was; the destructor removes what was not committed. A staged
+// file takes its target's permissions; a linked target whose content would not change is left
+// alone.
 class CStagedFiles {
  public:
-  explicit CStagedFiles(std::string folder) : m_folder(std::move(folder)) {}
+  CStagedFiles() = default;
   ~CStagedFiles() {
     std::error_code ec;
-    for (const auto& [staged, target] : m_files) fs::remove(staged, ec);
+    for (const SFile& f : m_files) fs::remove(f.staged, ec);
   }
   CStagedFiles(const CStagedFiles&) = delete;
   CStagedFiles& operator=(const CStagedFiles&) = delete;
 
-  // The path to write the new content of the folder's file name into (any old file or link of
-  // that name is removed first, so nothing is written through a link).
-  std::string Stage(const std::string& name) {
-    const fs::path staged = fs::path(m_folder) / (name + kStagedSuffix);
+  // The path to write the new content of target into (an old staged file is removed first).
+  // target is a plain file path, never a link: a link is resolved by the caller or replaced.
+  std::string Stage(const fs::path& target, bool keepWhenSame = false) {
+    const fs::path staged = fs::path(target.string() + kStagedSuffix);
     std::error_code ec;
     fs::remove(staged, ec);
-    m_files.emplace_back(staged, fs::path(m_folder) / name);
+    m_files.push_back({staged, target, keepWhenSame});
     return staged.string();
   }
   // Stages a copy of a plain file; false when it could not be written whole.
-  bool Copy(const fs::path& source, const std::string& name) {
+  bool Copy(const fs::path& source, const fs::path& target, bool keepWhenSame = false) {
     std::error_code ec;
-    return fs::copy_file(source, Stage(name), fs::copy_options::none, ec) && !ec;
+    return fs::copy_file(source, Stage(target, keepWhenSame), fs::copy_options::none, ec) && !ec;
   }
   // Renames every staged file over its target; false (the rest left staged, then removed) when a
   // rename fails.
   bool Commit() {
     std::error_code ec;
     while (!m_files.empty()) {
-      fs::rename(m_files.front().first, m_files.front().second, ec);
-      if (ec) return false;
+      const SFile& f = m_files.front();
+      const fs::file_status old = fs::symlink_status(f.target, ec);
+      if (fs::is_regular_file(old) && f.keepWhenSame && SameContent(f.staged, f.target)) {
+        fs::remove(f.staged, ec);
+      } else {
+        if (fs::is_regular_file(old)) fs::permissions(f.staged, old.permissions(), ec);
+        fs::rename(f.staged, f.target, ec);
+        if (ec) return false;
+      }
       m_files.erase(m_files.begin());
     }
     return true;
   }
 
  private:
+  struct SFile {
+    fs::path staged, target;
+    bool keepWhenSame;
+  };
   static constexpr const char* kStagedSuffix = ".saving";
-  std::string m_folder;
-  std::vector<std::pair<fs::path, fs::path>> m_files;
+  std::vector<SFile> m_files;
 };
 
 std::string FolderKey(const std::string& folder) {
@@ -178,6 +194,39 @@ int CProgetto::MakeUniqueProjectName(std::string& projectName, std::string& fold
   projectName = candidate;
   folder = g_strProjectsFolder + candidate + "/";
   return 1;
+}
+
+std::vector<std::string> CProgetto::ListProjectFiles(const std::string& folder,
+                                                     std::vector<std::string>* broken) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    const fs::file_type own = it->symlink_status(sec).type();
+    if (own == fs::file_type::regular) {
+      names.push_back(it->path().filename().string());
+    } else if (own == fs::file_type::symlink) {
+      const fs::file_type named = fs::status(it->path(), sec).type();
+      if (named == fs::file_type::regular)
+        names.push_back(it->path().filename().string());
+      else if (named != fs::file_type::directory && broken)
+        broken->push_back(it->path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  if (broken) std::sort(broken->begin(), broken->end());
+  return names;
+}
+
+std::string CProgetto::GetSavePath(const std::string& path) const {
+  const auto linked = m_LinkedFiles.find(path);
+  if (linked == m_LinkedFiles.end()) return path;
+  std::error_code ec;
+  // The link as the open found it: its target takes the new content and the link stays.
+  if (!fs::is_symlink(fs::symlink_status(path, ec)) || fs::canonical(path, ec).string() != linked->second ||
+      ec)
+    return path;
+  return linked->second;
 }
 
 // ---- Settings ----
@@ -294,6 +343,7 @@ int CProgetto::RefuseLoad(const std::string& message) {
   platform::MessageBox(message, platform::MsgIcon::Stop);
   m_bLoadRefused = true;
   m_LoadedFiles.clear();
+  m_LinkedFiles.clear();
   m_Ordinate.RemoveAll();
   m_CanopySlots.RemoveAll();
   m_StlElementsA.RemoveAll();
@@ -312,14 +362,35 @@ int CProgetto::LoadSettings() {
   savedName = name;
   m_bLoadRefused = false;
   m_LoadedFiles.clear();
+  m_LinkedFiles.clear();
   const int inTemp = mode == 1 ? 1 : 0;
+  // A project file may be a link to a file kept elsewhere: its content is the file's, and a save
+  // writes the target in place. A link that names no file is refused: the project would open
+  // without it and a save would write a default in its place.
+  const fs::path from = WithoutSlash(GetProjectFolder(name));
+  std::vector<std::string> broken;
+  const std::vector<std::string> files = ListProjectFiles(from.string(), &broken);
+  if (!broken.empty())
+    return RefuseLoad(platform::FormatWithPath("ProjectLinkNamesNoFile", (from / broken.front()).string()));
+  // Only a link to a file outside the folder that no other link names is written through: any
+  // other is saved as a file of its own, so that no save writes one file twice.
+  std::error_code fec;
+  const fs::path ownFolder = fs::canonical(from, fec);
+  std::set<std::string> targets;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(from / file, ec))) continue;
+    const fs::path target = fs::canonical(from / file, ec);
+    if (ec) return RefuseLoad(platform::FormatWithPath("ProjectFileNotCopied", (from / file).string()));
+    if (target.parent_path() == ownFolder || !targets.insert(target.string()).second) continue;
+    m_LinkedFiles[(from / file).string()] = target.string();
+  }
   if (inTemp) {
     DeleteFilesByMask(GetTempProjectFolder(), "*.*");
     // Every project file must reach the working folder whole, or the project is not opened: a
     // half copy would load as an empty project that a save then writes over the folder.
-    const fs::path from = WithoutSlash(GetProjectFolder(name));
     const fs::path to = WithoutSlash(GetTempProjectFolder());
-    for (const std::string& file : PlainFiles(from.string())) {
+    for (const std::string& file : files) {
       std::error_code ec;
       const bool copied = fs::copy_file(from / file, to / file, fs::copy_options::overwrite_existing, ec) &&
                           !ec && fs::file_size(to / file, ec) == fs::file_size(from / file, ec) && !ec;
@@ -375,31 +446,36 @@ int CProgetto::SaveSettings(bool* reported) {
   if (!FolderExists(folder) && !fs::create_directories(WithoutSlash(folder), ec)) return 0;
   if (!wizard && !SaveMainDraw(0, reported)) return 0;
   // Every file is first written beside its target; only when all were written do they take the
-  // places of the old ones, so a failed write (a full disk) leaves the folder as it was.
-  CStagedFiles staged(WithoutSlash(folder));
+  // places of the old ones, so a failed write (a full disk) leaves the folder as it was. A file the
+  // open read through a link is written to the link's target; any other link is replaced.
+  CStagedFiles staged;
+  const fs::path target = WithoutSlash(folder);
+  auto savePath = [&](const std::string& file) { return fs::path(GetSavePath((target / file).string())); };
+  auto linked = [&](const std::string& file) { return savePath(file) != target / file; };
   if (wizard) {
     for (const std::string& file : PlainFiles(GetTempProjectFolder()))
       if (!EqualNoCase(file, kSettingsFileName) &&
-          !staged.Copy(fs::path(WithoutSlash(GetTempProjectFolder())) / file, file))
+          !staged.Copy(fs::path(WithoutSlash(GetTempProjectFolder())) / file, savePath(file), linked(file)))
         return 0;
   }
   {
-    CIniFile ini(
-        staged.Stage(fs::path(platform::FindFileNoCase(folder, kSettingsFileName)).filename().string()));
+    const std::string settingsName =
+        fs::path(platform::FindFileNoCase(folder, kSettingsFileName)).filename().string();
+    CIniFile ini(staged.Stage(savePath(settingsName), linked(settingsName)));
     CIniFile::CBatch batch(ini);
     WriteSettings(ini);
     if (!batch.Commit()) return 0;
   }
   if (!staged.Commit()) return 0;
   if (wizard) {
-    // Files the open loaded that the temporary folder no longer holds go (the user removed them),
-    // and so do links, themselves, never what they name; a file the open did not load stays.
+    // Files the open loaded that the temporary folder no longer holds go (the user removed them);
+    // a link goes itself, never what it names. A file the open did not load stays.
     const std::set<std::string> kept = PlainFiles(GetTempProjectFolder());
-    const std::set<std::string> plain = PlainFiles(folder);
-    for (const std::string& file : FolderEntries(folder))
-      if (!kept.count(file) && !EqualNoCase(file, kSettingsFileName) &&
-          (!plain.count(file) || m_LoadedFiles.count(file)))
-        fs::remove(fs::path(WithoutSlash(folder)) / file, ec);
+    for (const std::string& file : m_LoadedFiles)
+      if (!kept.count(file) && !EqualNoCase(file, kSettingsFileName)) {
+        fs::remove(target / file, ec);
+        m_LinkedFiles.erase((target / file).string());
+      }
     // The folder now holds what was written: the next save may remove any of it.
     m_LoadedFiles = kept;
   }

@@ -4,7 +4,6 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +40,8 @@ constexpr const char* kMsgFinalStlMissing = "FinalStlMissing";
 constexpr const char* kMsgFinalStlInvalid = "FinalStlNotValid";
 // A clone's counter after '~' is read only from this many characters.
 constexpr size_t kMaxCloneCounterChars = 6;
+// The archive's own name kept in its temporary file's name, in bytes.
+constexpr size_t kMaxTemporaryStemBytes = 64;
 
 std::string WithoutSlash(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -59,20 +60,17 @@ bool IsArchiveName(const std::string& name) {
   return ext == ".qvmp" || ext == ".qvfp" || ext == ".qvp";
 }
 
-// The plain files of a folder that belong to the project, in name order: earlier exports and the
-// file at `except` (when it lies in the folder) are left out.
+// The files of a folder that belong to the project (plain files and links to them, read through
+// the link), in name order: earlier exports and the file at `except` (when it lies in the folder)
+// are left out.
 std::vector<std::string> ProjectFiles(const std::string& folder, const std::string& except = std::string()) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(WithoutSlash(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code sec;
-    if (it->symlink_status(sec).type() != fs::file_type::regular) continue;
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : CProgetto::ListProjectFiles(folder)) {
+    std::error_code ec;
     if (IsArchiveName(name)) continue;
-    if (!except.empty() && fs::equivalent(it->path(), except, sec)) continue;
+    if (!except.empty() && fs::equivalent(fs::path(WithoutSlash(folder)) / name, except, ec)) continue;
     names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -309,14 +307,24 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& target) {
   return ok;
 }
 
+// The name of an archive's temporary file: its own name cut to a few dozen bytes at a character
+// boundary, so that with the number that makes it unique it stays within a file name's 255 bytes
+// whatever the project's name.
+std::string TemporaryArchiveName(const std::string& archivePath) {
+  std::string stem = fs::path(archivePath).stem().string();
+  size_t cut = std::min(stem.size(), kMaxTemporaryStemBytes);
+  while (cut > 0 && cut < stem.size() && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+  stem.resize(cut);
+  return stem + ".qvmp.tmp";
+}
+
 }  // namespace
 
 bool WriteProjectArchive(const std::string& folder, const std::string& archivePath) {
   // The files are listed before anything is written, and the archive is made in the program's
   // temporary folder: an export into the project folder never reads itself.
   const std::vector<std::string> names = ProjectFiles(folder, archivePath);
-  const std::string temporary = MakeUniqueTempPath(fs::path(archivePath).stem().string() + "-" +
-                                                   std::to_string(::getpid()) + ".qvmp.tmp");
+  const std::string temporary = MakeUniqueTempPath(TemporaryArchiveName(archivePath));
   const bool ok = ZipFiles(folder, names, temporary);
   std::error_code ec;
   if (!ok) {

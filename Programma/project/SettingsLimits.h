@@ -39,6 +39,12 @@ inline double ReadCoordinateMM(const CIniFile& ini, std::string_view section, st
                                double def) {
   return ini.GetDoubleInRange(section, key, def, -kMaxCoordinateMM, kMaxCoordinateMM);
 }
+// The molded distance of a wing or rudder slot: signed (a negative one keeps the cut where it reaches
+// below that height), within the coordinates' range.
+inline constexpr double kMaxMoldedDistanceMM = kMaxCoordinateMM;
+inline double ReadMoldedDistanceMM(const CIniFile& ini, std::string_view section, std::string_view key) {
+  return ini.GetDoubleInRange(section, key, 0.0, -kMaxMoldedDistanceMM, kMaxMoldedDistanceMM);
+}
 inline double ReadLeanDeg(const CIniFile& ini, std::string_view section, std::string_view key, double def) {
   return ini.GetDoubleInRange(section, key, def, -kMaxAngleDeg, kMaxAngleDeg);
 }

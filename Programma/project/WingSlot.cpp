@@ -171,7 +171,7 @@ void CWingSlot::Read(const CIniFile& ini, int index) {
   DistanzaFraSemialiMM = ReadThicknessMM(ini, section, "DistanzaFraSemialiMM", 0.0);
   ReadSweep(ini, section);
   DiedroAngoloRoot = ReadLeanDeg(ini, section, "DiedroAngoloRoot", 0.0);
-  ProfonditaScassoMM = ReadThicknessMM(ini, section, "ProfonditaScassoMM", 0.0);
+  ProfonditaScassoMM = ReadMoldedDistanceMM(ini, section, "ProfonditaScassoMM");
 }
 
 void CWingSlot::Write(const CIniFile& ini, int index) const {
@@ -279,7 +279,7 @@ void CRudderSlot::Read(const CIniFile& ini, int index) {
   const std::string section = GetSectionName(index);
   ReadHead(ini, section);
   ReadSweep(ini, section);
-  ProfonditaScassoMM = ReadThicknessMM(ini, section, "ProfonditaScassoMM", 0.0);
+  ProfonditaScassoMM = ReadMoldedDistanceMM(ini, section, "ProfonditaScassoMM");
 }
 
 void CRudderSlot::Write(const CIniFile& ini, int index) const {

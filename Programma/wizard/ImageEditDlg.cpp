@@ -173,18 +173,21 @@ CHoverButton* CImageEditDlg::GetButton(int id) const {
 }
 
 void CImageEditDlg::UpdateStatus() {
-  const wizard::SImageStatus s =
-      wizard::ImageDialogStatus(m_pView->m_nClickMode, m_pView->m_bCalibrated, m_bFormer);
+  const wizard::SImageStatus s = wizard::ImageDialogStatus(m_pView->m_nClickMode, m_pView->m_bCalibrated,
+                                                           m_bFormer, m_pView->GetImage());
   m_pStatus->setText(Text(s.key.c_str()));
   m_pOk->setEnabled(s.okEnabled);
 }
 
+// Without a picture (it could not be opened) nothing can be marked on it.
 void CImageEditDlg::OnCalibrate() {
+  if (!m_pView->GetImage()) return;
   m_pView->m_nClickMode = wizard::IMAGE_MODE_AXIS_FIRST;
   UpdateStatus();
 }
 
 void CImageEditDlg::OnCrop() {
+  if (!m_pView->GetImage()) return;
   m_pView->m_nClickMode = wizard::IMAGE_MODE_CROP_FIRST;
   UpdateStatus();
 }
@@ -245,13 +248,15 @@ void CImageEditDlg::TakeResults() {
 }
 
 void CImageEditDlg::accept() {
-  if (!m_pOk->isEnabled()) return;
+  // OK stores the points as the calibration of the picture saved at the target: without a picture
+  // it would calibrate the old one.
+  if (!m_pOk->isEnabled() || !m_pView->GetImage()) return;
   // The points are checked before anything is written: a refused OK leaves the target as it was.
   if (!wizard::CalibrationSpanValid(m_pView->m_ptCalib1, m_pView->m_ptCalib2, m_bFormer)) {
     platform::MessageBox(platform::LoadString("IMAGE_POINTS_TOO_NEAR"), platform::MsgIcon::Stop);
     return;
   }
-  if (m_pView->GetImage() && !m_pView->SaveImage(m_strTarget)) {
+  if (!m_pView->SaveImage(m_strTarget)) {
     platform::MessageBox(platform::FormatC(platform::LoadString(kMsgFailureOn).c_str(), m_strTarget.c_str()),
                          platform::MsgIcon::Stop);
     return;

@@ -117,7 +117,7 @@ bool CalibrationSpanValid(SPixPoint first, SPixPoint second, bool vertical) {
   return (vertical ? second.y - first.y : second.x - first.x) >= kMinCalibrationSpan;
 }
 
-SImageStatus ImageDialogStatus(int mode, bool calibrated, bool former) {
+SImageStatus ImageDialogStatus(int mode, bool calibrated, bool former, bool hasPicture) {
   switch (mode) {
     case IMAGE_MODE_CROP_FIRST:
       return {"IMAGE_STATUS_CROP_FIRST", false};
@@ -130,7 +130,7 @@ SImageStatus ImageDialogStatus(int mode, bool calibrated, bool former) {
     default:
       break;
   }
-  if (calibrated) return {"IMAGE_STATUS_READY", true};
+  if (calibrated && hasPicture) return {"IMAGE_STATUS_READY", true};
   return {former ? "FORMER_IMAGE_STATUS_CALIBRATE" : "IMAGE_STATUS_CALIBRATE", false};
 }
 

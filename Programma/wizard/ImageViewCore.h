@@ -93,7 +93,8 @@ struct SImageStatus {
   bool okEnabled = false;
 };
 // The dialogs' status line and OK button by click mode and calibration (former: the former dialog).
-SImageStatus ImageDialogStatus(int mode, bool calibrated, bool former);
+// Without a picture OK stays disabled: there is nothing to save under the calibration.
+SImageStatus ImageDialogStatus(int mode, bool calibrated, bool former, bool hasPicture);
 
 // The picture size for a drawing's grown extents: scale sqrt(4e6 / (width * height)), each side times
 // it plus 0.5, truncated. False for extents without width or height (or not finite).

@@ -244,8 +244,8 @@ void ClampItemValues(ESweptItemKind kind, SSweptItemValues& v) {
   // What the project's reader refuses never reaches the record.
   for (double* size : {&v.SpessRettMM, &v.CordaMM, &v.DiameterMM})
     *size = std::clamp(*size, kMinSizeMM, kMaxSizeMM);
-  for (double* distance : {&v.DistanzaFraSemialiMM, &v.ProfonditaScassoMM})
-    *distance = std::clamp(*distance, 0.0, kMaxSizeMM);
+  v.DistanzaFraSemialiMM = std::clamp(v.DistanzaFraSemialiMM, 0.0, kMaxSizeMM);
+  v.ProfonditaScassoMM = Limit(v.ProfonditaScassoMM, kMaxMoldedDistanceMM);
   for (double* coordinate : {&v.PosNasoMMx, &v.PosNasoMMy, &v.BaseYMM})
     *coordinate = Limit(*coordinate, kMaxCoordinateMM);
   v.AngoloIncidenza = Limit(v.AngoloIncidenza, kMaxIncidence);
@@ -260,8 +260,9 @@ SItemFieldRange GetItemFieldRange(ESweptItemKind, EItemField field) {
     case EItemField::thickness:
     case EItemField::diameter:
     case EItemField::halfWingDistance:
-    case EItemField::moldedDistance:
       return {0.0, kMaxSizeMM};
+    case EItemField::moldedDistance:
+      return {-kMaxMoldedDistanceMM, kMaxMoldedDistanceMM};
     case EItemField::posX:
     case EItemField::posY:
     case EItemField::baseY:

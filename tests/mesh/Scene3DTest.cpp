@@ -2,6 +2,7 @@
 // stream in both forms with its embedded tile images and refused input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -577,6 +578,57 @@ TEST(Scene3D, LoadAndSaveReportFailures) {
   EXPECT_FALSE(scene.Save(folder.File("no/such/folder.k3v"), 0));
   ASSERT_EQ(recorder.messages.size(), 3u);
   EXPECT_NE(recorder.messages[0].text.find("Failure on " + folder.File("short.k3v")), std::string::npos);
+}
+
+// A scene file with a coordinate that is not finite (a corner of a triangle or of a tile, a vertex
+// of the display form, the bounds) is refused with a message naming it, as the STL reader refuses
+// such corners.
+TEST(Scene3D, CoordinatesThatAreNotFiniteAreRefusedNamingTheFile) {
+  CScene3D scene;
+  FillScene(scene);
+  CSceneGroup* g = scene.groups.items[0].get();
+  g->colourMeshes[0]->triangles.Add(CPoint3D(0, 0, 777.25), CPoint3D(1, 0, 777.25), CPoint3D(0, 1, 777.25));
+  g->rasterGroups[0]->AddNew()->SetCorners(CPoint3D(555.5, 0, 0), CPoint3D(600, 0, 0), CPoint3D(600, 50, 0),
+                                           CPoint3D(555.5, 50, 0));
+  scene.ComputeBounds();
+  auto patched = [](std::vector<uint8_t> b, auto value, auto bad) {
+    std::vector<uint8_t> pattern(sizeof value);
+    std::memcpy(pattern.data(), &value, sizeof value);
+    // After the scene's tag and bounds (9 + 36 bytes), which may hold the same value.
+    const auto at = std::search(b.begin() + 45, b.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(at, b.end());
+    if (at != b.end()) std::memcpy(&*at, &bad, sizeof bad);
+    return b;
+  };
+  const std::vector<uint8_t> geometry = Bytes(scene, 0), display = Bytes(scene, 1);
+  std::vector<uint8_t> bounds = geometry;
+  const float nanF = std::nanf("");
+  std::memcpy(&bounds[9], &nanF, 4);
+  const struct {
+    const char* label;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"a coloured mesh's corner", patched(geometry, 777.25, std::nan(""))},
+      {"a tile's corner", patched(geometry, 555.5, HUGE_VAL)},
+      {"a display-form vertex", patched(display, 777.25f, nanF)},
+      {"the bounds", bounds},
+  };
+  ScratchFolder folder;
+  const std::string path = folder.File("scene.k3v");
+  platform::ScopedMessageRecorder recorder;
+  WriteBytes(path, geometry);
+  CScene3D whole;
+  ASSERT_TRUE(whole.Load(path));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    recorder.messages.clear();
+    WriteBytes(path, c.bytes);
+    CScene3D back;
+    EXPECT_FALSE(back.Load(path));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].text.find(path), std::string::npos);
+    EXPECT_NE(recorder.messages[0].text.find(platform::LoadString("ReadRefusedData")), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/StringTable.h"
 #include "project/SettingsLimits.h"
@@ -233,14 +234,27 @@ std::string PaddedFormerCount(size_t bytes) {
   return text;
 }
 
-// The sample's settings with `extra` former sections copied from its first one, and Num set to num.
-std::string WithExtraFormers(const std::string& original, int extra, const char* num) {
+// The sample's settings with `extra` former sections copied from its first one (ids 13, 14...,
+// or all the first's id), and Num set to num.
+std::string WithExtraFormers(const std::string& original, int extra, const char* num, bool sameId = false) {
   std::string text = original;
   const size_t at = text.find("Num=12\r\n", text.find("[Ordinate]"));
   text.replace(at, 8, std::string("Num=") + num);
   const size_t from = text.find("[Ordinata_#0]");
   const std::string body = text.substr(from + 13, text.find("\r\n[", from) + 2 - from - 13);
-  for (int i = 12; i < 12 + extra; ++i) text += "[Ordinata_#" + std::to_string(i) + "]" + body;
+  // Each copy with an id of its own.
+  const size_t id = body.find("\r\nId=1\r\n");
+  for (int i = 12; i < 12 + extra; ++i)
+    text += "[Ordinata_#" + std::to_string(i) + "]" + body.substr(0, id) +
+            "\r\nId=" + std::to_string(sameId ? 1 : i + 1) + body.substr(id + 6);
+  return text;
+}
+
+// The sample's settings with the fourth former given the third's id.
+std::string WithRepeatedFormerId(const std::string& original) {
+  std::string text = original;
+  const size_t at = text.find("Id=4\r\n", text.find("[Ordinata_#3]"));
+  text.replace(at, 6, "Id=3\r\n");
   return text;
 }
 
@@ -389,9 +403,9 @@ TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
     const char* label;
     std::string text;
     int formers;
-    const char* held;
+    std::string held;
   } cases[] = {
-      {"the sample", original, 12, nullptr},
+      {"the sample", original, 12, ""},
       {"count 1e9 padded by 1 MB of empty sections", PaddedFormerCount(1 << 20), 0, "[Ordinate] Num"},
       {"count 1e9 and 200,000 empty sections", PaddedFormerCount(3000000), 0, "[Ordinate] Num"},
       {"count 1e9 over the sample's twelve", WithExtraFormers(original, 0, "1000000000\r\n"), 12,
@@ -399,6 +413,9 @@ TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
       {"count 400 with 400 former sections", WithExtraFormers(original, 388, "400\r\n"), kMaxFormers,
        "[Ordinate] Num"},
       {"count -5", WithExtraFormers(original, 0, "-5\r\n"), 0, "[Ordinate] Num"},
+      {"the fourth former with the third's id", WithRepeatedFormerId(original), 12, "[Ordinata_#3] Id"},
+      {"30 formers with the first's id, told once", WithExtraFormers(original, 30, "42\r\n", true), 42,
+       "[Ordinata_#12] Id"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -407,13 +424,17 @@ TEST_F(ProjectFolder, ListCountsAreHeldToTheCapAndToTheSectionsThatHoldKeys) {
     CProgetto p(0, name);
     EXPECT_EQ(p.IsOpen(), 1);
     EXPECT_EQ(p.m_Ordinate.GetSize(), c.formers);
-    if (!c.held) {
+    if (c.held.empty()) {
       EXPECT_TRUE(m_messages.messages.empty());
       continue;
     }
     ASSERT_EQ(m_messages.messages.size(), 1u);
     EXPECT_EQ(m_messages.messages[0].text,
               platform::FormatWithTexts("ProjectValuesHeld", {settings, std::string("\n") + c.held}));
+    // Every former keeps an id of its own.
+    std::set<int> ids;
+    for (int i = 0; i < p.m_Ordinate.GetSize(); ++i) ids.insert(p.m_Ordinate.GetAt(i)->Id);
+    EXPECT_EQ(static_cast<int>(ids.size()), p.m_Ordinate.GetSize());
   }
   testsupport::WriteText(settings, original);
 }
@@ -532,21 +553,122 @@ TEST_F(ProjectFolder, ASaveIntoAFolderThatRefusesNewFilesKeepsItByteForByteAndIs
   }
 }
 
-TEST_F(ProjectFolder, LinksAreNeitherFollowedNorWrittenThrough) {
+namespace {
+
+// The sample's file moved to `outside` with a link to it left in its place; the target's path.
+std::string MoveOutAndLink(const std::string& folder, const std::string& file, const std::string& outside) {
+  fs::create_directories(outside);
+  fs::rename(folder + file, outside + file);
+  fs::create_symlink(outside + file, folder + file);
+  return outside + file;
+}
+
+int LiveEntities(const CProgetto& p) {
+  int live = 0;
+  const CRBKCurves& d = *p.m_pDocCadData->m_pDrawing;
+  for (int i = 0; i < d.GetSize(); ++i) live += d.GetAt(i)->IsDeleted() ? 0 : 1;
+  return live;
+}
+
+}  // namespace
+
+// The sample kept with its settings, drawing and element each a link to a file elsewhere: the
+// wizard opens it whole, Finish writes every target in place (each keeps its mode) and keeps the
+// links, and the project reopens as it was.
+TEST_F(ProjectFolder, LinkedProjectFilesOpenAsKeptAndSavesWriteTheirTargets) {
   const std::string name = UnpackSampleProject();
   const std::string folder = CProgetto::GetProjectFolder(name);
+  const std::string outside = m_appData.File("kept/");
+  int drawn = 0;
+  {
+    CProgetto plain(1, name);
+    drawn = LiveEntities(plain);
+  }
+  const std::string elementBytes = testsupport::ReadText(folder + "Element.stl");
+  std::map<std::string, std::string> targets;
+  for (const char* file : {"Settings.ini", "MainDraw.ts1", "Element.stl"}) {
+    targets[file] = MoveOutAndLink(folder, file, outside);
+    fs::permissions(targets[file], fs::perms::owner_read | fs::perms::owner_write);
+  }
+  {
+    CProgetto p(1, name);
+    ASSERT_EQ(p.IsOpen(), 1);
+    EXPECT_TRUE(m_messages.messages.empty());
+    EXPECT_EQ(p.LunghezzaMM, 950.0);
+    EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
+    EXPECT_NE(p.Descrizione.find("twelve formers"), std::string::npos);
+    EXPECT_EQ(LiveEntities(p), drawn);
+    ASSERT_EQ(p.m_StlElementsA.GetSize(), 1);
+    EXPECT_EQ(testsupport::ReadText(m_temp.File("Element.stl")), elementBytes);
+    p.Descrizione = "Changed";
+    ASSERT_EQ(p.SaveCurrentStatus(), 1);
+    EXPECT_EQ(testsupport::ReadText(targets["MainDraw.ts1"]),
+              testsupport::ReadText(m_temp.File("MainDraw.ts1")));
+  }
+  for (const auto& [file, target] : targets) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(fs::is_symlink(folder + file));
+    EXPECT_EQ(fs::read_symlink(folder + file).string(), target);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_NE(testsupport::ReadText(targets["Settings.ini"]).find("Descrizione=Changed"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadText(targets["Element.stl"]), elementBytes);
+  EXPECT_FALSE(fs::exists(targets["Settings.ini"] + ".saving"));
+  CProgetto again(1, name);
+  ASSERT_EQ(again.IsOpen(), 1);
+  EXPECT_EQ(again.LunghezzaMM, 950.0);
+  EXPECT_EQ(again.m_Ordinate.GetSize(), 12);
+  EXPECT_EQ(again.Descrizione, "Changed");
+  EXPECT_EQ(LiveEntities(again), drawn);
+  EXPECT_EQ(again.m_StlElementsA.GetSize(), 1);
+  // Saved again unchanged, the settings read back the same bytes.
+  const std::string settings = testsupport::ReadText(targets["Settings.ini"]);
+  ASSERT_EQ(again.SaveSettings(), 1);
+  EXPECT_EQ(testsupport::ReadText(targets["Settings.ini"]), settings);
+  EXPECT_EQ(testsupport::ReadText(folder + "MainDraw.ts1"),
+            testsupport::ReadText(m_temp.File("MainDraw.ts1")));
+}
+
+// A project file that is a link naming nothing refuses the open with the user's file named, and
+// nothing is saved; a private file linked in is read and, unchanged, left untouched; a link in the
+// temporary folder is not copied, and a link put in the project folder after the open, a second
+// link to the same file and a link to another file of the folder are replaced by files, never
+// written through.
+TEST_F(ProjectFolder, LinksThatNameNothingRefuseTheOpenAndOthersAreNeverWrittenThrough) {
+  const std::string name = UnpackSampleProject();
+  const std::string folder = CProgetto::GetProjectFolder(name);
+  {
+    const std::string element = MoveOutAndLink(folder, "Element.stl", m_appData.File("gone/"));
+    fs::rename(element, element + ".away");
+    const auto before = FolderContents(folder);
+    CProgetto p(1, name);
+    EXPECT_EQ(p.IsOpen(), 0);
+    ASSERT_EQ(m_messages.messages.size(), 1u);
+    EXPECT_EQ(m_messages.messages[0].text,
+              platform::FormatWithPath("ProjectLinkNamesNoFile", folder + "Element.stl"));
+    EXPECT_EQ(p.SaveCurrentStatus(), 0);
+    EXPECT_EQ(FolderContents(folder), before);
+    EXPECT_FALSE(fs::exists(element));
+    fs::remove(folder + "Element.stl");
+    fs::rename(element + ".away", folder + "Element.stl");
+  }
+  m_messages.messages.clear();
   const std::string outside = m_appData.File("outside.gif");
   const std::string secret = m_appData.File("secret.txt");
   testsupport::WriteText(outside, "not a project file");
   testsupport::WriteText(secret, "private");
-  // A received folder whose picture is a link to a file elsewhere, and a link to a private file.
-  fs::remove(folder + "SideView.gif");
-  fs::create_symlink(outside, folder + "SideView.gif");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const auto secretTime = fs::last_write_time(secret);
   fs::create_symlink(secret, folder + "Notes.txt");
+  fs::create_symlink(secret, folder + "Notes2.txt");
+  // A link to another file of the folder is saved as a file of its own; the other file keeps its own.
+  const std::string element = testsupport::ReadText(folder + "Element.stl");
+  fs::rename(folder + "Element.stl", folder + "Original.stl");
+  fs::create_symlink(folder + "Original.stl", folder + "Element.stl");
   CProgetto p(1, name);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("Notes.txt"))));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("SideView.gif"))));
-  // A link in the temporary folder is not copied either, and a link waiting at a target is replaced.
+  ASSERT_EQ(p.IsOpen(), 1);
+  EXPECT_EQ(testsupport::ReadText(m_temp.File("Notes.txt")), "private");
   fs::create_symlink(secret, m_temp.File("Leak.txt"));
   fs::remove(folder + "TopView.gif");
   fs::create_symlink(outside, folder + "TopView.gif");
@@ -554,7 +676,17 @@ TEST_F(ProjectFolder, LinksAreNeitherFollowedNorWrittenThrough) {
   ASSERT_EQ(p.SaveSettings(), 1);
   EXPECT_EQ(testsupport::ReadText(outside), "not a project file");
   EXPECT_EQ(testsupport::ReadText(secret), "private");
-  for (const auto& e : fs::directory_iterator(folder)) EXPECT_FALSE(e.is_symlink()) << e.path();
-  EXPECT_FALSE(fs::exists(folder + "Leak.txt"));
+  EXPECT_EQ(fs::last_write_time(secret), secretTime);
+  EXPECT_EQ(fs::status(secret).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink(folder + "Notes.txt"));
+  // Two links to one file: the first is written through, the second saved as a file.
+  EXPECT_FALSE(fs::is_symlink(folder + "Notes2.txt"));
+  EXPECT_EQ(testsupport::ReadText(folder + "Notes2.txt"), "private");
+  EXPECT_FALSE(fs::is_symlink(folder + "Element.stl"));
+  EXPECT_EQ(testsupport::ReadText(folder + "Element.stl"), element);
+  EXPECT_EQ(testsupport::ReadText(folder + "Original.stl"), element);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "Leak.txt")));
+  EXPECT_FALSE(fs::is_symlink(folder + "TopView.gif"));
   EXPECT_EQ(testsupport::ReadText(folder + "TopView.gif"), top);
 }

@@ -143,6 +143,44 @@ TEST_F(ProjectsManagement, ExportThenImportGivesTheSameFilesUnderBareNames) {
   EXPECT_NE(m_messages.messages.back().text.find("missing/Sport.qvmp"), std::string::npos);
 }
 
+// A project of a 250-character name goes out under the export's default name "<name>.qvmp" and
+// comes back whole; a project whose settings file is a link to a file elsewhere is exported and
+// cloned with that file's content.
+TEST_F(ProjectsManagement, LongNamesAndLinkedFilesExportAndCloneWhole) {
+  const std::string sample = UnpackSampleProject();
+  std::string name;
+  while (name.size() < 250) name += "Sport model of the long name ";
+  name.resize(250);
+  ASSERT_NE(name.back(), ' ');
+  fs::rename(m_projects.File(sample), m_projects.File(name));
+  const std::string archive = m_temp.File(name + ".qvmp");
+  ASSERT_EQ(ExportProject(name, archive), 1);
+  std::string imported;
+  ASSERT_EQ(ImportProject(archive, imported), 1);
+  EXPECT_EQ(imported, name + "_1");
+  EXPECT_EQ(FolderFiles(m_projects.File(imported)), FolderFiles(m_projects.File(name)));
+  {
+    CProgetto p(1, imported);
+    EXPECT_EQ(p.IsOpen(), 1);
+    EXPECT_EQ(p.m_Ordinate.GetSize(), 12);
+  }
+
+  const std::string kept = m_appData.File("Settings.ini");
+  fs::rename(m_projects.File(name + "/Settings.ini"), kept);
+  fs::create_symlink(kept, m_projects.File(name + "/Settings.ini"));
+  const std::string linkedArchive = m_temp.File("Linked.qvmp");
+  ASSERT_EQ(ExportProject(name, linkedArchive), 1);
+  EXPECT_EQ(EntryNames(linkedArchive),
+            (std::vector<std::string>{"Element.stl", "FullView.gif", "MainDraw.ts1", "Settings.ini",
+                                      "SideView.gif", "TopView.gif"}));
+  const std::string clone = CloneProject(name);
+  ASSERT_FALSE(clone.empty());
+  EXPECT_FALSE(fs::is_symlink(m_projects.File(clone + "/Settings.ini")));
+  EXPECT_EQ(FolderFiles(m_projects.File(clone)), FolderFiles(m_projects.File(name)));
+  ASSERT_EQ(ImportProject(linkedArchive, imported), 1);
+  EXPECT_EQ(FolderFiles(m_projects.File(imported)), FolderFiles(m_projects.File(name)));
+}
+
 namespace {
 
 // The date of each entry of an archive as stored, "YYYY-MM-DD hh:mm:ss", by name.

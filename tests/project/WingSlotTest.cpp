@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mesh/Box3D.h"
+#include "project/SettingsLimits.h"
 #include "project/WingSlot.h"
 #include "shell/IniFile.h"
 #include "support/MeshTestSupport.h"
@@ -57,8 +58,8 @@ TEST_F(SlotTest, WingSlotThroughOrTwoSided) {
     double distance, molded;
     int solids;
     double innerY;  // the first solid's lowest y
-  } cases[] = {{0.0, 0.0, 1, NAN},    {40.0, 0.0, 2, 20.0},  {0.0, 60.0, 2, 30.0},
-               {40.0, 60.0, 2, 30.0}, {80.0, 60.0, 2, 40.0}, {0.0, -60.0, 1, NAN}};
+  } cases[] = {{0.0, 0.0, 1, NAN},    {40.0, 0.0, 2, 20.0}, {0.0, 60.0, 2, 30.0},  {40.0, 60.0, 2, 30.0},
+               {80.0, 60.0, 2, 40.0}, {0.0, -60.0, 1, NAN}, {40.0, -60.0, 2, 20.0}};
   for (const auto& c : cases) {
     CWingSlot& slot = AddWingSlot(c.distance, c.molded);
     ASSERT_EQ(slot.Apply(*m_project, 0), 1) << c.distance << " " << c.molded;
@@ -237,4 +238,50 @@ TEST_F(SlotTest, StagesFiveAndSixCutTheMold) {
   ASSERT_EQ(rudder->GetSize(), 1);
   ExpectClosedManifold(rudder->GetAt(0)->triangles, "stage_rudder_slots");
   EXPECT_LT(Volume(*rudder->GetAt(0)), afterWing);
+}
+
+// A stored project whose wing slot (half-wings apart, so its molded box is made) and rudder slot
+// have negative molded distances: it opens with them, builds its slot stages closed, and saves the
+// settings file to the same bytes.
+TEST_F(SlotTest, StoredNegativeMoldedDistancesOpenBuildAndSaveTheSameBytes) {
+  const std::string name = "SportModel";
+  const std::string path = CProgetto::GetSettingsPath(name, 0);
+  ASSERT_EQ(CProgetto(0, name).SaveSettings(), 1);
+  std::string text = testsupport::ReadText(path);
+  auto set = [&](const std::string& section, const std::string& key, const std::string& value) {
+    const size_t at = text.find(key + "=", text.find("[" + section + "]"));
+    ASSERT_NE(at, std::string::npos) << section << " " << key;
+    text.replace(at, text.find("\r\n", at) - at, key + "=" + value);
+  };
+  set("WingSlot_#0", "DistanzaFraSemialiMM", "40.00000000");
+  set("WingSlot_#0", "ProfonditaScassoMM", "-12.00000000");
+  set("RudderSlot_#0", "ProfonditaScassoMM", "-20.00000000");
+  testsupport::WriteText(path, text);
+  m_messages.messages.clear();
+  CProgetto p(1, name);
+  ASSERT_EQ(p.IsOpen(), 1);
+  EXPECT_TRUE(m_messages.messages.empty());
+  EXPECT_EQ(p.m_WingSlots.GetAt(0)->ProfonditaScassoMM, -12.0);
+  EXPECT_EQ(p.m_RudderSlots.GetAt(0)->ProfonditaScassoMM, -20.0);
+  ASSERT_EQ(p.SaveSettings(), 1);
+  EXPECT_EQ(testsupport::ReadText(path), text);
+  // The slot stages alone on a coarse mold, the other items left out to keep the build short.
+  p.NumOrdinateTempStl = kMinStepsAlong;
+  p.NumAroundStl = kMinStepsAround;
+  p.m_CanopySlots.RemoveAll();
+  p.m_StlElementsA.RemoveAll();
+  p.m_StlElementsB.RemoveAll();
+  p.m_WingFairings.RemoveAll();
+  p.m_RudderFairings.RemoveAll();
+  ASSERT_EQ(p.BuildModelUpToStage(0), 1);
+  ASSERT_EQ(p.m_WingSlots.RebuildAndDraw(p, 0), 1);
+  ASSERT_EQ(p.m_RudderSlots.RebuildAndDraw(p, 0), 1);
+  ASSERT_EQ(p.BuildModelUpToStage(kStageRudderSlots), 1);
+  EXPECT_EQ(p.m_WingSlots.GetAt(0)->m_Solids.GetSize(), 2);
+  for (int stage : {kStageWingSlots, kStageRudderSlots}) {
+    CStlFile* mesh = p.GetStageMesh(stage);
+    ASSERT_EQ(mesh->GetSize(), 1) << stage;
+    ExpectClosedManifold(mesh->GetAt(0)->triangles, "negative_molded_stage");
+  }
+  EXPECT_TRUE(m_messages.messages.empty());
 }

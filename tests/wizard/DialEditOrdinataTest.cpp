@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/Image.h"
@@ -18,6 +21,8 @@
 #include "support/ScopedValue.h"
 #include "ui/GradientButton.h"
 #include "wizard/ChildViewOrdinate.h"
+#include "wizard/ImageEditDlg.h"
+#include "wizard/ImageViewWnd.h"
 
 namespace {
 
@@ -315,6 +320,46 @@ TEST_F(DialEditOrdinataTest, PictureRoadThroughTheHook) {
   ASSERT_EQ(m_messages.messages.size(), 2u);
   EXPECT_EQ(m_messages.messages[1].text.rfind("Sometime we experienced not very accurate plan images", 0),
             0u);
+}
+
+// The former's picture road with the picture dialog itself, given a picture it cannot open while
+// the former's working picture of an earlier choice exists: OK cannot be taken, and the former keeps
+// its calibration, its picture size and its working picture.
+TEST_F(DialEditOrdinataTest, APictureThatCannotBeOpenedKeepsTheFormersCalibration) {
+  auto dlg = Open();
+  COrdinata& f = Former(kEdited);
+  const std::string working = f.GetBackgroundImagePath(*m_pProject, true, true);
+  WritePicture(working, 200, 160);
+  const std::string before = testsupport::ReadText(working);
+  f.PuntoUpperImmaginePixel = {50, 10};
+  f.PuntoLowerImmaginePixel = {50, 150};
+  f.ImageWidth = 200;
+  f.ImageHeight = 160;
+  m_pProject->formersChanged = 0;
+  const std::string unreadable = m_raster.File("photo.gif");
+  testsupport::WriteText(unreadable, "GIF89a cut short");
+  bool okEnabled = true, stayed = false;
+  QTimer::singleShot(0, [&] {
+    auto* picture = qobject_cast<CFormerImageDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(picture, nullptr);
+    CImageViewWnd* view = picture->GetView();
+    view->m_ptCalib1 = {30, 5};
+    view->m_ptCalib2 = {30, 400};
+    view->m_bCalibrated = true;
+    picture->UpdateStatus();
+    okEnabled = picture->GetOk()->isEnabled();
+    picture->accept();
+    stayed = picture->isVisible();
+    picture->done(QDialog::Rejected);
+  });
+  m_messages.QueueOpenFile(unreadable);
+  dlg->OnCommand(Dlg::CMD_SET_IMAGE);
+  EXPECT_FALSE(okEnabled);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(std::pair(f.PuntoUpperImmaginePixel.y, f.PuntoLowerImmaginePixel.y), std::pair(10, 150));
+  EXPECT_EQ(std::pair(f.ImageWidth, f.ImageHeight), std::pair(200, 160));
+  EXPECT_EQ(testsupport::ReadText(working), before);
+  EXPECT_EQ(m_pProject->formersChanged, 0);
 }
 
 TEST_F(DialEditOrdinataTest, ScreenshotWithMenuBarButtonsAndCanvas) {

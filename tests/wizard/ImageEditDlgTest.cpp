@@ -436,3 +436,45 @@ TEST_F(ImageEditDlgTest, FormerDialogHandsBackTheVerticalAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plan and former dialogs given a picture they cannot open (a JPEG named .png, a file cut short):
+// the view stays empty, Calibrate starts nothing, a calibration set all the same enables no OK,
+// and OK stores nothing: the old picture at the target keeps its bytes.
+TEST_F(ImageEditDlgTest, APictureThatCannotBeOpenedEnablesNoOkAndStoresNoCalibration) {
+  QImage photo(64, 32, QImage::Format_RGB32);
+  photo.fill(qRgb(120, 80, 40));
+  const std::string jpegAsPng = m_folder.File("photo.png");
+  ASSERT_TRUE(photo.save(QString::fromStdString(jpegAsPng), "JPG"));
+  const std::string cut = m_folder.File("cut.gif");
+  testsupport::WriteText(cut, testsupport::ReadText(m_source).substr(0, 40));
+  for (const std::string& source : {jpegAsPng, cut}) {
+    for (bool former : {false, true}) {
+      SCOPED_TRACE(source + (former ? " former" : " plan"));
+      m_messages.messages.clear();
+      testsupport::WriteText(m_target, "previous");
+      std::unique_ptr<CImageEditDlg> dlg = former ? std::make_unique<CFormerImageDlg>(source, m_target)
+                                                  : std::make_unique<CImageEditDlg>(1, source, m_target);
+      dlg->show();
+      EXPECT_EQ(m_messages.messages.size(), 1u) << "the picture that cannot be opened is told";
+      CImageViewWnd* view = dlg->GetView();
+      EXPECT_EQ(view->GetImage(), nullptr);
+      dlg->OnCalibrate();
+      dlg->OnCrop();
+      EXPECT_EQ(view->m_nClickMode, wizard::IMAGE_MODE_IDLE);
+      view->m_ptCalib1 = {10, 10};
+      view->m_ptCalib2 = former ? SPixPoint{10, 200} : SPixPoint{200, 10};
+      view->m_bCalibrated = true;
+      dlg->UpdateStatus();
+      EXPECT_FALSE(dlg->GetOk()->isEnabled());
+      dlg->accept();
+      EXPECT_TRUE(dlg->isVisible());
+      EXPECT_EQ(testsupport::ReadText(m_target), "previous");
+      dlg->reject();
+      EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    }
+  }
+}
+
+}  // namespace

@@ -128,6 +128,7 @@ TEST(ImageViewCore, StatusTableByModeAndCalibration) {
     bool calibrated, former;
     const char* text;
     bool ok;
+    bool picture = true;
   };
   const Case cases[] = {
       {0, true, false, "You can press 'OK' now", true},
@@ -143,9 +144,16 @@ TEST(ImageViewCore, StatusTableByModeAndCalibration) {
       {3, false, true, "Click the upper point on the Former vertical axe or press 'Esc' to abort....", false},
       {4, true, true, "Click the lower point on the Former vertical axe or press 'Esc' to abort....", false},
       {0, true, true, "You can press 'OK' now", true},
+      // A calibration without a picture (it could not be opened) enables nothing.
+      {0, true, false,
+       "You must Calibrate (and opzionally Crop) the picture, before pressing 'OK'. The nose of the fuselage "
+       "must be at the Left side of the picture.",
+       false, false},
+      {0, true, true, "You must Calibrate (and opzionally Crop) the picture, before pressing 'OK'. ", false,
+       false},
   };
   for (const Case& c : cases) {
-    const SImageStatus s = ImageDialogStatus(c.mode, c.calibrated, c.former);
+    const SImageStatus s = ImageDialogStatus(c.mode, c.calibrated, c.former, c.picture);
     EXPECT_EQ(platform::LoadString(s.key), c.text) << c.mode;
     EXPECT_EQ(s.okEnabled, c.ok) << c.mode;
   }

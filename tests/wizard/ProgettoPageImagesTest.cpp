@@ -37,9 +37,14 @@ class ProgettoPageImagesTest : public ProjectTest {
   CProgettoPageImages* Page(CProgettoSheet& sheet) {
     return static_cast<CProgettoPageImages*>(sheet.GetPageAt(kPagePlanImages));
   }
+  struct SAnswer {
+    bool okEnabled = false;  // OK was enabled after the calibration
+    bool stayed = false;     // OK was taken and the dialog stayed open
+  };
   // Answers the next plan image dialog: the axis from (100, 200) to (900, 200), then OK (or Cancel).
-  static void AnswerDialog(bool ok) {
-    QTimer::singleShot(0, [ok] {
+  // A dialog that OK leaves open is then cancelled.
+  static void AnswerDialog(bool ok, SAnswer* seen = nullptr) {
+    QTimer::singleShot(0, [ok, seen] {
       auto* dlg = qobject_cast<CImageEditDlg*>(QApplication::activeModalWidget());
       ASSERT_NE(dlg, nullptr);
       CImageViewWnd* view = dlg->GetView();
@@ -47,10 +52,15 @@ class ProgettoPageImagesTest : public ProjectTest {
       view->m_ptCalib2 = {900, 200};
       view->m_bCalibrated = true;
       dlg->UpdateStatus();
-      if (ok)
+      if (seen) seen->okEnabled = dlg->GetOk()->isEnabled();
+      if (ok) {
         dlg->GetOk()->click();
-      else
-        dlg->done(QDialog::Rejected);
+        // As a key press reaching the dialog would, past the button's state.
+        if (dlg->isVisible()) dlg->accept();
+      }
+      if (!dlg->isVisible()) return;
+      if (seen) seen->stayed = ok;
+      dlg->done(QDialog::Rejected);
     });
   }
 };
@@ -124,6 +134,36 @@ TEST_F(ProgettoPageImagesTest, SetStoresThePointsAndDeleteRemovesTheFile) {
   EXPECT_TRUE(page->GetDeleteButton(false)->isEnabled());
   EXPECT_EQ(page->IsImagesChanged(), 1);
   EXPECT_TRUE(m_messages.messages.empty());
+}
+
+// A picture the dialog cannot open (a JPEG named .png): OK cannot be taken, so the side picture
+// and its calibration stay as they were and the page is not marked.
+TEST_F(ProgettoPageImagesTest, APictureThatCannotBeOpenedKeepsThePictureAndItsCalibration) {
+  QImage photo(64, 32, QImage::Format_RGB32);
+  photo.fill(qRgb(120, 80, 40));
+  const std::string source = m_appData.File("photo.png");
+  ASSERT_TRUE(photo.save(QString::fromStdString(source), "JPG"));
+  CProgetto project(1, "");
+  SavePicture(m_temp.File("FullView.gif"), 20, 20);
+  SavePicture(m_temp.File("SideView.gif"), 300, 100);
+  const std::string side = testsupport::ReadText(m_temp.File("SideView.gif"));
+  project.Punto1ImmagineSidePixel = {20, 50};
+  project.Punto2ImmagineSidePixel = {280, 50};
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.show();
+  CProgettoPageImages* page = Page(sheet);
+  SAnswer seen;
+  AnswerDialog(true, &seen);
+  m_messages.QueueOpenFile(source);
+  page->GetSetButton(true)->click();
+  EXPECT_FALSE(seen.okEnabled);
+  EXPECT_TRUE(seen.stayed);
+  EXPECT_EQ(std::tuple(project.Punto1ImmagineSidePixel.x, project.Punto2ImmagineSidePixel.x,
+                       project.Punto2ImmagineSidePixel.y),
+            std::tuple(20, 280, 50));
+  EXPECT_EQ(testsupport::ReadText(m_temp.File("SideView.gif")), side);
+  EXPECT_EQ(page->IsChanged(), 0);
 }
 
 TEST_F(ProgettoPageImagesTest, AFileThatDoesNotExistIsNamedInQuotes) {

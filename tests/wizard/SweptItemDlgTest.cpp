@@ -112,6 +112,18 @@ TEST_F(SweptItemDlg, SlotDialogsLimitTheSweepsButNotTheIncidence) {
   EXPECT_EQ(Text(*rudder, E::posX), "760.00");
   EXPECT_EQ(rudder->GetField(E::incidence), nullptr);
   EXPECT_EQ(rudder->GetPositionLabel()->text().toStdString(), "Nose position (x,z) :");
+  // The rudder's molded distance is signed and taken as typed; the wing's field is a length and
+  // takes the typed value's size.
+  m_messages.messages.clear();
+  Type(*rudder, E::moldedDistance, "-15");
+  rudder->GetApplyButton()->click();
+  EXPECT_TRUE(m_messages.messages.empty());
+  EXPECT_EQ(Text(*rudder, E::moldedDistance), "-15.00");
+  EXPECT_EQ(dynamic_cast<const CSlotItem&>(rudder->GetItem()).ProfonditaScassoMM, -15.0);
+  Type(*wing, E::moldedDistance, "-15");
+  wing->GetApplyButton()->click();
+  EXPECT_TRUE(m_messages.messages.empty());
+  EXPECT_EQ(dynamic_cast<const CSlotItem&>(wing->GetItem()).ProfonditaScassoMM, 15.0);
 
   // Modify copies the project's record; the preview leaves that record out and draws the copy.
   auto edit = Open<CWingSlotDlg>(0);

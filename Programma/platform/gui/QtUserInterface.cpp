@@ -19,13 +19,48 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
-bool RunFileDialog(QFileDialog& dialog, const std::string& fileName, const std::string& defaultExtension,
+// A name holding '*' or '?' is a mask, never a file to write.
+bool IsMaskName(const QString& path) {
+  const QString name = path.mid(path.lastIndexOf('/') + 1);
+  return name.contains('*') || name.contains('?');
+}
+
+// A save dialog that refuses a name holding '*' or '?' and stays open.
+class CSaveFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty() && IsMaskName(files.front())) {
+      QMessageBox::warning(
+          this, Caption(),
+          QString::fromStdString(FormatWithPath("FILE_NAME_MASK_REFUSED", files.front().toStdString())));
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+// The dialog starts in the folder of the initial name; a mask as the initial name ("<folder>/*.ext")
+// names no file, so the dialog shows its folder with an empty name.
+void SetInitialName(QFileDialog& dialog, const std::string& initialName) {
+  const size_t slash = initialName.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool mask = initialName.find_first_of("*?", nameStart) != std::string::npos;
+  if (mask && nameStart > 0) dialog.setDirectory(QString::fromStdString(initialName.substr(0, nameStart)));
+  if (!mask && !initialName.empty()) dialog.selectFile(QString::fromStdString(initialName));
+}
+
+bool RunFileDialog(QFileDialog& dialog, const std::string& initialName, const std::string& defaultExtension,
                    const std::string& filter, std::string* chosen) {
   dialog.setNameFilters(NameFilters(filter));
   dialog.setDefaultSuffix(
       QString::fromStdString(defaultExtension).remove(0, defaultExtension.rfind('.') + 1));
-  if (!fileName.empty()) dialog.selectFile(QString::fromStdString(fileName));
+  SetInitialName(dialog, initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  // A platform dialog may hand back a mask: it names no file.
+  if (dialog.acceptMode() == QFileDialog::AcceptSave && IsMaskName(dialog.selectedFiles().front()))
+    return false;
   if (chosen) *chosen = dialog.selectedFiles().front().toStdString();
   return true;
 }
@@ -109,7 +144,7 @@ bool QtUserInterface::BrowseForFolder(const std::string& title, const std::strin
 
 bool QtUserInterface::PromptSaveFile(const std::string& defaultName, const std::string& defaultExtension,
                                      const std::string& filter, std::string* chosen) {
-  QFileDialog dialog(QApplication::activeWindow());
+  CSaveFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   return RunFileDialog(dialog, defaultName, defaultExtension, filter, chosen);
@@ -120,12 +155,7 @@ bool QtUserInterface::PromptOpenFile(const std::string& initialName, const std::
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  // A mask as the initial name ("<folder>/*.ext") names no file: the dialog opens in its folder.
-  const size_t slash = initialName.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const bool mask = initialName.find_first_of("*?", nameStart) != std::string::npos;
-  if (mask && nameStart > 0) dialog.setDirectory(QString::fromStdString(initialName.substr(0, nameStart)));
-  return RunFileDialog(dialog, mask ? std::string() : initialName, defaultExtension, filter, chosen);
+  return RunFileDialog(dialog, initialName, defaultExtension, filter, chosen);
 }
 
 }  // namespace platform

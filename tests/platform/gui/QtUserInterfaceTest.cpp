@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -58,36 +60,90 @@ TEST(QtUserInterface, MessageBoxButtonsDefaultsAndAnswers) {
   }
 }
 
-// The open dialog shows the folder of its initial name, also when the name is a mask such as the
-// outline templates' "<folder>*.qvo" or the images' "<folder>*.gif".
-TEST(QtUserInterface, OpenFileDialogStartsInTheFolderOfItsInitialName) {
+// The open and save dialogs show the folder of their initial name, also when the name is a mask
+// such as the outline templates' "<folder>*.qvo" or the images' "<folder>*.gif"; a mask leaves the
+// name empty (a mask without a folder too), a file name is proposed as it stands.
+TEST(QtUserInterface, FileDialogsStartInTheFolderOfTheirInitialNameWithAMaskLeftOut) {
   testsupport::ScratchFolder root;
   const std::string templates = root.File("OutlineTemplates/");
   const std::string images = root.File("Images/");
-  QDir().mkpath(QString::fromStdString(templates));
-  QDir().mkpath(QString::fromStdString(images));
+  const std::string appData = root.File("AppData/");
+  for (const std::string& folder : {templates, images, appData})
+    QDir().mkpath(QString::fromStdString(folder));
   testsupport::WriteText(images + "plan.gif", "GIF89a");
   struct Case {
+    bool save;
     std::string initialName;
-    QString folder;
+    QString folder, name;
   } cases[] = {
-      {templates + "*.qvo", QString::fromStdString(templates)},
-      {images + "*.gif", QString::fromStdString(images)},
-      {images + "plan.gif", QString::fromStdString(images)},
-      {templates + "*.qvo", QString::fromStdString(templates)},
+      {false, templates + "*.qvo", QString::fromStdString(templates), ""},
+      {false, images + "*.gif", QString::fromStdString(images), ""},
+      {false, images + "plan.gif", QString::fromStdString(images), "plan.gif"},
+      {false, templates + "*.qvo", QString::fromStdString(templates), ""},
+      // The saves that propose a mask: outlines, line weights, layers, tool database, 3D scene.
+      {true, templates + "*.qvo", QString::fromStdString(templates), ""},
+      {true, appData + "*.lwt", QString::fromStdString(appData), ""},
+      {true, appData + "*.lay", QString::fromStdString(appData), ""},
+      // A mask without a folder names none: the dialog opens where it is, with an empty name.
+      {true, "*.too", QString(), ""},
+      {true, "*.k3v", QString(), ""},
+      {true, images + "Copy.gif", QString::fromStdString(images), "Copy.gif"},
   };
   TestInterface ui;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.initialName);
-    QString shown;
+    SCOPED_TRACE(c.initialName + (c.save ? " save" : " open"));
+    QString shown, name = "unseen";
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
       shown = dialog->directory().absolutePath();
+      if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
       dialog->reject();
     });
     std::string chosen;
-    EXPECT_FALSE(ui.PromptOpenFile(c.initialName, "gif", "Images|*.gif||", &chosen));
-    EXPECT_EQ(QDir(shown).canonicalPath().toStdString(), QDir(c.folder).canonicalPath().toStdString());
+    EXPECT_FALSE(c.save ? ui.PromptSaveFile(c.initialName, "gif", "Images|*.gif||", &chosen)
+                        : ui.PromptOpenFile(c.initialName, "gif", "Images|*.gif||", &chosen));
+    if (!c.folder.isEmpty())
+      EXPECT_EQ(QDir(shown).canonicalPath().toStdString(), QDir(c.folder).canonicalPath().toStdString());
+    EXPECT_EQ(name.toStdString(), c.name.toStdString());
   }
+}
+
+// A save given a name holding '*' or '?' says so and stays open; a plain name is then taken in the
+// mask's folder, and no file named like the mask is ever chosen.
+TEST(QtUserInterface, SaveDialogRefusesANameHoldingAMask) {
+  testsupport::ScratchFolder root;
+  const std::string templates = root.File("OutlineTemplates/");
+  QDir().mkpath(QString::fromStdString(templates));
+  TestInterface ui;
+  QStringList told;
+  bool stayedOpen = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    for (const char* typed : {"*.qvo", "Out?.qvo"}) {
+      QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told << box->text();
+          box->accept();
+        }
+      });
+      edit->setText(typed);
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+      stayedOpen = stayedOpen && dialog->isVisible();
+    }
+    edit->setText("Outline");
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+  });
+  std::string chosen;
+  ASSERT_TRUE(ui.PromptSaveFile(templates + "*.qvo", ".qvo", "Outline file (*.qvo)|*.qvo||", &chosen));
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_NE(told[0].toStdString().find("*.qvo"), std::string::npos);
+  EXPECT_NE(told[1].toStdString().find("Out?.qvo"), std::string::npos);
+  EXPECT_EQ(QDir(QFileInfo(QString::fromStdString(chosen)).absolutePath()).canonicalPath().toStdString(),
+            QDir(QString::fromStdString(templates)).canonicalPath().toStdString());
+  EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).fileName().toStdString(), "Outline.qvo");
 }
