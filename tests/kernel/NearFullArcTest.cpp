@@ -3,6 +3,7 @@
 // segments against discs beside them agree with GEOS or fail with a status.
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,33 @@ TEST_P(NearFullArcs, BulgeSegmentOfAClosedPolylineKeepsItsCircleInTheBox) {
     const double depth = 2.5 + std::sqrt(2.5 * 2.5 - chord * chord / 4);
     EXPECT_NEAR(sign > 0 ? poly->box.ymax : -poly->box.ymin, depth, 1e-6) << what;
     EXPECT_NEAR(sign > 0 ? poly->box.ymin : poly->box.ymax, 0.0, 1e-9) << what;
+  }
+}
+
+// Boxes of random arc records, from slivers to a hair short of a full turn and radii 0.001 to 1000, hold
+// the whole arc sampled densely about its centre: the region booleans' box tests never drop a piece that
+// meets.
+TEST_P(NearFullArcs, RandomRecordBoxesHoldTheirArcs) {
+  const PrecisionScope scope(GetParam());
+  std::mt19937 rng(1143);
+  for (int i = 0; i < 400; ++i) {
+    const GkPoint c = {Uniform(rng, -100, 100), Uniform(rng, -100, 100)};
+    const double r = std::pow(10.0, Uniform(rng, -3, 3)), a0 = Uniform(rng, -4, 4);
+    const double gap = std::pow(10.0, Uniform(rng, -7, std::log10(2 * std::numbers::pi)));
+    const double sweep = 2 * std::numbers::pi - gap;
+    const int sense = rng() % 2 ? 1 : -1;
+    GkArcRec rec;
+    GkArcRecFromAngles(&c, r, a0, sweep, sense, &rec);
+    GkBox box;
+    GkArcRecBoxInit(&rec, 0, 1, &box);
+    const double slack = 1e-9 * (r + 100);
+    for (int j = 0; j <= 200; ++j) {
+      const double a = a0 + sense * sweep * j / 200;
+      const GkPoint p = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+      ASSERT_TRUE(p.x >= box.xmin - slack && p.x <= box.xmax + slack && p.y >= box.ymin - slack &&
+                  p.y <= box.ymax + slack)
+          << "r " << r << " sweep " << sweep << " sense " << sense << " point " << j;
+    }
   }
 }
 

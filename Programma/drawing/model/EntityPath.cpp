@@ -48,12 +48,12 @@ GkPoint OnCircle(CPoint2D centre, double r, double angle) {
   return GkPoint{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
 }
 
-// An arc from s through m to e so nearly closed that one record cannot hold it: its ends meet within the
-// tolerance, or its chord is under a thousandth of the way to its middle (a gap of about 0.1 degrees),
-// where the record's bulge runs toward infinity.
+// An arc from s through m to e so nearly closed that one record cannot hold it well: its ends meet within
+// the resolution, where the kernel builds no record, or its chord is under a thousandth of the way to its
+// middle (a gap of about 0.1 degrees), where the record's bulge runs toward infinity.
 bool NearlyClosed(const GkPoint& s, const GkPoint& m, const GkPoint& e) {
   const double dx = e.x - s.x, dy = e.y - s.y;
-  if (std::fabs(dx) <= g_dGkTolerance && std::fabs(dy) <= g_dGkTolerance) return true;
+  if (std::fabs(dx) <= g_dGkResolution && std::fabs(dy) <= g_dGkResolution) return true;
   return std::hypot(dx, dy) < 1e-3 * std::hypot(m.x - s.x, m.y - s.y);
 }
 

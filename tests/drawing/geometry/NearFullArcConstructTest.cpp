@@ -14,6 +14,7 @@
 #include "drawing/model/EntityPath.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkPrecision.h"
+#include "platform/BinaryStream.h"
 #include "support/PrecisionScope.h"
 
 namespace {
@@ -44,6 +45,16 @@ void ExpectWholeArc(const CCadEntity& e, double sweep, const std::string& what) 
   ASSERT_TRUE(GetArcPathData(e.GetPath(1), &c, &r, &a0, &w)) << what;
   EXPECT_NEAR(r, 5, 1e-6) << what;
   EXPECT_NEAR(w, sweep, 1e-6) << what;
+  // Saved and read back it is the same arc, to the byte.
+  platform::CMemoryFile written;
+  ASSERT_NE(e.Write(written, kEntityStreamVersion), 0) << what;
+  platform::CMemoryFile in(written.GetData());
+  CCadEntity read;
+  ASSERT_EQ(read.Read(in, kEntityStreamVersion), 1) << what;
+  platform::CMemoryFile again;
+  ASSERT_NE(read.Write(again, kEntityStreamVersion), 0) << what;
+  EXPECT_EQ(again.GetData(), written.GetData()) << what;
+  EXPECT_NEAR(GetLength(read), GetLength(e), 1e-9) << what;
 }
 
 // Either the whole arc and 1, or, where refusing is allowed, 0 and nothing left.
@@ -131,11 +142,22 @@ TEST_P(NearFullArc, SmallQuarterArc) {
   const PrecisionScope scope(GetParam());
   CCadEntity e;
   ASSERT_EQ(MakeArcStartCentreSweep(e, {0.004, 0}, {0, 0}, pi / 2), 1);
+  EXPECT_EQ(e.GetPathSegmentCount(e.GetPath(1)), 1);
   EXPECT_NEAR(GetLength(e), 0.002 * pi, 1e-9);
   CPoint2D end;
   ASSERT_TRUE(GetPathEndPoint(e.GetPath(1), &end));
   EXPECT_NEAR(end.x, 0, 1e-12);
   EXPECT_NEAR(end.y, 0.004, 1e-12);
+}
+
+// At the kernel's built-in precision too, a sweep a hundred-millionth of a radian short of a full turn.
+TEST_F(NearFullArc, BuiltInPrecisionKeepsTheTurnsLength) {
+  const PrecisionScope scope(1e-12, 10.0);
+  for (double sweep : {2 * pi - 1e-8, -(2 * pi - 1e-8), 2 * pi - 1e-4}) {
+    CCadEntity e;
+    ASSERT_EQ(MakeArcStartCentreSweep(e, {5, 0}, {0, 0}, sweep), 1) << sweep;
+    ExpectWholeArc(e, sweep, "sweep " + std::to_string(sweep));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramPrecisions, NearFullArc,
