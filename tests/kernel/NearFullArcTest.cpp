@@ -173,7 +173,7 @@ GkRegion* SegmentRegion(GkPoint c, double r, double a0, double sweep) {
 
 Polygon SampledSegment(GkPoint c, double r, double a0, double sweep) {
   Polygon p;
-  constexpr int kSamples = 4000;
+  constexpr int kSamples = 1000;
   for (int i = 0; i <= kSamples; ++i) {
     const double a = a0 + sweep * i / kSamples;
     p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
