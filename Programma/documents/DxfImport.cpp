@@ -396,7 +396,14 @@ bool HasUsableGeometry(const CCadEntity& e) {
   return GkBoxUsable(&box);
 }
 
-bool IsKeepable(const CCadEntity& e) { return e.GetPath() && HasUsableGeometry(e) && RecordReadsBack(e); }
+// An arc must hold a segment: a path of one vertex is a point however it is flagged.
+bool IsKeepable(const CCadEntity& e) {
+  const GkEdge* path = e.GetPath(1);
+  if (e.GetType() == KIND_ARC && path && path->kind == GK_EDGE_POLY &&
+      e.GetPathSegmentCount(e.GetPath(1)) < 1)
+    return false;
+  return e.GetPath() && HasUsableGeometry(e) && RecordReadsBack(e);
+}
 
 // Rebuilds the DIMENSION from its definition points as a new entity of the container; false, with
 // nothing added, when its points give none.

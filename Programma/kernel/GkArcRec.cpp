@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 #include "kernel/GkBezier.h"
 #include "kernel/GkMem.h"
@@ -34,8 +35,9 @@ struct CentreForm {
   double Angle(double t) const { return mid + 2.0 * std::atan(b * (2.0 * t - 1.0)); }
 };
 
-bool CentreFormOf(const GkArcRec* rec, CentreForm* f) {
-  if (!(std::fabs(rec->bulge) > kCentreFormBulge)) return false;
+// The centre form of a record whose bulge exceeds minBulge (by default that of the evaluation).
+bool CentreFormOf(const GkArcRec* rec, CentreForm* f, double minBulge = kCentreFormBulge) {
+  if (!(std::fabs(rec->bulge) > minBulge)) return false;
   f->b = rec->bulge;
   f->r = GkArcRecRadius(rec);
   GkArcRecCentre(rec, &f->c);
@@ -300,6 +302,19 @@ GkArcRec* GkArcRecComplement(const GkArcRec* rec, GkArcRec* out) {
 }
 
 int GkArcRecAxisExtremes(const GkArcRec* rec, int axis, double* params) {
+  // Past a half turn the two extremes beside the middle crowd toward t = 0.5 (1 / b apart), closer than
+  // the quadratic solver tells apart as the arc nearly closes: they come from the centre form instead.
+  if (CentreForm f; CentreFormOf(rec, &f, 1.0)) {
+    int count = 0;
+    for (double at :
+         {axis == 0 ? 0.0 : std::numbers::pi / 2.0, axis == 0 ? std::numbers::pi : -std::numbers::pi / 2.0}) {
+      const double d = std::remainder(at - f.mid, 2.0 * std::numbers::pi);
+      const double t = 0.5 * (std::tan(0.5 * d) / f.b + 1.0);
+      if (t >= -g_dGkResolution && t <= 1.0 + g_dGkResolution) params[count++] = t;
+    }
+    if (count == 2 && params[1] < params[0]) std::swap(params[0], params[1]);
+    return count;
+  }
   double s, c;
   HalfAngle(rec->bulge, &s, &c);
   const double dx = rec->x1 - rec->x0, dy = rec->y1 - rec->y0;
@@ -313,9 +328,13 @@ int GkArcRecAxisExtremes(const GkArcRec* rec, int axis, double* params) {
     a1 = dy;
     a2 = c * dy + s * dx;
   }
+  // The coefficients scale with the chord, and their sum with the chord times the gap of an arc near a
+  // full turn: brought to a sum of 1 they stay above the solver's tolerance at any size or precision.
+  const double sum = std::fabs(a0) + std::fabs(a1) + std::fabs(a2);
+  if (!(sum > 0.0) || !std::isfinite(sum)) return 0;
   double roots[2];
   GkRootClass cls;
-  const int n = GkSolveBernstein2(a0, a1, a2, roots, &cls);
+  const int n = GkSolveBernstein2(a0 / sum, a1 / sum, a2 / sum, roots, &cls);
   int count = 0;
   for (int i = 0; i < n; ++i)
     if (roots[i] >= -g_dGkResolution && roots[i] <= 1.0 + g_dGkResolution) params[count++] = roots[i];
@@ -333,7 +352,7 @@ void GkArcRecBoxExtend(const GkArcRec* rec, double t1, double t2, GkBox* box) {
   GkPoint p;
   GkArcRecEval(rec, t2, &p, nullptr);
   GkBoxExtend(box, &p);
-  if (CentreForm f; CentreFormOf(rec, &f)) {
+  if (CentreForm f; CentreFormOf(rec, &f, 1.0)) {
     ExtendByAxisExtremes(f, f.Angle(t1), f.Angle(t2), box);
     return;
   }

@@ -33,8 +33,9 @@ void GkArcRecFromBulge(const GkPoint* start, const GkPoint* end, double bulge, G
 
 GkArcRec* GkArcRecThrough3P(const GkPoint* start, const GkPoint* mid, const GkPoint* end, GkArcRec* out) {
   const double dx = end->x - start->x, dy = end->y - start->y;
-  // The chord-relative coordinates divide by the squared chord.
-  if (std::fabs(dx) <= g_dGkTolerance && std::fabs(dy) <= g_dGkTolerance) return nullptr;
+  // The chord-relative coordinates divide by the squared chord: ends within the resolution fix no arc. A
+  // shorter chord than the tolerance still does (a small arc, or one that nearly closes).
+  if (std::fabs(dx) <= g_dGkResolution && std::fabs(dy) <= g_dGkResolution) return nullptr;
   const double len2 = dx * dx + dy * dy;
   const double px = mid->x - start->x, py = mid->y - start->y;
   const double u = (px * dx + py * dy) / len2;

@@ -238,7 +238,9 @@ bool GkHullsSeparatedAlong(const GkPoint* s1, const GkPoint* e1, int cls1, const
   double min1, max1, min2, max2;
   GkPolygonCrossRange(h1, n1, v, &min1, &max1);
   GkPolygonCrossRange(h2, n2, v, &min2, &max2);
-  const double tol = g_dGkTolerance;
+  // The cross products scale with |v|, a homogeneous leg that shrinks with every halving: the overlap
+  // allowed is the tolerance as a distance across v.
+  const double tol = g_dGkTolerance * std::hypot(v->x, v->y);
   return max2 - tol <= min1 || max1 - tol <= min2;
 }
 

@@ -121,9 +121,27 @@ bool GkEdgeIsClosed(const GkEdge* edge) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
+namespace {
+
+// A spline record can be evaluated: its order within its control points, every control point, weight and
+// knot finite and the knots in order. The box and the ends miss a NaN inside the control polygon.
+bool SplineRecUsable(const GkSplineRec* rec) {
+  if (rec->k < 1 || rec->k > rec->n || !std::isfinite(rec->offset)) return false;
+  for (int i = 0; i < rec->n; ++i) {
+    const GkWeightedPoint& p = rec->points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.w)) return false;
+  }
+  for (int i = 0; i < rec->n + rec->k; ++i)
+    if (!std::isfinite(rec->knots[i]) || (i > 0 && rec->knots[i] < rec->knots[i - 1])) return false;
+  return true;
+}
+
+}  // namespace
+
 bool GkEdgeUsable(const GkEdge* edge) {
   // The box alone misses NaN, which fmin and fmax pass over when the box is made. An edge without its record
   // is left to the entry point, which answers its own error code.
+  if (GkEdgeIsSpline(edge) && edge->geometry && !SplineRecUsable(GkEdgeSplineRec(edge))) return false;
   GkPoint s, e;
   return GkBoxUsable(&edge->box) && (!GkEdgeStartPoint(edge, &s) || GkPointUsable(&s)) &&
          (!GkEdgeEndPoint(edge, &e) || GkPointUsable(&e));

@@ -164,6 +164,7 @@ int GkIntersectLineArc(const GkEdge* a, const GkEdge* b, double* tA, double* tB,
 
 int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list) {
   if (edge->kind != GK_EDGE_POLY && edge->kind != GK_EDGE_BSPLINE) return 0;
+  if (!GkEdgeUsable(edge)) return GK_XING_REFUSED;
   GkList* work = GkListNew();
   if (!work) return 0;
   if (edge->kind == GK_EDGE_POLY) {
@@ -181,6 +182,7 @@ int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list) {
 
 int GkEdgeIntersectAll(const GkEdge* a, const GkEdge* b, GkList* list) {
   if (a == b) return GkEdgeSelfIntersect(a, list);
+  if (!GkEdgeUsable(a) || !GkEdgeUsable(b)) return GK_XING_REFUSED;
   const GkRecordListOwner work(GkListNew());
   if (!work) return 0;
   int n = 0;

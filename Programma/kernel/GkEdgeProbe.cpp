@@ -76,13 +76,20 @@ GkPoint ArcAt(const GkArcRec* rec, double t) {
 // so that no step straddles a knot where the curve may be only once differentiable.
 constexpr int kSamples = 32;
 
-std::vector<double> SplineSamples(const GkEdge* e) {
+// The range's start, the knots inside it and its end.
+std::vector<double> SplineCuts(const GkEdge* e) {
   const GkSplineRec* rec = static_cast<const GkSplineRec*>(e->geometry);
   const double t0 = e->start.param, t1 = e->end.param;
   std::vector<double> cuts{t0};
   for (int i = rec->k; i < rec->n; ++i)
     if (rec->knots[i] > cuts.back() && rec->knots[i] < t1) cuts.push_back(rec->knots[i]);
   cuts.push_back(t1);
+  return cuts;
+}
+
+std::vector<double> SplineSamples(const GkEdge* e) {
+  const double t1 = e->end.param;
+  const std::vector<double> cuts = SplineCuts(e);
   std::vector<double> out;
   for (size_t i = 0; i + 1 < cuts.size(); ++i)
     for (int j = 0; j < kSamples; ++j) out.push_back(cuts[i] + (cuts[i + 1] - cuts[i]) * j / kSamples);
@@ -288,7 +295,41 @@ double Bisect(double u, double v, bool lowAtU, const G& g) {
 
 // Crossings of the spline itself with the ray: the samples are cut where the curve turns in y, so that y is
 // monotone on each piece, and each piece whose y passes the ray's has its crossing found on the curve.
+int StepCrossings(const GkEdge* e, const std::vector<double>& ts, const GkPoint* p, bool onCounts, double T);
+
+// Whether the span of the spline over [u, v] may come within T of the ray from p along +x: the hull of its
+// control points, grown by the offset, does. True where a weight leaves no hull.
+bool SpanMayMeetRay(const GkEdge* e, double u, double v, const GkPoint* p, double T) {
+  const GkSplineRec* rec = static_cast<const GkSplineRec*>(e->geometry);
+  GkEdgeRef at{0.5 * (u + v), e->start.span};
+  if (!GkKnotSpan(rec->n, rec->k, rec->knots, &at)) return true;
+  const int first = at.span - rec->k + 1;
+  if (first < 0) return true;
+  GkBox box;
+  if (!GkBoxOfWeightedPoints(rec->points + first, rec->k, &box)) return true;
+  GkBoxInflate(&box, std::fabs(rec->offset));
+  return !(box.xmax < p->x - T || box.ymin > p->y + T || box.ymax < p->y - T);
+}
+
 int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts, double T) {
+  // Step by step over the knot spans whose control points come near the ray: a span lies in their hull.
+  const std::vector<double> cuts = SplineCuts(e);
+  std::vector<double> ts;
+  int total = 0;
+  for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+    if (!SpanMayMeetRay(e, cuts[c], cuts[c + 1], p, T)) continue;
+    ts.clear();
+    for (int j = 0; j <= kSamples; ++j)
+      ts.push_back(j == kSamples ? cuts[c + 1] : cuts[c] + (cuts[c + 1] - cuts[c]) * j / kSamples);
+    const int k = StepCrossings(e, ts, p, onCounts, T);
+    if (k < 0) return k;
+    total += k;
+  }
+  return total;
+}
+
+// Crossings of the ray with the spline over the steps between consecutive parameters of ts, or a code.
+int StepCrossings(const GkEdge* e, const std::vector<double>& ts, const GkPoint* p, bool onCounts, double T) {
   const double R = g_dGkResolution;
   const double t0 = e->start.param, t1 = e->end.param;
   auto dy = [&](double t) {
@@ -311,7 +352,6 @@ int SplineCrossings(const GkEdge* e, const GkPoint* p, bool onCounts, double T) 
     if (std::fabs(t - t0) <= R || std::fabs(t - t1) <= R) return GK_RAY_UNDECIDED;
     return 1;
   };
-  const std::vector<double> ts = SplineSamples(e);
   int total = 0;
   for (size_t i = 0; i + 1 < ts.size(); ++i) {
     const double u = ts[i], v = ts[i + 1];

@@ -10,6 +10,8 @@
 #include "kernel/GkSpline.h"
 
 bool GkEdgeMakeBSpline(GkEdge* edge, int n, int k) {
+  // A spline of order k needs k control points for its first span.
+  if (k < 1 || k > n) return false;
   GkSplineRec* rec = GkSplineRecAlloc(n, k);
   if (!rec) return false;
   GkEdgeFreeGeometry(edge);

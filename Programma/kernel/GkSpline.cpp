@@ -1,6 +1,7 @@
 // Spline record management, knot vectors and the conversions of lines and arcs.
 #include "kernel/GkSpline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -76,11 +77,20 @@ bool GkKnotSpan(int n, int k, const double* knots, GkEdgeRef* position) {
   const double t = position->param;
   // Written so that a NaN parameter (or NaN end knots) is outside the domain too.
   if (!(t >= knots[k - 1] && t <= knots[n])) return false;
+  // The span is the last one in k - 1 .. n - 1 whose first knot is at most t. The stored span and the next
+  // one answer a walk along the curve at once; any other start is found by bisection.
   int span = position->span;
-  if (span < k - 1) span = k - 1;
-  if (span > n - 1) span = n - 1;
-  while (span < n - 1 && t >= knots[span + 1]) ++span;
-  while (span >= k && t < knots[span]) --span;
+  const auto isSpan = [&](int s) {
+    return s >= k - 1 && s <= n - 1 && knots[s] <= t && (s == n - 1 || t < knots[s + 1]);
+  };
+  if (!isSpan(span)) {
+    if (isSpan(span + 1)) {
+      ++span;
+    } else {
+      const double* first = std::upper_bound(knots + k - 1, knots + n, t);
+      span = static_cast<int>(first - knots) - 1;
+    }
+  }
   position->span = span;
   return true;
 }

@@ -38,7 +38,8 @@ void GkSplineRangeRefs(const GkSplineRec* rec, GkEdgeRef* start, GkEdgeRef* end)
 // Box of the control points grown by |offset|; false when a weight is not positive, the box then being
 // whatever the growth left (or held before), grown all the same.
 bool GkSplineBox(const GkSplineRec* rec, GkBox* box);
-// Knot span of the position's parameter, walking from its stored span; false, untouched, outside the domain.
+// Knot span of the position's parameter, the stored span or the next tried first; false, untouched, outside
+// the domain.
 bool GkKnotSpan(int n, int k, const double* knots, GkEdgeRef* position);
 // 1 - k, 2 - k, ..., n.
 void GkKnotsUniform(int n, int k, double* knots);

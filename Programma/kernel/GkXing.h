@@ -37,7 +37,8 @@ double GkXingMergeTol(int m);
 
 // ---- Entry points ----
 
-// Answer of GkEdgeIntersect for an edge out of the kernel's range (GkBoxUsable).
+// Answer of the entry points below for an edge out of the kernel's range or that cannot be evaluated
+// (GkEdgeUsable).
 constexpr int GK_XING_REFUSED = -100;
 
 // Records of a and b appended to list, which must hold only records of this pair; the count appended,
@@ -46,7 +47,7 @@ int GkEdgeIntersect(const GkEdge* a, const GkEdge* b, GkList* list);
 // Without the box test and the range clean-up; -1 (nothing appended) for two lines on one line or two
 // arcs on one circle.
 int GkEdgeIntersectAll(const GkEdge* a, const GkEdge* b, GkList* list);
-// Polylines and kind-4 splines; 0 for the other kinds.
+// Polylines and kind-4 splines; 0 for the other kinds, GK_XING_REFUSED for an unusable edge.
 int GkEdgeSelfIntersect(const GkEdge* edge, GkList* list);
 // The primitive for two line or arc edges into arrays of two; -25 for the same edge twice, -4 for other
 // kinds.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "documents/DocCadData.h"
 #include "documents/DxfExport.h"
@@ -28,6 +29,7 @@
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/DxfTestSupport.h"
+#include "support/PrecisionScope.h"
 #include "support/ScopedValue.h"
 
 namespace {
@@ -86,19 +88,28 @@ TEST(DxfImport, ArcRunsCounterClockwiseThroughZero) {
 // An ARC a ten-thousandth of a degree short of a full turn keeps the circle's box and is picked at
 // its top, at its bottom and beside the start it almost returns to.
 TEST(DxfImport, NearlyFullArcKeepsItsBoxAndIsPickedAllRound) {
-  CRBKCurves drawing;
-  ImportGroups(drawing, {{0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "5"}, {50, "0"}, {51, "359.9999"}});
-  ASSERT_EQ(drawing.GetSize(), 1);
-  const CCadEntity& arc = *drawing.GetAt(0);
-  ASSERT_EQ(arc.GetType(), KIND_ARC);
-  const CExtents2D box = arc.GetExtents();
-  EXPECT_NEAR(box.left, -4.0, 1e-6);
-  EXPECT_NEAR(box.right, 6.0, 1e-6);
-  EXPECT_NEAR(box.bottom, -3.0, 1e-6);
-  EXPECT_NEAR(box.top, 7.0, 1e-6);
-  for (const auto& [x, y] : {std::pair{1.0, 7.004}, {1.0, -3.004}, {-4.004, 2.0}, {6.0, 1.99}})
-    EXPECT_NE(arc.HitTest(x, y, 0.01, 0), 0) << x << " " << y;
-  EXPECT_EQ(arc.HitTest(1.0, 2.0, 0.01, 0), 0) << "the centre";
+  // At the kernel's built-in precision and at the two the program sets.
+  for (int precision : {-1, 0, 1}) {
+    std::optional<testsupport::PrecisionScope> scope;
+    if (precision >= 0)
+      scope.emplace(precision == 0 ? testsupport::ProgramPrecision::Startup
+                                   : testsupport::ProgramPrecision::Document);
+    SCOPED_TRACE(precision);
+    CRBKCurves drawing;
+    ImportGroups(drawing,
+                 {{0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "5"}, {50, "0"}, {51, "359.9999"}});
+    ASSERT_EQ(drawing.GetSize(), 1);
+    const CCadEntity& arc = *drawing.GetAt(0);
+    ASSERT_EQ(arc.GetType(), KIND_ARC);
+    const CExtents2D box = arc.GetExtents();
+    EXPECT_NEAR(box.left, -4.0, 1e-6);
+    EXPECT_NEAR(box.right, 6.0, 1e-6);
+    EXPECT_NEAR(box.bottom, -3.0, 1e-6);
+    EXPECT_NEAR(box.top, 7.0, 1e-6);
+    for (const auto& [x, y] : {std::pair{1.0, 7.004}, {1.0, -3.004}, {-4.004, 2.0}, {6.0, 1.99}})
+      EXPECT_NE(arc.HitTest(x, y, 0.01, 0), 0) << x << " " << y;
+    EXPECT_EQ(arc.HitTest(1.0, 2.0, 0.01, 0), 0) << "the centre";
+  }
 }
 
 TEST(DxfImport, Attributes) {

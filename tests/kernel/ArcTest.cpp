@@ -1,5 +1,6 @@
 // Arc records, their constructions and offsets, arc edges and corners.
 #include <cmath>
+#include <optional>
 
 #include "KernelFixture.h"
 #include "kernel/GkArc.h"
@@ -373,23 +374,30 @@ TEST_F(Arcs, FlatteningHalfCircle) {
 TEST_F(Arcs, NearlyFullTurnsKeepTheirLengthAndBox) {
   const GkPoint centre = {2, -1};
   const double r = 5;
-  for (double gap : {1e-4, 1e-5, 2e-5, 1.745e-6, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10}) {
-    for (int sense : {1, -1}) {
-      SCOPED_TRACE(testing::Message() << gap << " " << sense);
-      const double sweep = 2 * M_PI - gap;
-      const GkEdgeOwner e(GkArcFromAngles(&centre, r, 0.0, sweep, sense));
-      ASSERT_NE(e, nullptr);
-      EXPECT_NEAR(GkEdgeLength(e.get()), r * sweep, 1e-5 * r);
-      // The arc leaves out only a sliver beside its start: its box is the circle's.
-      EXPECT_NEAR(e->box.xmin, centre.x - r, 1e-5);
-      EXPECT_NEAR(e->box.xmax, centre.x + r, 1e-5);
-      EXPECT_NEAR(e->box.ymin, centre.y - r, 1e-5);
-      EXPECT_NEAR(e->box.ymax, centre.y + r, 1e-5);
-      const GkPoint top = {centre.x, centre.y + r + 0.01};
-      GkEdgeRef ref;
-      double dist = -1;
-      ASSERT_TRUE(GkEdgeNearestPoint(e.get(), &top, 1.0, &ref, &dist));
-      EXPECT_NEAR(dist, 0.01, 1e-5);
+  // At the built-in precision and at the two the program sets.
+  for (int precision : {-1, 0, 1}) {
+    std::optional<testsupport::PrecisionScope> scope;
+    if (precision >= 0)
+      scope.emplace(precision == 0 ? testsupport::ProgramPrecision::Startup
+                                   : testsupport::ProgramPrecision::Document);
+    for (double gap : {1e-4, 1e-5, 2e-5, 1.745e-6, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10}) {
+      for (int sense : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << gap << " " << sense << " precision " << precision);
+        const double sweep = 2 * M_PI - gap;
+        const GkEdgeOwner e(GkArcFromAngles(&centre, r, 0.0, sweep, sense));
+        ASSERT_NE(e, nullptr);
+        EXPECT_NEAR(GkEdgeLength(e.get()), r * sweep, 1e-5 * r);
+        // The arc leaves out only a sliver beside its start: its box is the circle's.
+        EXPECT_NEAR(e->box.xmin, centre.x - r, 1e-5);
+        EXPECT_NEAR(e->box.xmax, centre.x + r, 1e-5);
+        EXPECT_NEAR(e->box.ymin, centre.y - r, 1e-5);
+        EXPECT_NEAR(e->box.ymax, centre.y + r, 1e-5);
+        const GkPoint top = {centre.x, centre.y + r + 0.01};
+        GkEdgeRef ref;
+        double dist = -1;
+        ASSERT_TRUE(GkEdgeNearestPoint(e.get(), &top, 1.0, &ref, &dist));
+        EXPECT_NEAR(dist, 0.01, 1e-5);
+      }
     }
   }
 }

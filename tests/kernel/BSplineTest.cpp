@@ -1,10 +1,13 @@
 // B-spline numerics: knot spans, de Boor evaluation, Bezier form, extraction, banded solvers, interpolation.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "KernelFixture.h"
 #include "kernel/GkBSpline.h"
 #include "kernel/GkBezier.h"
+#include "kernel/GkSpline.h"
 
 namespace {
 
@@ -41,6 +44,26 @@ double Basis(const double* u, int i, int k, double t) {
   if (u[i + k - 1] > u[i]) v += (t - u[i]) / (u[i + k - 1] - u[i]) * Basis(u, i, k - 1, t);
   if (u[i + k] > u[i + 1]) v += (u[i + k] - t) / (u[i + k] - u[i + 1]) * Basis(u, i + 1, k - 1, t);
   return v;
+}
+
+// Any stored span, right, wrong or out of range, gives the last span whose first knot is at most the
+// parameter, over a long knot vector with repeated knots.
+TEST_F(BSplines, SpanLookupFromAnyStoredSpan) {
+  const int n = 2000, k = 4;
+  std::vector<double> knots;
+  for (int i = 0; i < n + k; ++i) knots.push_back(std::clamp(i - k + 1, 0, n - k + 1) / 7.0);
+  // Double knots here and there.
+  for (int i = k; i < n; i += 37) knots[i + 1] = knots[i];
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const double t = knots[k - 1] + (knots[n] - knots[k - 1]) * (rng() % 100001) / 100000.0;
+    int want = k - 1;
+    for (int s = k - 1; s <= n - 1; ++s)
+      if (knots[s] <= t) want = s;
+    GkEdgeRef pos{t, static_cast<int32_t>(rng() % (n + 20)) - 10};
+    ASSERT_TRUE(GkKnotSpan(n, k, knots.data(), &pos)) << t;
+    EXPECT_EQ(pos.span, want) << t;
+  }
 }
 
 TEST_F(BSplines, SpanEvaluationMatchesTheBasisAndItsDerivatives) {

@@ -18,6 +18,7 @@
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
+#include "kernel/GkPrecision.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -263,7 +264,17 @@ void EllipticalArcToArcs(CCadEntity& e) {
   }
   const CPoint2D end = EllipsePoint(c, a, b, theta, t1);
   const GkPoint ge = {end.x, end.y};
-  GkPolyAddTangentArc(path, &ge);
+  // The tangent arc is refused for ends within the tolerance (a small ellipse at a coarse precision): the
+  // last piece then runs through the ellipse's point halfway, or straight, so the path still ends at t1.
+  const double tLast = t - std::numbers::pi / 40.0;
+  const CPoint2D last = EllipsePoint(c, a, b, theta, tLast);
+  const bool apart =
+      std::fabs(last.x - end.x) > g_dGkResolution || std::fabs(last.y - end.y) > g_dGkResolution;
+  if (apart && !GkPolyAddTangentArc(path, &ge)) {
+    const CPoint2D m = EllipsePoint(c, a, b, theta, 0.5 * (tLast + t1));
+    const GkPoint gm = {m.x, m.y};
+    if (!GkPolyAddArc3P(path, &gm, &ge)) GkPolyAddPoint(path, &ge);
+  }
   GkEdgeUpdateBox(path);
   SetPolylinePath(e, path, true);
 }

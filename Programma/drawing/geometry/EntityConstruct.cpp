@@ -23,11 +23,16 @@ void Put(double* out, double value) {
   if (out) *out = value;
 }
 
-// Appends the arc to the (empty) entity path and makes the entity an arc.
+// Appends the arc to the (empty) entity path and makes the entity an arc; refuses, the entity reset,
+// when the path got no segment (the arc's ends met where no arc could be built).
 int FinishArc(CCadEntity& e, CPoint2D c, double r, double a0, double sweep) {
   e.AddArc(c.x, c.y, r, a0, sweep, false);
+  if (e.GetPathSegmentCount(e.GetPath(1)) < 1) {
+    e.Reset(false, false);
+    return 0;
+  }
   e.m_nKind = KIND_ARC;
-  return e.GetPath(1) ? 1 : 0;
+  return 1;
 }
 
 // Steps 1 and 2 shared by the arc makers from start, centre and end direction: the radius, the

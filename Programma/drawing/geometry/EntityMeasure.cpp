@@ -105,15 +105,16 @@ int LengthenLine(CCadEntity& e, double delta, int atEnd, double length) {
 }
 
 int LengthenArc(CCadEntity& e, double delta, int atEnd, double length) {
-  CSegment2D s;
-  if (!e.GetSegment(s, 0, false, e.GetPath(1)) || !s.IsArc()) return 0;
-  if (2.0 * std::numbers::pi * s.radius < length + delta) return 0;
-  const double step = delta / length * s.sweep;
-  double a = s.startAngle;
+  // The whole arc, also when it nearly closes and is held in two halves.
+  GkPoint c;
+  double radius = 0.0, a = 0.0, sweep = 0.0;
+  if (!GetArcPathData(e.GetPath(1), &c, &radius, &a, &sweep)) return 0;
+  if (2.0 * std::numbers::pi * radius < length + delta) return 0;
+  const double step = delta / length * sweep;
   if (!atEnd) a -= step;
-  const CPoint2D start(s.centerX + s.radius * std::cos(a), s.centerY + s.radius * std::sin(a));
+  const CPoint2D start(c.x + radius * std::cos(a), c.y + radius * std::sin(a));
   CCadEntity arc(-1);
-  if (!MakeArcStartCentreSweep(arc, start, CPoint2D(s.centerX, s.centerY), s.sweep + step)) return 0;
+  if (!MakeArcStartCentreSweep(arc, start, CPoint2D(c.x, c.y), sweep + step)) return 0;
   e.Reset(false, false);
   e.SetPath(arc.DetachPath(), false, KIND_ARC);
   return 1;

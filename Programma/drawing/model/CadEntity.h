@@ -179,7 +179,8 @@ class CCadEntity {
   void AddPointPt(CPoint2D point);
   void AppendVertexFast(double x, double y);
   void AppendBulgeVertexFast(double x, double y, double bulge);
-  void AddArc3P(CPoint2D start, CPoint2D middle, CPoint2D end);
+  // False when no arc could be built (the path may have been started at start).
+  bool AddArc3P(CPoint2D start, CPoint2D middle, CPoint2D end);
   void AddArc(double cx, double cy, double r, double startAngle, double sweep, bool reverse);
   void AddArcToPoint(double cx, double cy, double r, double startAngle, double sweep, CPoint2D end);
   void AddTangentArc(double x, double y);

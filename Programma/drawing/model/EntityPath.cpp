@@ -44,6 +44,84 @@ bool Coincides(const GkPoint& a, const GkPoint& b) {
   return d < g_dGkTolerance || d <= 1e-11;
 }
 
+GkPoint OnCircle(CPoint2D centre, double r, double angle) {
+  return GkPoint{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
+}
+
+// An arc from s through m to e so nearly closed that one record cannot hold it well: its ends meet within
+// the resolution, where the kernel builds no record, or its chord is under a thousandth of the way to its
+// middle (a gap of about 0.1 degrees), where the record's bulge runs toward infinity.
+bool NearlyClosed(const GkPoint& s, const GkPoint& m, const GkPoint& e) {
+  const double dx = e.x - s.x, dy = e.y - s.y;
+  if (std::fabs(dx) <= g_dGkResolution && std::fabs(dy) <= g_dGkResolution) return true;
+  return std::hypot(dx, dy) < 1e-3 * std::hypot(m.x - s.x, m.y - s.y);
+}
+
+// Appends the arc about the centre from the path's last point, at startAngle, over sweep to end: one record,
+// or two halves where the arc nearly closes. False, the path as it was, when the kernel builds neither.
+bool PathAddArcAbout(GkEdge* path, CPoint2D centre, double r, double startAngle, double sweep, CPoint2D end) {
+  const GkPoint s = OnCircle(centre, r, startAngle), m = OnCircle(centre, r, startAngle + sweep / 2.0);
+  const GkPoint e = ToGk(end);
+  if (!NearlyClosed(s, m, e)) return GkPolyAddArc3P(path, &m, &e) != nullptr;
+  const GkPoint q1 = OnCircle(centre, r, startAngle + sweep / 4.0);
+  const GkPoint q3 = OnCircle(centre, r, startAngle + 3.0 * sweep / 4.0);
+  if (!GkPolyAddArc3P(path, &q1, &m)) return false;
+  if (GkPolyAddArc3P(path, &q3, &e)) return true;
+  GkPolyRemoveLast(path);
+  return false;
+}
+
+// The sweep from angle a to angle b turning the given way, in (0, 2 pi) or (-2 pi, 0).
+double SweepTo(double a, double b, bool ccw) {
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double w = std::fmod(b - a, kTurn);
+  if (ccw && w <= 0.0) w += kTurn;
+  if (!ccw && w >= 0.0) w -= kTurn;
+  return w;
+}
+
+// The circle through start, middle and end of an arc whose ends nearly meet, with the start angle and the
+// signed sweep from start through middle to end. False when the ends meet within the resolution, where the
+// three points fix no circle and no turning sense.
+bool NearlyClosedArcCircle(const GkPoint& s, const GkPoint& m, const GkPoint& e, CPoint2D* centre, double* r,
+                           double* startAngle, double* sweep) {
+  const double bx = m.x - s.x, by = m.y - s.y, cx = e.x - s.x, cy = e.y - s.y;
+  if (std::fabs(cx) <= g_dGkResolution && std::fabs(cy) <= g_dGkResolution) return false;
+  const double cross = bx * cy - by * cx;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / (2.0 * cross), uy = (bx * c2 - cx * b2) / (2.0 * cross);
+  if (!std::isfinite(ux) || !std::isfinite(uy)) return false;
+  *centre = CPoint2D(s.x + ux, s.y + uy);
+  *r = std::hypot(ux, uy);
+  const bool ccw = cross > 0.0;
+  *startAngle = std::atan2(-uy, -ux);
+  const double middle = std::atan2(m.y - centre->y, m.x - centre->x);
+  const double endAngle = std::atan2(e.y - centre->y, e.x - centre->x);
+  *sweep = SweepTo(*startAngle, middle, ccw) + SweepTo(middle, endAngle, ccw);
+  return *r > 0.0;
+}
+
+// The path's last vertex (its start while it has no segment).
+bool PathLastPoint(const GkEdge* path, GkPoint* p) {
+  CPoint2D last;
+  if (!GetPathEndPoint(path, &last) && !GetPathStartPoint(path, &last)) return false;
+  *p = ToGk(last);
+  return true;
+}
+
+// Appends the arc from the path's last point through middle to end; an arc that nearly closes goes in two
+// halves on the circle through the three points. False, the path as it was, when no arc is built.
+bool PathAddArc3P(GkEdge* path, CPoint2D middle, CPoint2D end) {
+  GkPoint s;
+  const GkPoint m = ToGk(middle), e = ToGk(end);
+  if (!PathLastPoint(path, &s)) return false;
+  if (!NearlyClosed(s, m, e)) return GkPolyAddArc3P(path, &m, &e) != nullptr;
+  CPoint2D centre;
+  double r, a0, sweep;
+  return NearlyClosedArcCircle(s, m, e, &centre, &r, &a0, &sweep) &&
+         PathAddArcAbout(path, centre, r, a0, sweep, end);
+}
+
 }  // namespace
 
 // ---- Free functions on raw paths
@@ -65,10 +143,8 @@ void PathAddArc(GkEdge* path, CPoint2D centre, CPoint2D end, double r, double st
     PathAddLine(path, end.x, end.y);
     return;
   }
-  const double m = startAngle + sweep / 2.0;
-  const GkPoint mid = {centre.x + r * std::cos(m), centre.y + r * std::sin(m)};
   const GkPoint e = ToGk(end);
-  if (!GkPolyAddArc3P(path, &mid, &e)) GkPolyAddPoint(path, &e);
+  if (!PathAddArcAbout(path, centre, r, startAngle, sweep, end)) GkPolyAddPoint(path, &e);
 }
 
 GkEdge* PathAddPointDedup(GkEdge* path, CPoint2D point) {
@@ -150,18 +226,42 @@ bool GetArcPathData(const GkEdge* path, GkPoint* centre, double* radius, double*
     *sweep = std::fabs(w) * (sense < 0 ? -1.0 : 1.0);
     return true;
   }
+  if (!path || path->kind != GK_EDGE_POLY) return false;
+  const int count = GkPolyGetVertexCount(path);
+  if (count != 2 && count != 3) return false;
   unsigned char isArc = 0;
   GkPoint end;
   int polySense = 0;
-  return path && path->kind == GK_EDGE_POLY && GkPolyGetVertexCount(path) == 2 &&
-         GkPolyGetSegment(path, 0, &isArc, centre, &end, radius, startAngle, sweep, &polySense) && isArc;
+  if (!GkPolyGetSegment(path, 0, &isArc, centre, &end, radius, startAngle, sweep, &polySense) || !isArc)
+    return false;
+  if (count == 2) return true;
+  // An arc that nearly closes is held in two halves on one circle, turning the same way.
+  GkPoint c2;
+  double r2 = 0.0, a2 = 0.0, w2 = 0.0;
+  int sense2 = 0;
+  if (!GkPolyGetSegment(path, 1, &isArc, &c2, &end, &r2, &a2, &w2, &sense2) || !isArc || sense2 != polySense)
+    return false;
+  const double tol = g_dGkTolerance;
+  if (std::fabs(c2.x - centre->x) > tol || std::fabs(c2.y - centre->y) > tol || std::fabs(r2 - *radius) > tol)
+    return false;
+  *sweep += w2;
+  return true;
 }
 
 bool ArcSegmentThrough3Points(CSegment2D& out, CPoint2D start, CPoint2D middle, CPoint2D end) {
   CCadEntity work(-1);
-  work.AddArc3P(start, middle, end);
-  if (work.GetPathSegmentCount(work.GetPath(1)) != 1) return false;
-  return work.GetSegment(out, 0, false, work.GetPath(1)) && out.IsArc();
+  if (!work.AddArc3P(start, middle, end)) return false;
+  GkEdge* path = work.GetPath(1);
+  if (work.GetPathSegmentCount(path) == 1) return work.GetSegment(out, 0, false, path) && out.IsArc();
+  // The two halves of an arc that nearly closes: one segment over the whole sweep.
+  GkPoint c;
+  double r, a0, sweep;
+  if (!GetArcPathData(path, &c, &r, &a0, &sweep) || !work.GetSegment(out, 0, false, path)) return false;
+  out.sweep = sweep;
+  out.endX = end.x;
+  out.endY = end.y;
+  out.ComputeMidpoint();
+  return true;
 }
 
 // ---- Path access
@@ -244,24 +344,19 @@ void CCadEntity::AppendBulgeVertexFast(double x, double y, double bulge) {
 
 void CCadEntity::AppendVertexFast(double x, double y) { AppendBulgeVertexFast(x, y, 0.0); }
 
-void CCadEntity::AddArc3P(CPoint2D start, CPoint2D middle, CPoint2D end) {
+bool CCadEntity::AddArc3P(CPoint2D start, CPoint2D middle, CPoint2D end) {
   if (!m_pPath) m_pPath.reset(NewPolylinePath(start.x, start.y));
-  const GkPoint m = ToGk(middle), e = ToGk(end);
-  if (!m_pPath || !GkPolyAddArc3P(m_pPath.get(), &m, &e)) return;
+  if (!m_pPath || !PathAddArc3P(m_pPath.get(), middle, end)) return false;
   SetModified(true);
   InvalidateCaches();
+  return true;
 }
 
 void CCadEntity::AddArc(double cx, double cy, double r, double startAngle, double sweep, bool reverse) {
   CPoint2D s, m, e;
   ArcThreePoints(cx, cy, r, startAngle, sweep, &s, &m, &e);
   if (reverse) std::swap(s, e);
-  if (IsNearlyFlatArc(r, sweep)) {
-    if (!m_pPath) AddPointPt(s);
-    AddPointPt(e);
-    return;
-  }
-  AddArc3P(s, m, e);
+  AddArcToPoint(cx, cy, r, reverse ? startAngle + sweep : startAngle, reverse ? -sweep : sweep, e);
 }
 
 void CCadEntity::AddArcToPoint(double cx, double cy, double r, double startAngle, double sweep,
@@ -273,7 +368,10 @@ void CCadEntity::AddArcToPoint(double cx, double cy, double r, double startAngle
     AddPointPt(end);
     return;
   }
-  AddArc3P(s, m, end);
+  if (!m_pPath) m_pPath.reset(NewPolylinePath(s.x, s.y));
+  if (!m_pPath || !PathAddArcAbout(m_pPath.get(), CPoint2D(cx, cy), r, startAngle, sweep, end)) return;
+  SetModified(true);
+  InvalidateCaches();
 }
 
 void CCadEntity::AddTangentArc(double x, double y) {

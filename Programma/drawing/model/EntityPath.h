@@ -10,8 +10,9 @@ struct CSegment2D;
 GkEdge* NewPolylinePath(double x, double y);
 // Appends a straight segment.
 void PathAddLine(GkEdge* path, double x, double y);
-// Appends the arc about the centre from startAngle over sweep ending at `end`, or a straight
-// segment to `end` when the arc is nearly flat (|r sweep| < 1 and |sweep| < 0.1).
+// Appends the arc about the centre from startAngle over sweep ending at `end` (in two halves when it
+// nearly closes), or a straight segment to `end` when the arc is nearly flat (|r sweep| < 1 and
+// |sweep| < 0.1) or cannot be built.
 void PathAddArc(GkEdge* path, CPoint2D centre, CPoint2D end, double r, double startAngle, double sweep);
 // Appends the point unless it coincides with the path's last point (|dx| + |dy| below the kernel
 // tolerance or at most 1e-11); a null path starts a new polyline. Returns the path.
@@ -27,7 +28,8 @@ bool GetPathEndPoint(const GkEdge* path, CPoint2D* point);
 void ArcThreePoints(double cx, double cy, double r, double startAngle, double sweep, CPoint2D* start,
                     CPoint2D* middle, CPoint2D* end);
 // Centre, radius, start angle and signed sweep (positive counter-clockwise) of an arc path: an arc
-// edge, or a polyline of one arc segment as the arc constructions make it. False for other paths.
+// edge, or a polyline of one arc segment, or of the two halves of an arc that nearly closes, as the arc
+// constructions make it. False for other paths.
 bool GetArcPathData(const GkEdge* path, GkPoint* centre, double* radius, double* startAngle, double* sweep);
 // The arc through three points as a segment; false when no arc passes through them.
 bool ArcSegmentThrough3Points(CSegment2D& out, CPoint2D start, CPoint2D middle, CPoint2D end);
