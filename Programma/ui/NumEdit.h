@@ -9,6 +9,10 @@
 
 #include "ui/NumEditLogic.h"
 
+// A label's text as a field's name in messages: no mnemonic, no trailing colon, dots or question
+// mark.
+QString FieldNameFromLabel(const QString& text);
+
 // The common filtering field; the nine classes below fix its kind.
 class CFilterEdit : public QLineEdit {
   Q_OBJECT
