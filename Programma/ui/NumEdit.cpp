@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <climits>
 #include <cmath>
 
 #include "platform/CLocale.h"
@@ -44,12 +45,33 @@ QLayout* LayoutHolding(QLayout* layout, QWidget* field) {
   return nullptr;
 }
 
+// The nearest sibling label on the field's row to its left, for fields placed by position.
+QString PlacedNeighbourName(QWidget* field) {
+  QWidget* parent = field->parentWidget();
+  if (!parent) return QString();
+  const QRect at = field->geometry();
+  QString name;
+  int nearest = INT_MAX;
+  for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect r = sibling->geometry();
+    if (sibling == field || r.right() > at.left() || r.bottom() < at.center().y() ||
+        r.top() > at.center().y())
+      continue;
+    if (QString text = NameOf(sibling); !text.isEmpty() && at.left() - r.right() < nearest) {
+      nearest = at.left() - r.right();
+      name = text;
+    }
+  }
+  return name;
+}
+
 // The name of the label that stands before the field in its layout: to its left in a grid row
-// (else above it), its form label, or the item before it in a box. Empty when there is none.
+// (else above it), its form label, or the item before it in a box; without a layout, the label
+// placed to its left. Empty when there is none.
 QString NeighbourName(QWidget* field) {
   QWidget* parent = field->parentWidget();
   QLayout* layout = parent ? LayoutHolding(parent->layout(), field) : nullptr;
-  if (!layout) return QString();
+  if (!layout) return PlacedNeighbourName(field);
   if (auto* form = qobject_cast<QFormLayout*>(layout)) return NameOf(form->labelForField(field));
   const int index = layout->indexOf(field);
   if (auto* grid = qobject_cast<QGridLayout*>(layout)) {

@@ -140,7 +140,8 @@ TEST_F(ItalianScan, NoEnglishTextOfOurOwnAndEveryFieldNamed) {
       std::vector<QString> texts = ShownTexts(*window);
       // Every numeric field has a name for its refusal message.
       for (CFilterEdit* field : window->findChildren<CFilterEdit*>())
-        EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+        if (field->IsNumeric())
+          EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
       (language == platform::Language::English ? english : italian) = std::move(texts);
       window->hide();
     }

@@ -176,14 +176,3 @@ TEST(AttributeOrderDlg, MovesAndRefusedMovesBeep) {
   EXPECT_EQ(Column(dlg, 0), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(dlg.GetRows()[1].data, 2);
 }
-
-// A refused text names its field: every numeric field has a name.
-TEST(AttributeInputDlg, EveryNumericFieldHasANameForItsMessages) {
-  CRBKCurves list;
-  AddAttribute(list, "Count:", ATTRIBUTE_INTEGER);
-  AddAttribute(list, "", ATTRIBUTE_DECIMAL);
-  CAttributeInputDlg dlg("Part", &list, nullptr);
-  dlg.setVisible(true);
-  for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
-    EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
-}

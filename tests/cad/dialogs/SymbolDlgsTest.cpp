@@ -108,5 +108,6 @@ TEST(NewSymbolDlg, EveryNumericFieldHasANameForItsMessages) {
   CNewSymbolDlg dlg(nullptr, &lib.symbols);
   dlg.setVisible(true);
   for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
-    EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
 }

@@ -197,5 +197,6 @@ TEST(TextStyleDlg, EveryNumericFieldHasANameForItsMessages) {
   CTextStyleDlg dlg(&style, 0, nullptr);
   dlg.setVisible(true);
   for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
-    EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
 }

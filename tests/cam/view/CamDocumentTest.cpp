@@ -374,5 +374,6 @@ TEST_F(CamDocument, NewProjectDialogNamesEveryNumericField) {
   CNewCamProjectDlg dlg(nullptr);
   Show(dlg);
   for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
-    EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
 }

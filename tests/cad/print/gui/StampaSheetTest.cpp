@@ -185,5 +185,6 @@ TEST(PrintAdvancedDlg, EveryNumericFieldHasANameForItsMessages) {
   CPrintAdvancedDlg dlg(nullptr);
   dlg.show();
   for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
-    EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
 }

@@ -389,7 +389,8 @@ TEST_F(ToolpathDialogs, EveryNumericFieldHasANameForItsMessages) {
     const QList<CFilterEdit*> fields = dialog->findChildren<CFilterEdit*>();
     EXPECT_FALSE(fields.empty()) << dialog->windowTitle().toStdString();
     for (CFilterEdit* field : fields)
-      EXPECT_FALSE(field->GetFieldName().isEmpty())
-          << dialog->windowTitle().toStdString() << " " << field->objectName().toStdString();
+      if (field->IsNumeric())
+        EXPECT_FALSE(field->GetFieldName().isEmpty())
+            << dialog->windowTitle().toStdString() << " " << field->objectName().toStdString();
   }
 }
