@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/DocCadData.h"
 #include "platform/StringTable.h"
 #include "project/Progetto.h"
 #include "support/ProjectTestSupport.h"
@@ -22,6 +23,7 @@
 #include "ui/NumEdit.h"
 #include "wizard/CanopySlotDlg.h"
 #include "wizard/ComponentsDlg.h"
+#include "wizard/DialEditOrdinata.h"
 #include "wizard/DialEditOrdinate.h"
 #include "wizard/FullScreenPreviewDlg.h"
 #include "wizard/InitialFormersDlg.h"
@@ -31,6 +33,7 @@
 #include "wizard/ProjectsDlg.h"
 #include "wizard/SpaceFormersDlg.h"
 #include "wizard/StlElementDlg.h"
+#include "wizard/StlPreviewDlg.h"
 #include "wizard/StlSettingsDlg.h"
 #include "wizard/SweptItemDlg.h"
 #include "wizard/WingFairingDlg.h"
@@ -107,6 +110,8 @@ TEST_F(ItalianScan, NoEnglishTextOfOurOwnAndEveryFieldNamed) {
   testsupport::StringTableScope tables;
   const std::set<QString> shared = SharedTexts();
   CProgetto project(1, UnpackSampleProject());
+  CDocCadData document;
+  document.AttachDrawing(std::string(), nullptr);
   const Dialog dialogs[] = {
       {"components", Plain0<CComponentsDlg>()},
       {"full-screen preview", Plain0<CFullScreenPreviewDlg>()},
@@ -123,6 +128,11 @@ TEST_F(ItalianScan, NoEnglishTextOfOurOwnAndEveryFieldNamed) {
       {"outline editor", WithProject<COutlineEditorDlg>()},
       {"formers editor", WithProject<CDialEditOrdinate>()},
       {"STL settings", WithProject<CStlSettingsDlg>()},
+      {"STL preview", Plain0<CStlPreviewDlg>()},
+      {"selected former",
+       [&document](CProgetto& p) {
+         return std::unique_ptr<QWidget>(std::make_unique<CDialEditOrdinata>(&p, &document, 1));
+       }},
       {"wizard",
        [](CProgetto& p) {
          auto sheet = std::make_unique<CProgettoSheet>(p, nullptr);
