@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 #include <clocale>
+#include <filesystem>
 
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
@@ -63,6 +66,8 @@ CQuorvelMoldApp::~CQuorvelMoldApp() {
   CSplashWnd::HideSplashScreen();
   if (g_pUnits == m_pUnits.get()) g_pUnits = nullptr;
   if (m_pOpenDrawings) SetOpenDrawings(nullptr);
+  delete m_pHelpWindow.data();
+  InstallQtTranslation(false);
 }
 
 bool CQuorvelMoldApp::eventFilter(QObject* watched, QEvent* event) {
@@ -112,6 +117,7 @@ bool CQuorvelMoldApp::InitInstance() {
 
   // 8. Data folders, roots and seed files.
   MakeDataFolderRoots(SystemDocumentsFolder(), SystemAppDataFolder());
+  OfferFreshSettingsFile();
   m_bDataFoldersSet = true;
   m_pMainWnd->ReleaseToolbarFlags();
 
@@ -214,6 +220,25 @@ int CQuorvelMoldApp::RunProjectsDialog(QWidget* parent) {
   return m_runProjectsDialog ? m_runProjectsDialog(parent) : 0;
 }
 
+void CQuorvelMoldApp::OfferFreshSettingsFile() {
+  const CIniFile settings;
+  const std::string& path = settings.GetPath();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || settings.IsReadable()) return;
+  // The damaged file is kept under a name of its own; a fresh one starts from the seed.
+  const std::string aside = MakeUniqueFileName(path + ".damaged");
+  if (platform::MessageBox(platform::FormatWithTexts("SettingsFileSetAside", {path, aside}),
+                           platform::MsgIcon::Question, platform::MsgButtons::YesNo) != platform::IDYES)
+    return;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    platform::MessageBox(platform::FormatWithPath("SettingsFileNotSetAside", path),
+                         platform::MsgIcon::Exclamation);
+    return;
+  }
+  CopyInstallFile(CIniFile::kSettingsFileName, false);
+}
+
 void CQuorvelMoldApp::ChooseLanguage() {
   const int def = IsItalianSystemLocale() ? 0 : 1;
   m_nLanguageCode = m_pRegistry->GetProfileInt(kLanguageSection, kLanguageEntry, def);
@@ -229,6 +254,22 @@ void CQuorvelMoldApp::ChooseLanguage() {
     m_strManualName = "quorvelmold_help";
   }
   platform::SetStringLanguage(m_bLanguageLibrary ? platform::Language::Italian : platform::Language::English);
+  InstallQtTranslation(m_bLanguageLibrary);
+}
+
+void CQuorvelMoldApp::InstallQtTranslation(bool italian) {
+  // Qt's own texts (standard buttons, file and colour dialogs) follow the program's language.
+  if (m_pQtTranslator) {
+    QCoreApplication::removeTranslator(m_pQtTranslator.get());
+    m_pQtTranslator.reset();
+  }
+  if (!italian || !QCoreApplication::instance()) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(QLocale::Italian), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(translator.get());
+  m_pQtTranslator = std::move(translator);
 }
 
 bool CQuorvelMoldApp::IsItalianSystemLocale() const {

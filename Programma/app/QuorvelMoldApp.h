@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@ class SharedBlock;
 }  // namespace platform
 class CHandOffMappings;
 class CHelpWindow;
+class QTranslator;
 class CMainFrame;
 class CMainFrameDrawings;
 class CRasterUnit;
@@ -111,7 +113,7 @@ class CQuorvelMoldApp : public QObject {
   const std::string& GetInstallFolder() const { return m_strInstallFolder; }
   CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
   platform::RegistryStore* GetRegistry() const { return m_pRegistry.get(); }
-  CHelpWindow* GetHelpWindow() const { return m_pHelpWindow.get(); }
+  CHelpWindow* GetHelpWindow() const;
 
   // Read by the CAD and CAM views and documents (their modules give them meaning).
   int m_nViewCreateFlag = 0;
@@ -135,6 +137,11 @@ class CQuorvelMoldApp : public QObject {
 
  private:
   void ChooseLanguage();
+  // An application settings file that cannot be read (a NUL byte in it): offers to set it aside
+  // under a free name and start a fresh one from the seed.
+  void OfferFreshSettingsFile();
+  // Installs Qt's own Italian translation (or removes it) for the chosen language.
+  void InstallQtTranslation(bool italian);
   void ReadSettings();
   void WriteSettings() const;
   bool ShowHelpTopic(const std::string& topic);
@@ -157,7 +164,11 @@ class CQuorvelMoldApp : public QObject {
   std::unique_ptr<platform::RegistryStore> m_pRegistry;
   std::unique_ptr<CMainFrame> m_pMainWnd;
   std::unique_ptr<CMainFrameDrawings> m_pOpenDrawings;
-  std::unique_ptr<CHelpWindow> m_pHelpWindow;
+  // Owned here while it has no parent; a window opened over a modal dialog is that dialog's child
+  // (so the dialog's modality lets it take input) and goes with it.
+  QPointer<CHelpWindow> m_pHelpWindow;
+  // Qt's own Italian texts while the program speaks Italian.
+  std::unique_ptr<QTranslator> m_pQtTranslator;
   std::unique_ptr<CRasterUnit> m_pUnits;
   std::unique_ptr<CHandOffMappings> m_pHandOffMappings;
 };

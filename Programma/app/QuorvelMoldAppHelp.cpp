@@ -4,6 +4,7 @@
 #include "platform/PrinterService.h"
 #include "platform/UserMessages.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,8 +85,19 @@ std::string CQuorvelMoldApp::GetDialogHelpTopic(unsigned dialogId) {
   return it == HelpMap().end() ? std::string() : std::string(it->second);
 }
 
+CHelpWindow* CQuorvelMoldApp::GetHelpWindow() const { return m_pHelpWindow.data(); }
+
 bool CQuorvelMoldApp::ShowHelpTopic(const std::string& topic) {
-  if (!m_pHelpWindow) m_pHelpWindow = std::make_unique<CHelpWindow>();
+  // Over a modal dialog the window must be the dialog's own, or the modality blocks it and keeps
+  // it below the dialog.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!m_pHelpWindow) {
+    m_pHelpWindow = new CHelpWindow(owner);
+  } else if (m_pHelpWindow->parentWidget() != owner) {
+    const QRect frame = m_pHelpWindow->geometry();
+    m_pHelpWindow->setParent(owner, Qt::Window);
+    m_pHelpWindow->setGeometry(frame);
+  }
   return m_pHelpWindow->DisplayTopic(topic);
 }
 

@@ -66,13 +66,14 @@ int CDocCadData::ImportDxf(const std::string& path, bool replace) {
   DxfLoadStatus status = DxfLoadStatus::refused;
   {
     // The loading display closes before any message.
-    const std::unique_ptr<platform::IProgress> loading = ui.CreateProgress(std::string());
+    const std::unique_ptr<platform::IProgress> loading =
+        ui.CreateProgress(std::string(), platform::ProgressKind::Loading);
     dxf.LoadFile(path, loading.get(), &status);
   }
   if (!AcceptDxfLoad(status)) return 0;
   platform::WaitCursor wait;
   const std::unique_ptr<platform::IProgress> importing =
-      ui.CreateProgress(platform::LoadString(kIdsDxfImporting));
+      ui.CreateProgress(platform::LoadString(kIdsDxfImporting), platform::ProgressKind::Stoppable);
   CRBKCurves& drawing = GetDrawing();
   double ltScale = 1.0;
   if (!ImportDxfDrawing(dxf.GetHandle(), drawing, replace, &ltScale, importing.get())) return 0;

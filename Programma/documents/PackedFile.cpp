@@ -283,7 +283,7 @@ bool WriteZipFile(const std::string& path, const std::vector<uint8_t>& data, boo
                                    Z_DEFAULT_COMPRESSION, data.size() >= 0xFFFFFFFFu ? 1 : 0) == ZIP_OK;
   std::unique_ptr<IProgress> progress;
   if (ok && showProgress && data.size() > kProgressAbove) {
-    progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting));
+    progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting), ProgressKind::BarOnly);
     progress->SetText(LoadString(kIdsWriting));
   }
   const size_t update = data.size() / 30;

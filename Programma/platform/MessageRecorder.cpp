@@ -6,18 +6,22 @@ namespace {
 
 class RecordingProgress : public IProgress {
  public:
-  explicit RecordingProgress(MessageRecorder& owner) : m_owner(owner) {}
+  RecordingProgress(MessageRecorder& owner, ProgressKind kind) : m_owner(owner), m_kind(kind) {}
   void SetText(const std::string& text) override { m_owner.progressTexts.push_back(text); }
   void SetPosition(long long pos, long long total) override {
     m_owner.progressPositions.emplace_back(pos, total);
   }
+  // Only a display with STOP can be stopped, as on screen.
   bool IsStopRequested() const override {
-    return m_owner.m_nStopAfter > 0 &&
-           static_cast<int>(m_owner.progressPositions.size()) >= m_owner.m_nStopAfter;
+    const bool stop = m_kind == ProgressKind::Stoppable && m_owner.m_nStopAfter > 0 &&
+                      static_cast<int>(m_owner.progressPositions.size()) >= m_owner.m_nStopAfter;
+    if (stop) ++m_owner.m_nStopAnswers;
+    return stop;
   }
 
  private:
   MessageRecorder& m_owner;
+  ProgressKind m_kind;
 };
 
 }  // namespace
@@ -32,9 +36,10 @@ int MessageRecorder::ShowMessage(const std::string& text, MsgIcon icon, MsgButto
   return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? IDOK : IDYES;
 }
 
-std::unique_ptr<IProgress> MessageRecorder::CreateProgress(const std::string& caption) {
+std::unique_ptr<IProgress> MessageRecorder::CreateProgress(const std::string& caption, ProgressKind kind) {
   progressCaptions.push_back(caption);
-  return std::make_unique<RecordingProgress>(*this);
+  progressKinds.push_back(kind);
+  return std::make_unique<RecordingProgress>(*this, kind);
 }
 
 bool MessageRecorder::CheckEscape() { return ++m_nEscapeCalls == m_nEscapeAt; }

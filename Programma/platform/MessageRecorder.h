@@ -19,7 +19,7 @@ struct RecordedMessage {
 class MessageRecorder : public IUserInterface {
  public:
   int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
-  std::unique_ptr<IProgress> CreateProgress(const std::string& caption) override;
+  std::unique_ptr<IProgress> CreateProgress(const std::string& caption, ProgressKind kind) override;
   void BeginWaitCursor() override {
     ++m_nWaitDepth;
     ++m_nWaitCount;
@@ -45,11 +45,15 @@ class MessageRecorder : public IUserInterface {
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
   // The n-th CheckEscape call (1-based) answers true; 0 never.
   void PressEscapeAt(int call) { m_nEscapeAt = call; }
-  // Progress displays stop after this many SetPosition calls in total; 0 never.
+  // Progress displays that offer STOP stop after this many SetPosition calls in total; 0 never.
   void StopProgressAfter(int calls) { m_nStopAfter = calls; }
 
   std::vector<RecordedMessage> messages;
   std::vector<std::string> progressCaptions;
+  // The kind of each display, in the order they were opened.
+  std::vector<ProgressKind> progressKinds;
+  // How many times a display that offers STOP answered that a stop was requested.
+  int m_nStopAnswers = 0;
   std::vector<std::string> progressTexts;
   std::vector<std::pair<long long, long long>> progressPositions;
   int m_nWaitDepth = 0;

@@ -15,6 +15,20 @@ namespace {
 // How long the wait for a started program blocks between two repaints.
 constexpr int kWaitSliceMs = 50;
 
+// Starts program with args and waits for its end, repainting meanwhile. False when it did not start.
+bool Run(QProcess& process, const std::string& program, const std::vector<std::string>& args,
+         const std::string& workingFolder) {
+  QStringList list;
+  for (const std::string& arg : args) list << QString::fromStdString(arg);
+  if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(QString::fromStdString(program), list);
+  if (!process.waitForStarted(-1)) return false;
+  while (process.state() != QProcess::NotRunning && !process.waitForFinished(kWaitSliceMs))
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
+}
+
 class CQtProcessLauncher : public IProcessLauncher {
  public:
   bool StartDetached(const std::string& program, const std::vector<std::string>& args,
@@ -26,16 +40,15 @@ class CQtProcessLauncher : public IProcessLauncher {
   }
   bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
                   const std::string& workingFolder) override {
-    QStringList list;
-    for (const std::string& arg : args) list << QString::fromStdString(arg);
     QProcess process;
-    if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QString::fromStdString(program), list);
-    if (!process.waitForStarted(-1)) return false;
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kWaitSliceMs))
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    return Run(process, program, args, workingFolder);
+  }
+  int RunForExitStatus(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workingFolder) override {
+    QProcess process;
+    if (!Run(process, program, args, workingFolder) || process.exitStatus() != QProcess::NormalExit)
+      return -1;
+    return process.exitCode();
   }
   bool OpenWithDesktop(const std::string& pathOrUrl) override {
     const QString text = QString::fromStdString(pathOrUrl);

@@ -23,6 +23,12 @@ class IProcessLauncher {
     (void)program, (void)args, (void)workingFolder;
     return false;
   }
+  // As RunAndWait; the program's exit status, or -1 when it could not be started or crashed.
+  virtual int RunForExitStatus(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& workingFolder) {
+    (void)program, (void)args, (void)workingFolder;
+    return -1;
+  }
   // Lets the desktop open a local file or an address ("mailto:...") with the program it
   // associates with it. True when the desktop took it.
   virtual bool OpenWithDesktop(const std::string& pathOrUrl) = 0;

@@ -26,7 +26,7 @@ class HeadlessUserInterface : public IUserInterface {
     std::fprintf(stderr, "%s\n", text.c_str());
     return FirstButton(buttons);
   }
-  std::unique_ptr<IProgress> CreateProgress(const std::string&) override {
+  std::unique_ptr<IProgress> CreateProgress(const std::string&, ProgressKind) override {
     return std::make_unique<NullProgress>();
   }
   void BeginWaitCursor() override {}

@@ -15,6 +15,11 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoCancelDefaultNo }
 // Answers of a message box, with the values the program compares against.
 enum MsgAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// Which progress window a long operation asks for. Only a caller that polls IsStopRequested
+// between steps, often enough to end within about a second, asks for Stoppable (STOP); Loading is
+// the file-loading window, whose Cancel the reader never reads here (it stays disabled).
+enum class ProgressKind { BarOnly, Stoppable, Loading };
+
 // A long operation's progress display with a stop flag.
 class IProgress {
  public:
@@ -22,7 +27,8 @@ class IProgress {
   virtual void SetText(const std::string& text) = 0;
   // Shows pos out of total (a percentage bar); total 0 shows nothing.
   virtual void SetPosition(long long pos, long long total) = 0;
-  // True once the user asked to stop (the STOP or Cancel button).
+  // True once the user asked to stop (the STOP button); always false for a display that offers
+  // no STOP.
   virtual bool IsStopRequested() const = 0;
 };
 
@@ -31,8 +37,8 @@ class IUserInterface {
   virtual ~IUserInterface() = default;
   // Shows a modal message box captioned with the application title; returns a MsgAnswer.
   virtual int ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
-  // Opens a progress display; it closes when the returned object is destroyed.
-  virtual std::unique_ptr<IProgress> CreateProgress(const std::string& caption) = 0;
+  // Opens a progress display of the given kind; it closes when the returned object is destroyed.
+  virtual std::unique_ptr<IProgress> CreateProgress(const std::string& caption, ProgressKind kind) = 0;
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
   // Lets the user interface process pending events during long work.

@@ -185,7 +185,8 @@ void CCanopySlots::RemoveAt(int index) {
 int CCanopySlots::ComputeAndDraw(CProgetto& project, int showProgress) {
   std::unique_ptr<platform::IProgress> progress;
   if (showProgress)
-    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgApplyingCanopySlots));
+    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgApplyingCanopySlots),
+                                                           platform::ProgressKind::BarOnly);
   CProgetto::EnsureProjectLayers(project.m_pDocCadData.get());
   CRBKCurves* drawing = project.GetMainDrawing();
   int layer = -1;

@@ -118,8 +118,8 @@ EStageStatus CProgetto::BuildStage(int stage) {
 EStageStatus CProgetto::BuildItemStage(int stage, const std::vector<CStageItem*>& items) {
   if (!IsStage(stage) || stage == kStageBase) return EStageStatus::inputNotOneSolid;
   if (m_Stages.valid[stage]) return EStageStatus::ok;
-  std::unique_ptr<platform::IProgress> progress =
-      platform::GetUserInterface().CreateProgress(platform::LoadString(kStageText[stage]));
+  std::unique_ptr<platform::IProgress> progress = platform::GetUserInterface().CreateProgress(
+      platform::LoadString(kStageText[stage]), platform::ProgressKind::Stoppable);
   const long long total = static_cast<long long>(items.size()) * kStageSteps[stage];
   long long done = 0;
   for (CStageItem* item : items) {

@@ -192,7 +192,8 @@ int COrdinataArray::StitchSpanByLength(CStlTriangleList& solid, const COrdinata&
 
 int COrdinataArray::StitchRings(CStlTriangleList& solid) {
   const int pairs = GetSize() - 1;
-  auto progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgApplyingTessellation));
+  auto progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgApplyingTessellation),
+                                                              platform::ProgressKind::BarOnly);
   int answer = 1;
   for (int i = 0; i < pairs; ++i) {
     const COrdinata& a = *m_formers[i];

@@ -73,7 +73,8 @@ int COrdinataArray::RecomputeAll(int edited) {
 int COrdinataArray::ValidateAll(bool showProgress) {
   std::unique_ptr<platform::IProgress> progress;
   if (showProgress)
-    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgCreatingFormers));
+    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(kMsgCreatingFormers),
+                                                           platform::ProgressKind::BarOnly);
   int ok = 1;
   for (int i = 0; i < GetSize(); ++i) {
     if (progress) progress->SetPosition(i, GetSize());

@@ -36,7 +36,8 @@ template <class Item, class Traits>
 int CProjectItemList<Item, Traits>::RebuildAndDraw(CProgetto& project, int showProgress) {
   std::unique_ptr<platform::IProgress> progress;
   if (showProgress)
-    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(Traits::kProgressText));
+    progress = platform::GetUserInterface().CreateProgress(platform::LoadString(Traits::kProgressText),
+                                                           platform::ProgressKind::BarOnly);
   CProgetto::EnsureProjectLayers(project.m_pDocCadData.get());
   CRBKCurves* drawing = project.GetMainDrawing();
   int layer = -1;

@@ -62,8 +62,8 @@ bool CProgetto::GetPlanImageCorners(CPixelPoint p1, CPixelPoint p2, int width, i
 
 int CProgetto::BuildScene(int index) {
   CScene3D& scene = GetScene(index);
-  std::unique_ptr<platform::IProgress> progress =
-      platform::GetUserInterface().CreateProgress(platform::LoadString(kIdsCreatingPreview));
+  std::unique_ptr<platform::IProgress> progress = platform::GetUserInterface().CreateProgress(
+      platform::LoadString(kIdsCreatingPreview), platform::ProgressKind::BarOnly);
   const long long total = m_Ordinate.GetSize() + 3;
   scene.groups.items.clear();
   CSceneGroup* group = scene.groups.FindOrAdd(GetSceneGroupName(SCENE_RASTER_PLANS));
@@ -192,8 +192,8 @@ void CProgetto::PreviewFormers3D(int highlightId) {
   // The slabs are the formers' section outlines.
   m_Ordinate.ValidateAll(false);
   collectFormerMessages = 1;
-  std::unique_ptr<platform::IProgress> progress =
-      platform::GetUserInterface().CreateProgress(platform::LoadString(kIdsFormersPreview));
+  std::unique_ptr<platform::IProgress> progress = platform::GetUserInterface().CreateProgress(
+      platform::LoadString(kIdsFormersPreview), platform::ProgressKind::BarOnly);
   CScene3D scene;
   m_Ordinate.AddToScene(scene, 1.0, highlightId);
   progress->SetPosition(1, 2);

@@ -181,12 +181,12 @@ void MakeDataSubFolders(const std::function<void(TableFolder)>& tableReady) {
   // Filled only when made now: the folder is filled under another name and appears whole, so a
   // seeding that fails (a full disk) leaves no folder and is done again at the next start. An
   // existing folder holding an empty seed file was left by an older, cut-short seeding: its empty
-  // and missing seed files are copied again.
+  // seed files are copied again, while a file the user deleted there stays deleted.
   auto seeded = [&](std::string& value, const std::string& path, const char* source) {
     value = path;
     const std::string from = WithoutSlash(I + source);
     if (IsFolder(value)) {
-      if (HasEmptySeedFile(from, WithoutSlash(value))) copyMissing(value, source);
+      RepairCutShortSeedFiles(from, WithoutSlash(value));
       return;
     }
     MakeWhole(WithoutSlash(value), ".seeding",

@@ -185,13 +185,23 @@ bool CDiagLog::WriteLogFile(const std::string& path, const std::deque<std::strin
 }
 
 void CDiagLog::MailLog(const std::string& path) {
+  // The desktop's mail program gets the log as an attachment; its composer has the message once
+  // xdg-email ends with 0.
+  const std::vector<std::string> args = {
+      "--utf8", "--subject",    LoadString(kIdsMailSubject), "--body", LoadString(kIdsMailBody), "--attach",
+      path,     kSupportAddress};
+  if (GetProcessLauncher().RunForExitStatus(kMailProgram, args, std::string()) == 0) {
+    MessageBox(kIdsThanks, MsgIcon::Information);
+    return;
+  }
+  // Without it a plain address: the text names the file to attach and claims no attachment.
   QUrlQuery query;
   query.addQueryItem("subject", QString::fromStdString(LoadString(kIdsMailSubject)));
-  query.addQueryItem("body", QString::fromStdString(LoadString(kIdsMailBody) + "\n" + path));
+  query.addQueryItem("body", QString::fromStdString(FormatWithPath("MailBodyAttachLog", path)));
   QUrl url(QString("mailto:") + kSupportAddress);
   url.setQuery(query);
   if (GetProcessLauncher().OpenWithDesktop(url.toString(QUrl::FullyEncoded).toStdString()))
-    MessageBox(kIdsThanks, MsgIcon::Information);
+    MessageBox(FormatWithPath("MailAttachLogByHand", path), MsgIcon::Information);
   else
     MessageBox(kIdsNoMailSupport, MsgIcon::Exclamation);
 }

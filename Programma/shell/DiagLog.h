@@ -27,6 +27,8 @@ class CDiagLog {
   static constexpr std::time_t kReportInterval = 60;
   static constexpr const char* kLogFileName = "log.txt";
   static constexpr const char* kSupportAddress = "support@quorvelmold.invalid";
+  // The desktop's mail hand-off that can attach a file.
+  static constexpr const char* kMailProgram = "xdg-email";
   // First line of a log written by the fatal-signal path; the next start offers to mail it.
   static constexpr const char* kFatalLogHeader = "QuorvelMold fatal fault";
 

@@ -136,11 +136,10 @@ bool IsCutShortCopy(const std::string& source, const std::string& target) {
   return RegularFileSize(target) == 0 && RegularFileSize(source) > 0;
 }
 
-bool HasEmptySeedFile(const std::string& sourceFolder, const std::string& targetFolder) {
-  for (const std::string& name : MatchingFiles(targetFolder, "*.*"))
-    if (IsCutShortCopy((fs::path(sourceFolder) / name).string(), (fs::path(targetFolder) / name).string()))
-      return true;
-  return false;
+bool RepairCutShortSeedFiles(const std::string& sourceFolder, const std::string& targetFolder) {
+  return CopyWantedFiles(
+      "*.*", sourceFolder, targetFolder,
+      [](const fs::path& source, const fs::path& target) { return IsCutShortCopy(source, target); });
 }
 
 void PurgeFolderFiles(const std::string& folder, const std::string& mask) {

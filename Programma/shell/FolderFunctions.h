@@ -18,8 +18,9 @@ bool CopySeedFiles(const std::string& sourceFolder, const std::string& targetFol
 // True when `target` is an empty file and `source` a file holding bytes: what a copy cut short by a
 // full disk left.
 bool IsCutShortCopy(const std::string& source, const std::string& target);
-// True when `targetFolder` holds a cut-short copy of a file of `sourceFolder`.
-bool HasEmptySeedFile(const std::string& sourceFolder, const std::string& targetFolder);
+// Copies again every file of `sourceFolder` that `targetFolder` holds as a cut-short copy; files
+// the target lacks stay missing (the user deleted them).
+bool RepairCutShortSeedFiles(const std::string& sourceFolder, const std::string& targetFolder);
 // Copies a file whole: the bytes go to a new temporary file in the target's folder, which is
 // renamed over the target only once complete, so a failed copy (a full disk) leaves the target as
 // it was. A link at the target is replaced, never written through.

@@ -36,6 +36,9 @@ bool CInputValueBase::OnInitDialog() {
   m_pLabels[1]->setText(QString::fromStdString(m_strLabel1445));
   m_pLabels[2]->setText(QString::fromStdString(m_strLabel1443));
   m_pCancel->setVisible(m_bCancelAllowed);
+  // A refused text names the field by its question.
+  if (auto* field = dynamic_cast<CFilterEdit*>(m_pEditWidget))
+    field->SetFieldName(FieldNameFromLabel(QString::fromStdString(m_strLabel1446)));
   return true;
 }
 
@@ -54,7 +57,10 @@ bool CInputValueDlg::OnInitDialog() {
 }
 
 void CInputValueDlg::accept() {
-  m_dValue = m_pEdit->GetDouble();
+  const double value = m_pEdit->GetDouble();
+  // A refused text was told and the last valid value restored: the prompt stays for another try.
+  if (m_pEdit->LastReadRefused()) return;
+  m_dValue = value;
   CInputValueBase::accept();
 }
 
@@ -69,6 +75,8 @@ bool CInputValueExDlg::OnInitDialog() {
 }
 
 void CInputValueExDlg::accept() {
-  m_nValue = m_pEdit->GetInt();
+  const int value = m_pEdit->GetInt();
+  if (m_pEdit->LastReadRefused()) return;
+  m_nValue = value;
   CInputValueBase::accept();
 }

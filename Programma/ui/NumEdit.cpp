@@ -1,9 +1,14 @@
 // The numeric and name edit fields: Qt binding of the rules in NumEditLogic.
 #include "ui/NumEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
+#include <climits>
 #include <cmath>
 
 #include "platform/CLocale.h"
@@ -15,7 +20,77 @@ namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// The text of a label, or of a radio or check button that stands for the field's label.
+QString NameOf(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return FieldNameFromLabel(label->text());
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+      button && (button->isCheckable() || qobject_cast<const QRadioButton*>(button)))
+    return FieldNameFromLabel(button->text());
+  return QString();
+}
+
+QString NameOf(QLayoutItem* item) { return item ? NameOf(item->widget()) : QString(); }
+
+bool TakesDecimals(ui::NumEditKind kind) {
+  return kind == ui::NumEditKind::SignedDecimal || kind == ui::NumEditKind::UnsignedDecimal ||
+         kind == ui::NumEditKind::SignedLength || kind == ui::NumEditKind::UnsignedLength;
+}
+
+// The layout (of layout or below it) that holds field, or null.
+QLayout* LayoutHolding(QLayout* layout, QWidget* field) {
+  if (!layout) return nullptr;
+  if (layout->indexOf(field) >= 0) return layout;
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* inner = LayoutHolding(layout->itemAt(i)->layout(), field)) return inner;
+  return nullptr;
+}
+
+// The nearest sibling label on the field's row to its left, for fields placed by position.
+QString PlacedNeighbourName(QWidget* field) {
+  QWidget* parent = field->parentWidget();
+  if (!parent) return QString();
+  const QRect at = field->geometry();
+  QString name;
+  int nearest = INT_MAX;
+  for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect r = sibling->geometry();
+    if (sibling == field || r.right() > at.left() || r.bottom() < at.center().y() ||
+        r.top() > at.center().y())
+      continue;
+    if (QString text = NameOf(sibling); !text.isEmpty() && at.left() - r.right() < nearest) {
+      nearest = at.left() - r.right();
+      name = text;
+    }
+  }
+  return name;
+}
+
+// The name of the label that stands before the field in its layout: to its left in a grid row
+// (else above it), its form label, or the item before it in a box; without a layout, the label
+// placed to its left. Empty when there is none.
+QString NeighbourName(QWidget* field) {
+  QWidget* parent = field->parentWidget();
+  QLayout* layout = parent ? LayoutHolding(parent->layout(), field) : nullptr;
+  if (!layout) return PlacedNeighbourName(field);
+  if (auto* form = qobject_cast<QFormLayout*>(layout)) return NameOf(form->labelForField(field));
+  const int index = layout->indexOf(field);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    for (int c = column - 1; c >= 0; --c)
+      if (QString name = NameOf(grid->itemAtPosition(row, c)); !name.isEmpty()) return name;
+    return row > 0 ? NameOf(grid->itemAtPosition(row - 1, column)) : QString();
+  }
+  return index > 0 ? NameOf(layout->itemAt(index - 1)) : QString();
+}
+
 }  // namespace
+
+QString FieldNameFromLabel(const QString& text) {
+  QString name = QString(text).remove('&').trimmed();
+  while (name.endsWith(':') || name.endsWith('.') || name.endsWith('?')) name.chop(1);
+  return name.trimmed();
+}
 
 CFilterEdit::CFilterEdit(ui::NumEditKind kind, QWidget* parent)
     : QLineEdit(parent), m_chDecimal(ui::DecimalCharacter()), m_kind(kind) {}
@@ -46,6 +121,12 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event) {
     }
   }
   const QString typed = event->text();
+  // A comma typed where the number wants its decimal point is taken as that point.
+  if (typed == QStringLiteral(",") && m_chDecimal != ',' && TakesDecimals(m_kind)) {
+    if (!text().remove(selectedText()).contains(QChar(m_chDecimal))) insert(QString(QChar(m_chDecimal)));
+    event->accept();
+    return;
+  }
   if (!typed.isEmpty() && !(event->modifiers() & Qt::ControlModifier)) {
     // Every typed character is judged; one rejected character rejects the key.
     for (char32_t ch : typed.toUcs4()) {
@@ -67,13 +148,11 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event) {
 
 QString CFilterEdit::GetFieldName() const {
   if (!m_strFieldName.isEmpty()) return m_strFieldName;
-  for (const QLabel* label : window()->findChildren<QLabel*>()) {
-    if (label->buddy() != this) continue;
-    QString name = label->text().remove('&').trimmed();
-    while (name.endsWith(':') || name.endsWith('.')) name.chop(1);
-    return name.trimmed();
-  }
-  return accessibleName();
+  for (const QLabel* label : window()->findChildren<QLabel*>())
+    if (label->buddy() == this) return NameOf(label);
+  if (!accessibleName().isEmpty()) return accessibleName();
+  // Dialogs whose labels are no buddies: the label beside the field.
+  return NeighbourName(const_cast<CFilterEdit*>(this));
 }
 
 void CFilterEdit::RefuseText() const {
@@ -171,9 +250,11 @@ bool CNumEdit5::GetLengthInRange(double lo, double hi, double* value) {
     *value = v;
     return true;
   }
-  if (!refused)
-    ReportOutOfRange(ui::FormatLengthField(lo, -1, false, g_pUnits),
-                     ui::FormatLengthField(hi, -1, false, g_pUnits));
+  if (!refused) {
+    const auto [shownLo, shownHi] = ui::ShownLengthRange(lo, hi, g_pUnits);
+    const int decimals = ui::ShownLengthDecimals(g_pUnits);
+    ReportOutOfRange(ui::FormatDecimal(shownLo, decimals), ui::FormatDecimal(shownHi, decimals));
+  }
   SetLength(absolute ? std::fabs(*value) : *value);
   return false;
 }

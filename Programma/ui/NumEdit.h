@@ -9,6 +9,10 @@
 
 #include "ui/NumEditLogic.h"
 
+// A label's text as a field's name in messages: no mnemonic, no trailing colon, dots or question
+// mark.
+QString FieldNameFromLabel(const QString& text);
+
 // The common filtering field; the nine classes below fix its kind.
 class CFilterEdit : public QLineEdit {
   Q_OBJECT
@@ -16,6 +20,11 @@ class CFilterEdit : public QLineEdit {
  public:
   CFilterEdit(ui::NumEditKind kind, QWidget* parent);
   ui::NumEditKind GetKind() const { return m_kind; }
+  // True for the fields that read a number (and refuse a text that holds none).
+  bool IsNumeric() const {
+    return m_kind != ui::NumEditKind::NamePart && m_kind != ui::NumEditKind::Identifier &&
+           m_kind != ui::NumEditKind::CharacterSet;
+  }
   std::string GetTextUtf8() const { return text().toStdString(); }
   // Counts the beeps of rejected characters (tests look at it; the user hears them).
   int GetBeepCount() const { return m_nBeeps; }

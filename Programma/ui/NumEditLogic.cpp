@@ -99,6 +99,21 @@ std::string FormatDecimal(double value, int decimals) {
   return platform::FormatC("%.*lf", n, value);
 }
 
+int ShownLengthDecimals(const CRasterUnit* units) { return units && units->IsInches() ? 3 : 2; }
+
+std::pair<double, double> ShownLengthRange(double lo, double hi, const CRasterUnit* units) {
+  const double scale = std::pow(10.0, ShownLengthDecimals(units));
+  const auto toUnit = [units](double mm) { return units ? units->FromMillimetres(mm) : mm; };
+  const auto toMm = [units](double shown) { return units ? units->ToMillimetres(shown) : shown; };
+  // The bounds at the shown decimals, rounded inwards; a step further in where the conversion back
+  // lands just outside.
+  double shownLo = std::ceil(toUnit(lo) * scale - 1e-6) / scale;
+  double shownHi = std::floor(toUnit(hi) * scale + 1e-6) / scale;
+  if (toMm(shownLo) < lo) shownLo += 1.0 / scale;
+  if (toMm(shownHi) > hi) shownHi -= 1.0 / scale;
+  return {shownLo, shownHi};
+}
+
 std::string FormatLengthField(double value, int decimals, bool raw, const CRasterUnit* units) {
   if (raw) return FormatDecimal(value, decimals < 1 ? 2 : decimals);
   if (decimals < 0) return units ? units->FormatNumber(value) : platform::FormatC("%.2lf", value);
@@ -115,6 +130,8 @@ std::optional<double> ParseLengthField(const std::string& text, bool raw, const 
 }
 
 std::optional<double> ParseDecimalField(const std::string& text) {
+  // A comma would end the number before its decimals ("12,5" read as 12): refused instead.
+  if (text.find(',') != std::string::npos) return std::nullopt;
   const double value = platform::AtofC(text);
   if (!std::isfinite(value)) return std::nullopt;
   return value;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 class CRasterUnit;
 
@@ -48,6 +49,12 @@ double StepDecimal(double value, StepKey key, bool nonNegative);
 
 // value formatted as "%.<decimals>lf" in the "C" locale (decimals bounded to 0..20).
 std::string FormatDecimal(double value, int decimals);
+
+// The decimals a length shows in the display unit: 2 for millimetres, 3 for inches.
+int ShownLengthDecimals(const CRasterUnit* units);
+// The range lo..hi (millimetres) in the display unit at its shown decimals (2 for millimetres, 3
+// for inches), rounded inwards so that each bound, typed back as shown, lies in the range.
+std::pair<double, double> ShownLengthRange(double lo, double hi, const CRasterUnit* units);
 
 // The text a length field shows for a value (CNumEdit5::SetLength): raw shows the value
 // unconverted with max(decimals, 2 when below 1); otherwise decimals below 0 give the unit's

@@ -138,6 +138,10 @@ void CProgressBarDlg::SetProgress(int pos, int total) {
   repaint();
 }
 
+void CProgressBarDlg::SetStatusText(const std::string& text) {
+  m_pStatus->setText(QString::fromStdString(text));
+}
+
 CLoadProgressDlg::CLoadProgressDlg(unsigned captionId, bool cancelEnabled)
     : QDialog(nullptr), m_nCaptionId(captionId ? captionId : 62876), m_bCancelEnabled(cancelEnabled) {
   setObjectName(QString::number(progress_ids::IDD_LOAD_PROGRESS));

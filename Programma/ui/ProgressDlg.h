@@ -89,6 +89,7 @@ class CProgressBarDlg : public QDialog {
 
   // Sets the bar, lets pending work run and repaints at once.
   void SetProgress(int pos, int total);
+  void SetStatusText(const std::string& text);
 
   QProgressBar* GetProgressBar() const { return m_pBar; }
   QLabel* GetStatusLabel() const { return m_pStatus; }

@@ -19,6 +19,7 @@
 #include "shell/HandOff.h"
 #include "shell/IniFile.h"
 #include "shell/SeException.h"
+#include "ui/UiText.h"
 #include "wizard/FullScreenPreviewDlg.h"
 #include "wizard/PreviewExport.h"
 
@@ -38,25 +39,25 @@ QFont HelpFont() {
   return font;
 }
 
-// The menu texts of menu 139, by command.
-const char* MenuText(int id) {
+// The text keys of menu 139, by command.
+const char* MenuTextKey(int id) {
   switch (id) {
     case wizard::ID_FIT_TO_SCREEN:
-      return "Fit to screen";
+      return "MENU_VIEWER_FIT";
     case wizard::ID_ZOOM_IN:
-      return "Zoom In";
+      return "MENU_VIEWER_ZOOM_IN";
     case wizard::ID_ZOOM_OUT:
-      return "Zoom Out";
+      return "MENU_VIEWER_ZOOM_OUT";
     case wizard::ID_SAVE_IMAGE_TS1:
-      return "Save Image to .ts1 file (tessaro file)";
+      return "MENU_VIEWER_SAVE_TS1";
     case wizard::ID_OPEN_IN_TESSARO:
-      return "Open image in tessaro";
+      return "MENU_VIEWER_OPEN_SIBLING";
     case wizard::ID_FAST_FULLSCREEN:
-      return "Fast Fullscreen preview";
+      return "MENU_VIEWER_FULLSCREEN";
     case wizard::ID_SHOW_TIP_MESSAGE:
-      return "Show Tip message";
+      return "MENU_VIEWER_TIP";
     case wizard::ID_SHOW_COORDINATES:
-      return "Show cursor coordinates";
+      return "MENU_VIEWER_COORDINATES";
     default:
       return "";
   }
@@ -293,7 +294,7 @@ void CChildCadViewer::ShowContextMenu(QPoint client) {
       menu.addSeparator();
       continue;
     }
-    QAction* action = menu.addAction(QString::fromUtf8(MenuText(id)), this, [this, id] { OnCommand(id); });
+    QAction* action = menu.addAction(ui::Text(MenuTextKey(id)), this, [this, id] { OnCommand(id); });
     if (id == wizard::ID_SHOW_TIP_MESSAGE || id == wizard::ID_SHOW_COORDINATES) {
       action->setCheckable(true);
       action->setChecked(id == wizard::ID_SHOW_TIP_MESSAGE ? m_bShowHelpLine : m_bShowCoordinates);

@@ -54,8 +54,11 @@ constexpr int16_t kColourRed = 1;
 // Text alignment of the index labels: middle centre.
 constexpr int kAlignMiddleCentre = 11;
 
+// Text keys of the web types.
 const char* const kWebTypes[CComponentsDlg::kWebTypeCount] = {
-    "Simple", "45°", "135°", "0°", "90°", "Crossed Angled", "Crossed", "Crossed Full", "Diamond"};
+    "DLG559_WEB_SIMPLE",  "DLG559_WEB_45",           "DLG559_WEB_135",
+    "DLG559_WEB_0",       "DLG559_WEB_90",           "DLG559_WEB_CROSSED_ANGLED",
+    "DLG559_WEB_CROSSED", "DLG559_WEB_CROSSED_FULL", "DLG559_WEB_DIAMOND"};
 
 using ui::Text;
 
@@ -108,7 +111,7 @@ void SyncFromEntity(CShapePart& part) {
 
 CComponentsDlg::CComponentsDlg(QWidget* parent)
     : CContextDialog(IDD, parent), m_pDocument(std::make_unique<CDocCadData>()) {
-  setWindowTitle("Add/manage joiners and other components..");
+  setWindowTitle(Text("DLG559_CAPTION"));
   m_pDocument->AttachDrawing(std::string(), nullptr);
 
   m_pList = new QTreeWidget(this);
@@ -118,12 +121,12 @@ CComponentsDlg::CComponentsDlg(QWidget* parent)
   m_pList->setAllColumnsShowFocus(true);
   m_pList->setIconSize(QSize(16, 16));
 
-  auto* addHole = new QPushButton("Add new Hole", this);
-  auto* addRectangle = new QPushButton("Add new Rectangle", this);
-  auto* addEllipse = new QPushButton("Add new Circle/Ellipse", this);
-  m_pRemove = new QPushButton("Remove selected", this);
-  m_pRemoveAll = new QPushButton("Remove all ", this);
-  m_pApply = new QPushButton("Apply to selected", this);
+  auto* addHole = new QPushButton(Text("DLG559_ADD_HOLE"), this);
+  auto* addRectangle = new QPushButton(Text("DLG559_ADD_RECTANGLE"), this);
+  auto* addEllipse = new QPushButton(Text("DLG559_ADD_ELLIPSE"), this);
+  m_pRemove = new QPushButton(Text("DLG559_REMOVE"), this);
+  m_pRemoveAll = new QPushButton(Text("DLG559_REMOVE_ALL"), this);
+  m_pApply = new QPushButton(Text("DLG559_APPLY"), this);
 
   m_pPosX = new CNumEdit5(this);
   m_pPosY = new CNumEdit5(this);
@@ -134,32 +137,36 @@ CComponentsDlg::CComponentsDlg(QWidget* parent)
   m_pAngle = new CNumEdit3(this);
   // Fields that share a row label changing with the selection are named for messages.
   const std::pair<CFilterEdit*, const char*> names[] = {
-      {m_pPosX, "Position X"}, {m_pPosY, "Position Y"}, {m_pDepth, "Depth"}, {m_pThickness, "Thickness"},
-      {m_pWidth, "Width"},     {m_pHeight, "Height"},   {m_pAngle, "Angle"}};
-  for (const auto& [field, name] : names) field->SetFieldName(name);
+      {m_pPosX, "DLG559_FIELD_POS_X"},  {m_pPosY, "DLG559_FIELD_POS_Y"},
+      {m_pDepth, "DLG559_FIELD_DEPTH"}, {m_pThickness, "DLG559_FIELD_THICKNESS"},
+      {m_pWidth, "DLG559_FIELD_WIDTH"}, {m_pHeight, "DLG559_FIELD_HEIGHT"},
+      {m_pAngle, "DLG559_FIELD_ANGLE"}};
+  for (const auto& [field, name] : names) field->SetFieldName(Text(name));
   m_pWebType = new QComboBox(this);
-  for (const char* web : kWebTypes) m_pWebType->addItem(QString::fromUtf8(web));
+  for (const char* web : kWebTypes) m_pWebType->addItem(Text(web));
   m_pSymmetry = new QComboBox(this);
-  for (const char* mode : {"None", "Horizontal axe", "Vertical axe", "Both axis"}) m_pSymmetry->addItem(mode);
-  m_pShowIndex = new QCheckBox("Show Hole index", this);
+  for (const char* mode :
+       {"DLG559_SYM_NONE", "DLG559_SYM_HORIZONTAL", "DLG559_SYM_VERTICAL", "DLG559_SYM_BOTH"})
+    m_pSymmetry->addItem(Text(mode));
+  m_pShowIndex = new QCheckBox(Text("DLG559_SHOW_INDEX"), this);
 
   const QString unit = QString::fromStdString(wizard::FormatDisplayLength(0.0)).section(' ', 1);
-  m_pTypeLabel = new QLabel("Type:", this);
-  m_pSecondLabel = new QLabel("Thickness:", this);
-  m_pThirdLabel = new QLabel("Simmetry:", this);
+  m_pTypeLabel = new QLabel(Text("DLG559_TYPE"), this);
+  m_pSecondLabel = new QLabel(Text("DLG559_THICKNESS"), this);
+  m_pThirdLabel = new QLabel(Text("DLG559_SYMMETRY"), this);
   m_pDegreeLabel = new QLabel("°", this);
   m_pWidthUnit = new QLabel(unit, this);
   m_pStatus = new QLabel(this);
 
-  m_pGroup = new QGroupBox(" Selected Part settings : ", this);
+  m_pGroup = new QGroupBox(Text("DLG559_GROUP_PART"), this);
   auto* fields = new QGridLayout(m_pGroup);
-  fields->addWidget(new QLabel("Position X:", this), 0, 0);
+  fields->addWidget(new QLabel(Text("DLG559_POS_X"), this), 0, 0);
   fields->addWidget(m_pPosX, 0, 1);
   fields->addWidget(new QLabel(unit, this), 0, 2);
-  fields->addWidget(new QLabel("Position Y:", this), 1, 0);
+  fields->addWidget(new QLabel(Text("DLG559_POS_Y"), this), 1, 0);
   fields->addWidget(m_pPosY, 1, 1);
   fields->addWidget(new QLabel(unit, this), 1, 2);
-  fields->addWidget(new QLabel("Depth (+ or -) :", this), 2, 0);
+  fields->addWidget(new QLabel(Text("DLG559_DEPTH"), this), 2, 0);
   fields->addWidget(m_pDepth, 2, 1);
   fields->addWidget(new QLabel(unit, this), 2, 2);
   fields->addWidget(m_pTypeLabel, 3, 0);
@@ -187,9 +194,9 @@ CComponentsDlg::CComponentsDlg(QWidget* parent)
   m_pZoomOut = hover("&O", "−");
   auto* ok = new QPushButton("OK", this);
   SetControlId(ok, IDOK);
-  auto* cancel = new QPushButton("Cancel", this);
+  auto* cancel = new QPushButton(Text("WIZARD_CANCEL"), this);
   SetControlId(cancel, IDCANCEL);
-  auto* help = new QPushButton("&Help", this);
+  auto* help = new QPushButton(Text("WIZARD_HELP"), this);
   SetControlId(help, IDHELP);
   ok->setAutoDefault(false);
   cancel->setAutoDefault(false);
@@ -277,7 +284,7 @@ bool CComponentsDlg::OnInitDialog() {
   m_pWebType->setCurrentIndex(1);
   m_pSymmetry->setCurrentIndex(0);
 
-  m_pList->setHeaderLabels({"#", "Thickness:", "Depth: "});
+  m_pList->setHeaderLabels({"#", Text("DLG559_THICKNESS"), Text("DLG559_COL_DEPTH")});
   m_pList->header()->resizeSection(0, 50);
   m_pList->header()->resizeSection(1, 80);
   m_pList->header()->resizeSection(2, 80);
@@ -434,20 +441,20 @@ void CComponentsDlg::ShowSelected() {
       w->setVisible(!hole);
   }
   if (hole) {
-    m_pTypeLabel->setText("Type:");
-    m_pSecondLabel->setText("Thickness:");
-    m_pThirdLabel->setText("Simmetry:");
-    m_pGroup->setTitle(" Selected Part settings : ");
+    m_pTypeLabel->setText(Text("DLG559_TYPE"));
+    m_pSecondLabel->setText(Text("DLG559_THICKNESS"));
+    m_pThirdLabel->setText(Text("DLG559_SYMMETRY"));
+    m_pGroup->setTitle(Text("DLG559_GROUP_PART"));
     m_pWebType->setCurrentIndex(part->TipoWeb >= 0 && part->TipoWeb < kWebTypeCount ? part->TipoWeb : -1);
     m_pThickness->SetLength(part->ThicknessMM);
     m_pSymmetry->setCurrentIndex(
         part->ModoAsseSimmetria >= 0 && part->ModoAsseSimmetria < 4 ? part->ModoAsseSimmetria : -1);
   } else if (part->TipoGeom == kPartRectangle || part->TipoGeom == kPartEllipse) {
     const bool rectangle = part->TipoGeom == kPartRectangle;
-    m_pTypeLabel->setText(rectangle ? "Width:" : "X diameter:");
-    m_pSecondLabel->setText(rectangle ? "Height:" : "Y diameter:");
-    m_pThirdLabel->setText("Angle:");
-    m_pGroup->setTitle(rectangle ? " Selected Rectangle settings : " : " Selected Ellipse settings : ");
+    m_pTypeLabel->setText(Text(rectangle ? "DLG559_WIDTH" : "DLG559_X_DIAMETER"));
+    m_pSecondLabel->setText(Text(rectangle ? "DLG559_HEIGHT" : "DLG559_Y_DIAMETER"));
+    m_pThirdLabel->setText(Text("DLG559_ANGLE"));
+    m_pGroup->setTitle(Text(rectangle ? "DLG559_GROUP_RECTANGLE" : "DLG559_GROUP_ELLIPSE"));
     m_pWidth->SetLength(part->Value1MM);
     m_pHeight->SetLength(part->Value2MM);
     m_pAngle->SetDouble(part->Angolo * kRadToDeg, 2);

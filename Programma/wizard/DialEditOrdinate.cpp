@@ -135,8 +135,8 @@ CDialEditOrdinate::CDialEditOrdinate(CProgetto* project, QWidget* parent)
   m_pFullScreen = new QPushButton(Text("DLG_EDITFORMERS_FULL_SCREEN"), this);
   m_pFullScreen->setAutoDefault(false);
   auto* ok = new QPushButton("OK", this);
-  auto* cancel = new QPushButton("Cancel", this);
-  auto* help = new QPushButton("&Help", this);
+  auto* cancel = new QPushButton(ui::Text("WIZARD_CANCEL"), this);
+  auto* help = new QPushButton(ui::Text("WIZARD_HELP"), this);
   SetControlId(ok, IDOK);
   SetControlId(cancel, IDCANCEL);
   SetControlId(help, IDHELP);

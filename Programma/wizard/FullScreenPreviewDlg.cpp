@@ -16,6 +16,7 @@
 #include "platform/StringTable.h"
 #include "ui/ContextHelp.h"
 #include "ui/GradientButton.h"
+#include "ui/UiText.h"
 
 QImage wizard::HoverButtonBitmap(const QString& glyph) {
   constexpr int kSide = 24;
@@ -36,12 +37,12 @@ QImage wizard::HoverButtonBitmap(const QString& glyph) {
 }
 
 CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(IDD, parent) {
-  setWindowTitle("Preview");
+  setWindowTitle(ui::Text("DLG136_CAPTION"));
   m_pPlaceholder = new QFrame(this);
   SetControlId(m_pPlaceholder, IDC_PLACEHOLDER);
-  m_pExit = new QPushButton("Exit", this);
+  m_pExit = new QPushButton(ui::Text("DLG136_EXIT"), this);
   SetControlId(m_pExit, IDCANCEL);
-  m_pLabel = new QLabel("Transparency :", this);
+  m_pLabel = new QLabel(ui::Text("DLG136_TRANSPARENCY"), this);
   SetControlId(m_pLabel, IDC_TRANSPARENCY_LABEL);
   m_pSlider = new QSlider(Qt::Horizontal, this);
   SetControlId(m_pSlider, IDC_TRANSPARENCY);
@@ -55,7 +56,7 @@ CFullScreenPreviewDlg::CFullScreenPreviewDlg(QWidget* parent) : CContextDialog(I
   m_pFit = hover(IDC_FIT, "&F", "F");
   m_pZoomIn = hover(IDC_ZOOM_IN, "&E", "+");
   m_pZoomOut = hover(IDC_ZOOM_OUT, "&O", "−");
-  auto* help = new QPushButton("&Help", this);
+  auto* help = new QPushButton(ui::Text("WIZARD_HELP"), this);
   SetControlId(help, IDHELP);
 
   auto* bar = new QHBoxLayout;

@@ -110,8 +110,8 @@ COutlineEditorDlg::COutlineEditorDlg(CProgetto* project, QWidget* parent)
   m_pStatus = new QLabel(this);
   SetControlId(m_pStatus, IDC_STATUS);
   auto* ok = new QPushButton("OK", this);
-  auto* cancel = new QPushButton("Cancel", this);
-  auto* help = new QPushButton("&Help", this);
+  auto* cancel = new QPushButton(ui::Text("WIZARD_CANCEL"), this);
+  auto* help = new QPushButton(ui::Text("WIZARD_HELP"), this);
   SetControlId(ok, IDOK);
   SetControlId(cancel, IDCANCEL);
   SetControlId(help, IDHELP);

@@ -28,6 +28,7 @@
 #include "project/Progetto.h"
 #include "shell/IniFile.h"
 #include "ui/ContextHelp.h"
+#include "ui/UiText.h"
 #include "wizard/ChildCadViewer.h"
 #include "wizard/StlPreviewDlg.h"
 
@@ -67,7 +68,7 @@ bool CPellantProjectDlg::LoadScene(const std::string& path, CScene3D& scene) {
 
 CPellantProjectDlg::CPellantProjectDlg(QWidget* parent)
     : CContextDialog(IDD, parent), m_pDocument(EmptyDocument()) {
-  setWindowTitle("Select a pellant project:");
+  setWindowTitle(ui::Text("DLG169_CAPTION"));
   const CIniFile settings;
   int firstFound = -1;
   for (int i = 0; i < kEditionCount; ++i) {
@@ -78,12 +79,12 @@ CPellantProjectDlg::CPellantProjectDlg(QWidget* parent)
   if (m_nEdition < 0 || m_nEdition >= kEditionCount) m_nEdition = 0;
 
   auto* editions = new QGridLayout;
-  const char* const radioTexts[kEditionCount] = {"pellant LE", "pellant", "pellant Cam"};
+  const char* const radioTexts[kEditionCount] = {"DLG169_EDITION_LE", "DLG169_EDITION", "DLG169_EDITION_CAM"};
   for (int i = 0; i < kEditionCount; ++i) {
-    auto* radio = new QRadioButton(radioTexts[i], this);
+    auto* radio = new QRadioButton(ui::Text(radioTexts[i]), this);
     auto* field = new QLineEdit(this);
     field->setReadOnly(true);
-    auto* browse = new QPushButton("<- Browse", this);
+    auto* browse = new QPushButton(ui::Text("DLG169_BROWSE"), this);
     editions->addWidget(radio, i, 0);
     editions->addWidget(field, i, 1);
     editions->addWidget(browse, i, 2);
@@ -98,23 +99,23 @@ CPellantProjectDlg::CPellantProjectDlg(QWidget* parent)
   m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
   m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pList->setAllColumnsShowFocus(true);
-  m_pList->setHeaderLabels({"Name", "Description :"});
+  m_pList->setHeaderLabels({ui::Text("DLG169_COL_NAME"), ui::Text("DLG169_COL_DESCRIPTION")});
   m_pList->header()->resizeSection(0, 150);
   m_pList->header()->resizeSection(1, 200);
   m_pList->setSortingEnabled(true);
   m_pList->sortByColumn(0, Qt::AscendingOrder);
-  m_pShowPreview = new QCheckBox("Show preview", this);
+  m_pShowPreview = new QCheckBox(ui::Text("DLG169_SHOW_PREVIEW"), this);
   m_pShowPreview->setChecked(settings.GetInt(kSettingsSection, "ShowPreview", 0) != 0);
-  m_pView3D = new QPushButton("View3D (if available...)", this);
+  m_pView3D = new QPushButton(ui::Text("DLG169_VIEW3D"), this);
   auto* placeholder = new QFrame(this);
   placeholder->setFrameShape(QFrame::StyledPanel);
   placeholder->setMinimumSize(300, 220);
   SetControlId(placeholder, IDC_PLACEHOLDER);
   m_pOk = new QPushButton("OK", this);
   SetControlId(m_pOk, IDOK);
-  auto* cancel = new QPushButton("Cancel", this);
+  auto* cancel = new QPushButton(ui::Text("WIZARD_CANCEL"), this);
   SetControlId(cancel, IDCANCEL);
-  auto* help = new QPushButton("&Help", this);
+  auto* help = new QPushButton(ui::Text("WIZARD_HELP"), this);
   SetControlId(help, IDHELP);
 
   auto* lists = new QHBoxLayout;

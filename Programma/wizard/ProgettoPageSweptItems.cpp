@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -111,15 +112,13 @@ void CProgettoPageSweptItems::BuildControls() {
   auto* listColumn = new QVBoxLayout;
   listColumn->addWidget(new QLabel(Text(texts.list), c));
   listColumn->addWidget(m_pList, 1);
-  auto* listButtons = new QHBoxLayout;
-  for (QPushButton* b : {m_pAdd, m_pModify, m_pDelete}) listButtons->addWidget(b);
-  listColumn->addLayout(listButtons);
-  auto* stlButtons = new QHBoxLayout;
-  stlButtons->addWidget(m_pPreview3D);
-  stlButtons->addWidget(m_pSaveStl);
-  stlButtons->addWidget(AddStlSettingsButton(c));
-  stlButtons->addStretch(1);
-  listColumn->addLayout(stlButtons);
+  // Two buttons a row, so that the page fits a 1024 pixel wide screen with the longer Italian texts.
+  auto* buttons = new QGridLayout;
+  QPushButton* const rows[] = {m_pAdd,       m_pModify,  m_pDelete,
+                               m_pPreview3D, m_pSaveStl, AddStlSettingsButton(c)};
+  for (int i = 0; i < 6; ++i) buttons->addWidget(rows[i], i / 2, i % 2);
+  buttons->setColumnStretch(2, 1);
+  listColumn->addLayout(buttons);
   listColumn->addWidget(m_pShowImages);
 
   auto* previewColumn = new QVBoxLayout;

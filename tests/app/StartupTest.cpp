@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <clocale>
 #include <csignal>
@@ -366,4 +368,59 @@ TEST_F(StartupFixture, ExitWritesTheFontSizeTable) {
   ASSERT_TRUE(testsupport::Exists(path));
   EXPECT_EQ(testsupport::ReadText(path).rfind("\"Arial\",\"", 0), 0u);
   EXPECT_TRUE(g_FontSizeTable.GetPath().empty());
+}
+
+// One NUL byte in the application's settings file: the start offers to set it aside under a name
+// it gives and start afresh; Yes keeps the damaged file, and the settings are saved again at exit.
+// No leaves the file as it is, and nothing is written into it.
+TEST_F(StartupFixture, UnreadableSettingsFileIsSetAsideOnRequestAndSavedAgain) {
+  namespace fs = std::filesystem;
+  const std::string damaged = std::string("[Settings]\nRisoluzionePreview3D=3\n") + '\0' + "\n";
+  for (int answer : {platform::IDNO, platform::IDYES}) {
+    SCOPED_TRACE(answer);
+    fs::remove_all(Home() + "data/QuorvelMold");
+    fs::create_directories(Home() + "data/QuorvelMold");
+    testsupport::WriteBytes(SettingsFile(), std::vector<uint8_t>(damaged.begin(), damaged.end()));
+    platform::ScopedMessageRecorder recorder;
+    recorder.QueueAnswer(answer);
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const std::string aside = SettingsFile() + ".damaged";
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages[0].text,
+              platform::FormatWithTexts("SettingsFileSetAside", {SettingsFile(), aside}));
+    EXPECT_EQ(recorder.messages[0].buttons, platform::MsgButtons::YesNo);
+    g_nPreview3DResolution = 1;
+    app.ExitInstance();
+    if (answer == platform::IDNO) {
+      EXPECT_EQ(testsupport::ReadText(SettingsFile()), damaged) << "the file is kept as it was";
+      EXPECT_FALSE(testsupport::Exists(aside));
+      continue;
+    }
+    EXPECT_EQ(recorder.messages.size(), 1u) << recorder.messages.back().text;
+    EXPECT_EQ(testsupport::ReadText(aside), damaged);
+    ASSERT_TRUE(CIniFile(SettingsFile()).IsReadable());
+    EXPECT_EQ(CIniFile(SettingsFile()).GetInt("Settings", "RisoluzionePreview3D", 0), 1) << "saved again";
+  }
+}
+
+// In Italian the program's message boxes show Qt's own buttons in Italian too.
+TEST_F(StartupFixture, ItalianStartTranslatesQtsOwnTexts) {
+  RegistryStore(RegistryFile()).WriteProfileInt("Impostazioni", "CodiceLingua", 0);
+  {
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    QMessageBox box(QMessageBox::Question, "t", "q",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "Sì");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "No");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "Annulla");
+    app.ExitInstance();
+  }
+  RegistryStore(RegistryFile()).WriteProfileInt("Impostazioni", "CodiceLingua", 1);
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "Cancel");
+  app.ExitInstance();
 }

@@ -31,7 +31,7 @@ TEST(UserMessages, ProgressStopsWhenScriptedAndBindingIsRestored) {
   {
     ScopedMessageRecorder rec;
     rec.StopProgressAfter(2);
-    auto progress = GetUserInterface().CreateProgress("Working...");
+    auto progress = GetUserInterface().CreateProgress("Working...", ProgressKind::Stoppable);
     progress->SetPosition(1, 10);
     EXPECT_FALSE(progress->IsStopRequested());
     progress->SetPosition(2, 10);

@@ -263,10 +263,13 @@ TEST_F(DataFolders, EmptySeedsLeftByACutShortCopyAreCopiedAgain) {
   Start();
   const std::string D = g_strUserDataFolder;
   const std::string A = g_strAppDataFolder;
-  // What a seeding stopped by a full disk left: an empty first file and the rest missing.
+  // What a seeding stopped by a full disk left: an empty file; beside it a seed file the user
+  // deleted, which stays deleted.
   WriteText(D + "Symbols/Families.txt", "");
   WriteText(I + "Symbols/Target.tss", "target");
-  WriteText(D + "ToolsDB/Default.too", "");
+  fs::remove(D + "ToolsDB/Default.too");
+  WriteText(I + "InstToolsDB/Second.too", "second");
+  WriteText(D + "ToolsDB/Second.too", "");
   WriteText(D + "Images/Plan.png", "");
   WriteText(A + "PSize.ini", "");
   // A folder without an empty seed keeps what the user deleted; an empty file without a filled
@@ -275,8 +278,9 @@ TEST_F(DataFolders, EmptySeedsLeftByACutShortCopyAreCopiedAgain) {
   WriteText(D + "HatchStyles/Mine.qhs", "");
   Start();
   EXPECT_EQ(ReadText(D + "Symbols/Families.txt"), "sy");
-  EXPECT_EQ(ReadText(D + "Symbols/Target.tss"), "target");
-  EXPECT_EQ(ReadText(D + "ToolsDB/Default.too"), "tools");
+  EXPECT_FALSE(Exists(D + "Symbols/Target.tss")) << "never seeded there: the folder existed";
+  EXPECT_FALSE(Exists(D + "ToolsDB/Default.too")) << "deleted by the user";
+  EXPECT_EQ(ReadText(D + "ToolsDB/Second.too"), "second");
   EXPECT_EQ(ReadText(D + "Images/Plan.png"), "img");
   EXPECT_EQ(ReadText(A + "PSize.ini"), "papers");
   EXPECT_FALSE(Exists(D + "LinePatterns/Dashed.lin"));

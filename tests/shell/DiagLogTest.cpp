@@ -31,12 +31,20 @@ class RecordingLauncher : public platform::IProcessLauncher {
     for (const auto& arg : args) started.push_back(arg);
     return answer;
   }
+  int RunForExitStatus(const std::string& program, const std::vector<std::string>& args,
+                       const std::string&) override {
+    run.push_back(program);
+    run.insert(run.end(), args.begin(), args.end());
+    return exitStatus;
+  }
   bool OpenWithDesktop(const std::string& pathOrUrl) override {
     opened.push_back(pathOrUrl);
     return answer;
   }
-  std::vector<std::string> started, opened;
+  std::vector<std::string> started, run, opened;
   bool answer = true;
+  // What the mail hand-off ends with; -1: it could not be started.
+  int exitStatus = -1;
 };
 
 class DiagLogTest : public ::testing::Test {
@@ -176,7 +184,10 @@ TEST_F(DiagLogTest, ReportShowsOncePerMinuteAndMailsTheTraceWithTheMachine) {
   EXPECT_EQ(recorder.messages[1].text, platform::LoadString(63922));
   EXPECT_EQ(recorder.messages[1].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(recorder.messages[2].text, platform::LoadString(63919));
-  EXPECT_EQ(recorder.messages[3].text, platform::LoadString(63920));
+  // Without a hand-off that attaches files: the mail names the file and the user is told to
+  // attach it; no thanks.
+  EXPECT_EQ(recorder.messages[3].text,
+            platform::FormatWithPath("MailAttachLogByHand", m_temp.File("log.txt")));
   EXPECT_EQ(drawings.saves, 1);
   EXPECT_EQ(reopen, (std::vector<std::string>{"/d/a.ts1", "/d/b.ts1"}));
 
@@ -198,6 +209,8 @@ TEST_F(DiagLogTest, ReportShowsOncePerMinuteAndMailsTheTraceWithTheMachine) {
   const std::string& mail = launcher.opened[0];
   EXPECT_EQ(mail.rfind(std::string("mailto:") + CDiagLog::kSupportAddress + "?subject=", 0), 0u);
   EXPECT_NE(mail.find("log.txt"), std::string::npos);
+  EXPECT_EQ(mail.find("attached"), std::string::npos) << "no attachment is claimed";
+  EXPECT_NE(mail.find("please%20attach%20the%20file"), std::string::npos) << mail;
 
   // Within a minute of the last report nothing is shown or traced.
   const size_t traced = g_TraceList.size();
@@ -238,6 +251,42 @@ TEST_F(DiagLogTest, RefusedOffersWriteNothing) {
   CDiagLog::SendByMail();
   EXPECT_EQ(recorder.messages.back().text, platform::LoadString(61840));
   EXPECT_TRUE(testsupport::Exists(m_temp.File("log.txt")));
+}
+
+TEST_F(DiagLogTest, TheMailHandOffAttachesTheLogAndThanksOnlyWhenItTookIt) {
+  struct Case {
+    int exitStatus;
+    bool desktop;
+    const char* last;  // the message after the mail offer
+    bool mailto;
+  };
+  const std::string log = m_temp.File("log.txt");
+  const Case cases[] = {
+      {0, true, "63920", false},                // attached: thanks
+      {4, true, "MailAttachLogByHand", true},   // the mail program refused it: a plain address
+      {-1, true, "MailAttachLogByHand", true},  // no xdg-email
+      {3, false, "61840", true},                // nothing takes mail
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitStatus);
+    RecordingLauncher launcher;
+    launcher.exitStatus = c.exitStatus;
+    launcher.answer = c.desktop;
+    platform::ScopedMessageRecorder recorder;
+    recorder.QueueAnswer(IDYES);
+    CDiagLog::SendByMail();
+    ASSERT_TRUE(testsupport::Exists(log));
+    const std::vector<std::string> run = {
+        CDiagLog::kMailProgram,      "--utf8",   "--subject", platform::LoadString(63917), "--body",
+        platform::LoadString(63918), "--attach", log,         CDiagLog::kSupportAddress};
+    EXPECT_EQ(launcher.run, run);
+    EXPECT_EQ(launcher.opened.size(), c.mailto ? 1u : 0u);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    const std::string last = std::string(c.last) == "MailAttachLogByHand"
+                                 ? platform::FormatWithPath(c.last, log)
+                                 : platform::LoadString(c.last);
+    EXPECT_EQ(recorder.messages[1].text, last);
+  }
 }
 
 TEST_F(DiagLogTest, FatalSignalLeavesTheTraceForTheNextStart) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <cmath>
@@ -317,6 +320,98 @@ TEST(NumEditWidget, RangedReadsKeepTheCallersValue) {
   angle.setText("-89");
   EXPECT_TRUE(angle.GetDoubleInRange(-89, 89, &deg));
   EXPECT_EQ(deg, -89);
+}
+
+// The bounds a range message shows are taken when typed back, in both units, for bounds that the
+// shown decimals cannot hold.
+TEST(NumEditWidget, RangeMessageBoundsTypedBackAreTaken) {
+  for (int unit : {0, 1}) {
+    testsupport::UnitsScope units(unit);
+    platform::ScopedMessageRecorder rec;
+    CNumEdit6 size;
+    size.SetFieldName("Length");
+    const std::pair<double, double> ranges[] = {
+        {0.01, 1e5}, {0.001, 3.0}, {0.5, 1.0 / 3.0 + 10}, {1.0, 25.4}};
+    for (const auto& [lo, hi] : ranges) {
+      SCOPED_TRACE(testing::Message() << unit << " " << lo << ".." << hi);
+      double value = (lo + hi) / 2;
+      rec.messages.clear();
+      size.setText("999999999");
+      ASSERT_FALSE(size.GetLengthInRange(lo, hi, &value));
+      ASSERT_EQ(rec.messages.size(), 1u);
+      // "... between <lo> and <hi>": the two numbers of the message, typed back.
+      const std::string& text = rec.messages[0].text;
+      std::vector<std::string> numbers;
+      std::string current;
+      for (char c : text + " ") {
+        if ((c >= '0' && c <= '9') || (c == '.' && !current.empty())) {
+          current += c;
+        } else if (!current.empty()) {
+          numbers.push_back(current), current.clear();
+        }
+      }
+      ASSERT_GE(numbers.size(), 2u) << text;
+      for (const std::string& bound : {numbers[numbers.size() - 2], numbers.back()}) {
+        size.setText(QString::fromStdString(bound));
+        double taken = -1;
+        EXPECT_TRUE(size.GetLengthInRange(lo, hi, &taken)) << bound << " in " << text;
+      }
+    }
+  }
+}
+
+// A comma typed for the decimal point is that point; a pasted one is refused with the field named.
+TEST(NumEditWidget, CommaForTheDecimalPoint) {
+  for (int unit : {0, 1}) {
+    testsupport::UnitsScope units(unit);
+    platform::ScopedMessageRecorder rec;
+    CNumEdit5 length;
+    length.SetFieldName("Chord");
+    Type(length, "12,5");
+    EXPECT_EQ(length.text(), "12.5");
+    EXPECT_NEAR(length.GetLength(true), 12.5, 1e-12);
+    // A second comma has no point to stand for.
+    Type(length, ",3");
+    EXPECT_EQ(length.text(), "12.53");
+    CNumEdit4 decimal;
+    Type(decimal, "0,25");
+    EXPECT_EQ(decimal.GetDouble(), 0.25);
+    EXPECT_TRUE(rec.messages.empty());
+    length.SetLength(7.0, 2, true);
+    length.setText("12,5");
+    EXPECT_EQ(length.GetLength(true), 7.0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find("\"Chord\""), std::string::npos) << rec.messages[0].text;
+  }
+  CNumEdit ints;
+  Type(ints, "1,2");
+  EXPECT_EQ(ints.text(), "12") << "an integer has no decimal point";
+}
+
+// Labels that are no buddies name the field by where they stand: left in a grid row, above in a
+// grid column, the form label, the item before in a box.
+TEST(NumEditWidget, RefusalNamesTheFieldByTheLabelBesideIt) {
+  QWidget dialog;
+  auto* grid = new QGridLayout(&dialog);
+  auto* left = new CNumEdit3(&dialog);
+  auto* above = new CNumEdit3(&dialog);
+  grid->addWidget(new QLabel("Tolerance :", &dialog), 0, 0);
+  grid->addWidget(left, 0, 1);
+  grid->addWidget(new QLabel("&Spacing", &dialog), 1, 2);
+  grid->addWidget(above, 2, 2);
+  auto* form = new QFormLayout;
+  auto* formField = new CNumEdit3(&dialog);
+  form->addRow("Width:", formField);
+  grid->addLayout(form, 3, 0);
+  auto* row = new QHBoxLayout;
+  auto* boxField = new CNumEdit3(&dialog);
+  row->addWidget(new QLabel("Depth", &dialog));
+  row->addWidget(boxField);
+  grid->addLayout(row, 4, 0);
+  EXPECT_EQ(left->GetFieldName(), "Tolerance");
+  EXPECT_EQ(above->GetFieldName(), "Spacing");
+  EXPECT_EQ(formField->GetFieldName(), "Width");
+  EXPECT_EQ(boxField->GetFieldName(), "Depth");
 }
 
 TEST(NumEditWidget, TypingIsFiltered) {

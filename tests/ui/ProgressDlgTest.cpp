@@ -127,7 +127,8 @@ TEST(LoadProgressDlg, AnotherThreadMovesTheBar) {
 
 TEST(ProgressSink, BindsThePlatformInterface) {
   CProgressUserInterface ui;
-  std::unique_ptr<platform::IProgress> progress = ui.CreateProgress("Long work");
+  std::unique_ptr<platform::IProgress> progress =
+      ui.CreateProgress("Long work", platform::ProgressKind::Stoppable);
   auto* sink = dynamic_cast<CProgressSink*>(progress.get());
   ASSERT_NE(sink, nullptr);
   EXPECT_EQ(sink->GetDialog()->windowTitle(), "Long work");
@@ -138,6 +139,40 @@ TEST(ProgressSink, BindsThePlatformInterface) {
   EXPECT_FALSE(progress->IsStopRequested());
   sink->GetDialog()->GetStopButton()->click();
   EXPECT_TRUE(progress->IsStopRequested());
+}
+
+// Only a caller that polls gets a STOP; the others get the bar-only window or the load window.
+TEST(ProgressSink, EachKindOpensItsWindow) {
+  CProgressUserInterface ui;
+  {
+    std::unique_ptr<platform::IProgress> progress =
+        ui.CreateProgress("Stitching", platform::ProgressKind::BarOnly);
+    auto* sink = dynamic_cast<CProgressBarSink*>(progress.get());
+    ASSERT_NE(sink, nullptr);
+    EXPECT_TRUE(sink->GetDialog()->isVisible());
+    EXPECT_EQ(sink->GetDialog()->GetStatusLabel()->text(), "Stitching");
+    EXPECT_TRUE(sink->GetDialog()->findChildren<QPushButton*>().empty()) << "nothing to click";
+    progress->SetPosition(1, 4);
+    EXPECT_EQ(sink->GetDialog()->GetProgressBar()->value(), 25);
+    progress->SetText("Step 2");
+    EXPECT_EQ(sink->GetDialog()->GetStatusLabel()->text(), "Step 2");
+    EXPECT_FALSE(progress->IsStopRequested());
+  }
+  {
+    std::unique_ptr<platform::IProgress> progress = ui.CreateProgress("", platform::ProgressKind::Loading);
+    auto* sink = dynamic_cast<CLoadProgressSink*>(progress.get());
+    ASSERT_NE(sink, nullptr);
+    EXPECT_TRUE(sink->GetDialog()->isVisible());
+    EXPECT_FALSE(sink->GetDialog()->GetCancelButton()->isEnabled()) << "its reader does not poll";
+    progress->SetPosition(30, 60);
+    EXPECT_EQ(sink->GetDialog()->GetPercentLabel()->text(), "50%");
+    EXPECT_FALSE(progress->IsStopRequested());
+  }
+  std::unique_ptr<platform::IProgress> progress =
+      ui.CreateProgress("Stage", platform::ProgressKind::Stoppable);
+  auto* sink = dynamic_cast<CProgressSink*>(progress.get());
+  ASSERT_NE(sink, nullptr);
+  EXPECT_TRUE(sink->GetDialog()->GetStopButton()->isEnabled());
 }
 
 TEST(ProgressDlg, PumpRunsWaitingWork) {

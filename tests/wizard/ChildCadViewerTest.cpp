@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "documents/DocCadData.h"
 #include "drawing/model/CadEntity.h"
@@ -14,6 +18,7 @@
 #include "shell/Globals.h"
 #include "shell/IniFile.h"
 #include "support/GoldenImage.h"
+#include "support/StringTableScope.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -111,6 +116,31 @@ TEST_F(ChildCadViewerTest, MenuFollowsTheHost) {
   v.m_bFullScreenAllowed = 0;
   const std::vector<int> inDialog = v.MenuCommands();
   EXPECT_EQ(std::count(inDialog.begin(), inDialog.end(), wizard::ID_FAST_FULLSCREEN), 0);
+}
+
+// The context menu as the user opens it speaks the program's language.
+TEST_F(ChildCadViewerTest, ContextMenuIsInTheChosenLanguage) {
+  testsupport::StringTableScope tables;
+  std::unique_ptr<CChildCadViewer> v = ShownViewer();
+  std::vector<QStringList> shown;
+  for (platform::Language language : {platform::Language::English, platform::Language::Italian}) {
+    platform::SetStringLanguage(language);
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+      menu->close();
+    });
+    QTest::mousePress(v->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    shown.push_back(texts);
+  }
+  ASSERT_EQ(shown[0].size(), shown[1].size());
+  ASSERT_FALSE(shown[0].isEmpty());
+  EXPECT_EQ(shown[0].front(), "Fit to screen");
+  EXPECT_EQ(shown[1].front(), "Adatta allo schermo");
+  for (int i = 0; i < shown[0].size(); ++i) EXPECT_NE(shown[0][i], shown[1][i]) << shown[1][i].toStdString();
 }
 
 TEST_F(ChildCadViewerTest, SavesThroughTheDialogOrNotAtAll) {

@@ -3,6 +3,8 @@
 // generation settings dialog and the STL tools program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -541,6 +543,35 @@ TEST_F(ProjectWizard, SaveStlAfterAStoppedBuildWritesAndRecordsNothing) {
   EXPECT_TRUE(m_messages.savePrompts.empty()) << "no file is asked for";
   EXPECT_FALSE(testsupport::Exists(m_raster.File("Mold.stl")));
   EXPECT_TRUE(project.NomeUltimoStlLastSalvato.empty());
+}
+
+// Asked to stop at the first step, each long step of the build either offered no STOP (and ran
+// whole) or ended there and said so: no step runs on after the STOP was answered, and the build
+// ends with the display that stopped it.
+TEST_F(ProjectWizard, AStopAtTheFirstStepEndsTheBuildWhereItWasAsked) {
+  CProgetto project(1, UnpackSampleProject());
+  CProgettoSheet sheet(project);
+  sheet.Start();
+  sheet.SetActivePage(kPageLast);
+  auto* last = static_cast<CProgettoPageLast*>(sheet.GetActivePage());
+  m_messages.QueueSaveFile(m_raster.File("Mold.stl"));
+  m_messages.StopProgressAfter(1);
+  EXPECT_EQ(last->OnSaveStl(), 0);
+  const std::vector<platform::ProgressKind>& kinds = m_messages.progressKinds;
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_GE(m_messages.m_nStopAnswers, 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), platform::ProgressKind::Stoppable), 1);
+  EXPECT_EQ(kinds.back(), platform::ProgressKind::Stoppable) << "no step after the stopped one";
+  EXPECT_TRUE(m_messages.savePrompts.empty());
+  EXPECT_EQ(project.m_Stages.valid[kStageStlB], 0);
+  // The steps that do not poll show the bar only; with the stop asked of none, the build ends
+  // whole.
+  m_messages.StopProgressAfter(0);
+  m_messages.progressKinds.clear();
+  project.InvalidateStagesFrom(0);
+  m_messages.QueueSaveFile(m_raster.File("Mold.stl"));
+  EXPECT_EQ(last->OnSaveStl(), 1);
+  EXPECT_GT(std::count(kinds.begin(), kinds.end(), platform::ProgressKind::BarOnly), 0);
 }
 
 TEST_F(ProjectWizard, AWingSlotLeftWithoutASolidByItsCutFailsWithoutACrash) {

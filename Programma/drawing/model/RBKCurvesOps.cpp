@@ -232,13 +232,15 @@ int CRBKCurves::RunCamSteps(platform::IProgress& progress, const EntityCamStep& 
 }
 
 int CRBKCurves::GeneratePathsAll(const EntityCamStep& generatePath, const std::string& text) {
-  std::unique_ptr<platform::IProgress> progress = platform::GetUserInterface().CreateProgress(text);
+  std::unique_ptr<platform::IProgress> progress =
+      platform::GetUserInterface().CreateProgress(text, platform::ProgressKind::Stoppable);
   progress->SetText(platform::LoadString(kIdsPathCreation));
   return RunCamSteps(*progress, generatePath);
 }
 
 int CRBKCurves::MoldMaterialBlockAll(const CMaterialBlockJob& job, const std::string& text) {
-  std::unique_ptr<platform::IProgress> progress = platform::GetUserInterface().CreateProgress(text);
+  std::unique_ptr<platform::IProgress> progress =
+      platform::GetUserInterface().CreateProgress(text, platform::ProgressKind::Stoppable);
   progress->SetText(platform::LoadString(kIdsMaterialBlockMolding));
   CRBKCurves shape;
   if (job.buildToolShape) job.buildToolShape(shape);

@@ -93,7 +93,7 @@ int CRBKCurves::WriteEntities(CBinaryStream& file, const std::vector<const CCadE
   WriteUInt32(file, count);
   std::unique_ptr<IProgress> progress;
   if (showProgress && count > kSaveProgressAbove) {
-    progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting));
+    progress = GetUserInterface().CreateProgress(LoadString(kIdsWriting), ProgressKind::BarOnly);
     progress->SetText(LoadString(kIdsWriting));
   }
   const uint32_t step = count / 50 + 1;
@@ -204,7 +204,7 @@ EReadStatus CRBKCurves::Load(CBinaryStream& file, bool showProgress, bool clearF
   const uint32_t count = ReadUInt32(file);
   std::unique_ptr<IProgress> progress;
   if (showProgress && count >= kLoadProgressFrom) {
-    progress = GetUserInterface().CreateProgress(LoadString(kIdsLoading));
+    progress = GetUserInterface().CreateProgress(LoadString(kIdsLoading), ProgressKind::Stoppable);
     progress->SetText(LoadString(kIdsLoading));
   }
   const uint32_t step = count / 50 + 1;

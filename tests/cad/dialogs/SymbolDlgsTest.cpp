@@ -101,3 +101,13 @@ TEST(NewSymbolDlg, SelectingARowNamesItAndANewNameClosesWithoutAsking) {
   EXPECT_TRUE(rec.messages.empty());
   EXPECT_EQ(dlg.m_strSymbolName, "Tail");
 }
+
+// A refused text names its field: every numeric field has a name.
+TEST(NewSymbolDlg, EveryNumericFieldHasANameForItsMessages) {
+  Library lib;
+  CNewSymbolDlg dlg(nullptr, &lib.symbols);
+  dlg.setVisible(true);
+  for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+}

@@ -190,3 +190,13 @@ TEST(TextStyleDlg, Screenshot) {
   ASSERT_TRUE(shot.save(QString::fromStdString(testing::TempDir() + "dialog_364.png")));
   dlg.setVisible(false);
 }
+
+// A refused text names its field: every numeric field has a name.
+TEST(TextStyleDlg, EveryNumericFieldHasANameForItsMessages) {
+  CTextStyle style = Style("Titles");
+  CTextStyleDlg dlg(&style, 0, nullptr);
+  dlg.setVisible(true);
+  for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+}

@@ -238,7 +238,8 @@ TEST_F(SimMolding, StoppingTheProgressEndsThePressingOfTheMove) {
   auto cut = Poly({{0, 10}, {400, 10}});
   Move(*cut, 5, 5, false);
   recorder.StopProgressAfter(2);
-  std::unique_ptr<platform::IProgress> progress = recorder.CreateProgress("Job");
+  std::unique_ptr<platform::IProgress> progress =
+      recorder.CreateProgress("Job", platform::ProgressKind::Stoppable);
   EXPECT_TRUE(MoldBlock(*cut, m_block, progress.get()));
   EXPECT_EQ(recorder.progressPositions.size(), 2u);
   EXPECT_TRUE(progress->IsStopRequested());

@@ -368,3 +368,12 @@ TEST_F(CamDocument, TheModelReachesTheDocumentsViewAndASaveStoresItsVisibleRecta
   second.reset();
   EXPECT_EQ(data.GetCamView(), nullptr);
 }
+
+// A refused text names its field: every numeric field has a name.
+TEST_F(CamDocument, NewProjectDialogNamesEveryNumericField) {
+  CNewCamProjectDlg dlg(nullptr);
+  Show(dlg);
+  for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+}

@@ -454,7 +454,7 @@ TEST(DxfReader, EntitiesIntoAGivenBlockAndProgress) {
   b.name = "Target";
   const uint32_t id = DxfDrawingAddBlock(d.h, b);
   platform::ScopedMessageRecorder rec;
-  auto progress = rec.CreateProgress("load");
+  auto progress = rec.CreateProgress("load", platform::ProgressKind::Loading);
   testsupport::ScratchFolder folder;
   Groups entities;
   for (int i = 0; i < 200; ++i) entities.push_back({0, "POINT"}), entities.push_back({10, std::to_string(i)});

@@ -369,7 +369,7 @@ TEST(DxfWriter, PassedOverEntitiesStillCountForProgress) {
   Add(d.h, Header(DXF_ENT_INSERT, 17), lost);
   Add(d.h, Header(DXF_ENT_LINE, 777), line);  // no such layer: "0"
   platform::ScopedMessageRecorder rec;
-  auto progress = rec.CreateProgress("save");
+  auto progress = rec.CreateProgress("save", platform::ProgressKind::BarOnly);
   const std::string ents = EntitiesOf(Save(d.h, progress.get()));
   const std::string one = Text({{0, "LINE"},
                                 {8, "Red"},

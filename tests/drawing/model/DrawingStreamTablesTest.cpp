@@ -163,3 +163,27 @@ TEST_F(DrawingTables, LoadSaysWhyItStops) {
   EXPECT_EQ(destroyed.Load(in, false, true, false, false), EReadStatus::internalFailure);
   EXPECT_EQ(in.GetPosition(), 0u);
 }
+
+// A write cannot be stopped half way: its display offers no STOP, and asked to stop at once it
+// writes the whole drawing; the load, which polls, offers it and says that it stopped.
+TEST_F(DrawingTables, WritesOfferNoStopAndLoadsEndWhenStopped) {
+  CRBKCurves drawing;
+  for (int i = 0; i < 5001; ++i) AddLine(drawing, i, 0, i, 1);
+  platform::ScopedMessageRecorder rec;
+  rec.StopProgressAfter(1);
+  platform::CMemoryFile file;
+  ASSERT_EQ(drawing.Save(file, false, true), 1);
+  ASSERT_EQ(rec.progressKinds, std::vector<platform::ProgressKind>{platform::ProgressKind::BarOnly});
+  EXPECT_GT(rec.progressPositions.size(), 1u);
+  EXPECT_EQ(rec.m_nStopAnswers, 0);
+  file.Seek(0);
+  CRBKCurves back;
+  rec.progressPositions.clear();
+  EXPECT_EQ(back.Load(file, true, true, false, false), EReadStatus::stopped);
+  EXPECT_EQ(rec.progressKinds.back(), platform::ProgressKind::Stoppable);
+  EXPECT_EQ(rec.m_nStopAnswers, 1);
+  file.Seek(0);
+  rec.StopProgressAfter(0);
+  EXPECT_EQ(back.Load(file, true, true, false, false), EReadStatus::ok);
+  EXPECT_EQ(back.GetSize(), drawing.GetSize());
+}

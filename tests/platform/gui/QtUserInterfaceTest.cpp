@@ -19,7 +19,7 @@ namespace {
 
 class TestInterface : public QtUserInterface {
  public:
-  std::unique_ptr<IProgress> CreateProgress(const std::string&) override { return nullptr; }
+  std::unique_ptr<IProgress> CreateProgress(const std::string&, ProgressKind) override { return nullptr; }
 };
 
 }  // namespace

@@ -179,3 +179,12 @@ TEST(PrintAdvancedDlg, OverlapsShowInTheDisplayUnitAndAreStored) {
   EXPECT_NEAR(read.overlapY, 25.4, 1e-6);
   g_strAppDataFolder = saved;
 }
+
+// A refused text names its field: every numeric field has a name.
+TEST(PrintAdvancedDlg, EveryNumericFieldHasANameForItsMessages) {
+  CPrintAdvancedDlg dlg(nullptr);
+  dlg.show();
+  for (CFilterEdit* field : dlg.findChildren<CFilterEdit*>())
+    if (field->IsNumeric())
+      EXPECT_FALSE(field->GetFieldName().isEmpty()) << field->objectName().toStdString();
+}

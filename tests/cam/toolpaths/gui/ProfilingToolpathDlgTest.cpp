@@ -8,7 +8,9 @@
 
 #include "ToolDialogsFixture.h"
 #include "cam/document/DocCamData.h"
+#include "cam/toolpaths/gui/AddBridgesDlg.h"
 #include "cam/toolpaths/gui/AlongVectorToolpathDlg.h"
+#include "cam/toolpaths/gui/BridgeParamsDlg.h"
 #include "cam/toolpaths/gui/PreDrillingDlg.h"
 #include "cam/toolpaths/gui/ProfilingToolpathDlg.h"
 #include "cam/toolpaths/gui/ToolDatabaseDlg.h"
@@ -416,4 +418,27 @@ TEST_F(ToolpathDialogs, EditToolStoresTheEditedCopyOnlyOnOk) {
   EXPECT_DOUBLE_EQ(dlg.m_Toolpath.m_MainTool.m_dDiameter, 4.0);
   EXPECT_EQ(dlg.GetToolLabel()->text(), "Slot 3");
   EXPECT_TRUE(dlg.GetOkButton()->isEnabled());
+}
+
+// A refused text names its field: every numeric field of the toolpath dialogs has a name, from the
+// label beside it where no label is its buddy.
+TEST_F(ToolpathDialogs, EveryNumericFieldHasANameForItsMessages) {
+  CRBKCurves drawing;
+  SBridgeDlgView view;
+  view.m_pDrawing = &drawing;
+  SAddBridgesValues values;
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  dialogs.push_back(std::make_unique<CProfilingToolpathDlg>(nullptr));
+  dialogs.push_back(std::make_unique<CPreDrillingDlg>(nullptr));
+  dialogs.push_back(std::make_unique<CBridgeParamsDlg>(&view, nullptr));
+  dialogs.push_back(std::make_unique<CAddBridgesDlg>(values, &view, nullptr));
+  for (const auto& dialog : dialogs) {
+    Show(*dialog);
+    const QList<CFilterEdit*> fields = dialog->findChildren<CFilterEdit*>();
+    EXPECT_FALSE(fields.empty()) << dialog->windowTitle().toStdString();
+    for (CFilterEdit* field : fields)
+      if (field->IsNumeric())
+        EXPECT_FALSE(field->GetFieldName().isEmpty())
+            << dialog->windowTitle().toStdString() << " " << field->objectName().toStdString();
+  }
 }
