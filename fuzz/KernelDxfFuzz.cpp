@@ -1,16 +1,12 @@
 // Fuzz target of the kernel's DXF reader: any bytes, read as a file from the ENTITIES section and from a
 // named block, give edges or the failure result, never a crash, a leak or an endless loop. Built for
-// libFuzzer with clang; otherwise a plain driver that runs the files named on its command line.
+// libFuzzer with clang; otherwise with the plain driver of StandaloneDriver.cpp.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "kernel/GkDxf.h"
 #include "kernel/GkEdge.h"
@@ -20,10 +16,15 @@
 
 namespace {
 
-// The reader takes a path: each run writes its input to one file of this process.
+// The reader takes a path: each run writes its input to one file of this process, removed at exit.
+struct InputFile {
+  const std::string path = "/tmp/kernel_dxf_fuzz_" + std::to_string(getpid()) + ".dxf";
+  ~InputFile() { std::remove(path.c_str()); }
+};
+
 const std::string& InputPath() {
-  static const std::string path = "/tmp/kernel_dxf_fuzz_" + std::to_string(getpid()) + ".dxf";
-  return path;
+  static const InputFile file;
+  return file.path;
 }
 
 void ReadAll(const char* path, const char* block) {
@@ -49,20 +50,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   return 0;
 }
-
-#ifdef QM_FUZZ_STANDALONE
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot open %s\n", argv[i]);
-      return 1;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    std::printf("%s: %zu bytes\n", argv[i], bytes.size());
-  }
-  std::remove(InputPath().c_str());
-  return 0;
-}
-#endif

@@ -14,15 +14,9 @@
 #include "drawing/model/RBKCurves.h"
 #include "shell/IniFile.h"
 #include "shell/RasterUnit.h"
+#include "support/DocTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/UnitsScope.h"
-
-inline CCadEntity& AddLine(CRBKCurves& d, double x1, double y1, double x2, double y2) {
-  CCadEntity& e = *d.AddNew(nullptr);
-  e.SetLinePath(x1, y1, x2, y2);
-  e.m_nKind = KIND_LINE;
-  return e;
-}
 
 // The extents of every entity of the drawing, in order: left, bottom, right, top each.
 inline std::vector<double> Coordinates(CRBKCurves& drawing) {
