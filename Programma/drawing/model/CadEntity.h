@@ -613,8 +613,9 @@ class CCadEntity {
   // Layout of a single-line text: fitting, frame path and drawing anchor.
   void RegenerateText();
   void LayoutText();
-  // The guide path of a text along a curve from the curve's kind; false (no guide) for kinds
-  // without one.
+  // The guide path of a text along a curve from the curve's kind (a spline, ellipse, elliptical arc
+  // or smart shape as its flattened path with its arcs recognised within the drawing tolerance);
+  // false (no guide) for kinds without one.
   bool SetGuideCurve(const CCadEntity& curve);
   // Fits a text along a curve to its guide and sets its baseline offset.
   void LayoutPathText();
