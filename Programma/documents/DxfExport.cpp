@@ -37,6 +37,8 @@ namespace {
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr char kArrowFile[] = "DimArrows.dxf";
 constexpr const char* kIdsHatchTooLarge = "IDS_DXF_HATCH_TOO_LARGE";
+// Lines and dashes (as estimated over the region's diagonal) an export writes of one hatch at most.
+constexpr double kMaxExportHatchPieces = 1 << 21;
 
 std::string Unnamed(int index) { return "FromTessaro_Unnamed_" + std::to_string(index); }
 
@@ -126,7 +128,7 @@ void EndAnonymousBlock(CDxfDrawing& d, uint32_t id, uint32_t previous, uint16_t 
 // with nothing written, when the hatch is past what an export lays.
 bool ExportRegion(CDxfDrawing& d, CCadEntity& e, CRenderContext& ctx, bool exploded) {
   CShapeRecordList hatch;
-  if (e.LayWholeHatch(ctx, hatch) == CCadEntity::EHatchLay::tooLarge) return false;
+  if (e.LayWholeHatch(ctx, hatch, kMaxExportHatchPieces) == CCadEntity::EHatchLay::tooLarge) return false;
   const uint16_t colour = DxfColour(e.GetColor());
   const CExtents2D bounds = e.GetExtents();
   const CPoint2D base(bounds.left, bounds.top);
@@ -525,8 +527,8 @@ bool ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
       if (!ExportRegion(d, e, ctx, exploded)) {
         platform::MessageBox(
             platform::FormatWithTexts(
-                kIdsHatchTooLarge, {std::to_string(e.GetId()),
-                                    std::to_string(static_cast<int64_t>(CCadEntity::kMaxModelHatchPieces))}),
+                kIdsHatchTooLarge,
+                {std::to_string(e.GetId()), std::to_string(static_cast<int64_t>(kMaxExportHatchPieces))}),
             platform::MsgIcon::Stop);
         return false;
       }

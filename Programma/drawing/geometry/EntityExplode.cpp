@@ -23,6 +23,9 @@
 namespace {
 
 constexpr const char* kIdsHatchTooLarge = "IDS_EXPLODE_HATCH_TOO_LARGE";
+// Lines and dashes (as estimated over the region's diagonal) an explode makes of one hatch at most:
+// each becomes an entity of the drawing.
+constexpr double kMaxExplodeHatchPieces = 1 << 20;
 
 // The entity becomes a polyline with the path (taken over), keeping its id and style.
 void BecomePolyline(CCadEntity& e, GkEdge* path) {
@@ -77,12 +80,12 @@ bool LayRegionHatch(CCadEntity& region, const CRBKCurves& target, CShapeRecordLi
   ctx.m_dDrawingFactor = target.m_dDrawingFactor;
   ctx.m_dMmPerUnit = target.m_dMmPerUnit;
   ctx.m_dScale = target.m_dScale;
-  if (region.LayWholeHatch(ctx, hatch) != CCadEntity::EHatchLay::tooLarge) return true;
-  platform::MessageBox(
-      platform::FormatWithTexts(kIdsHatchTooLarge,
-                                {std::to_string(region.GetId()),
-                                 std::to_string(static_cast<int64_t>(CCadEntity::kMaxModelHatchPieces))}),
-      platform::MsgIcon::Stop);
+  if (region.LayWholeHatch(ctx, hatch, kMaxExplodeHatchPieces) != CCadEntity::EHatchLay::tooLarge)
+    return true;
+  platform::MessageBox(platform::FormatWithTexts(
+                           kIdsHatchTooLarge, {std::to_string(region.GetId()),
+                                               std::to_string(static_cast<int64_t>(kMaxExplodeHatchPieces))}),
+                       platform::MsgIcon::Stop);
   return false;
 }
 

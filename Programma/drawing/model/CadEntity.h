@@ -338,14 +338,12 @@ class CCadEntity {
                      bool whole, CShapeRecordList& out);
   // What laying a hatch whole for a model operation gave.
   enum class EHatchLay { laid, none, tooLarge };
-  // Lines and dashes one model operation lays for one hatch at most (as estimated over the region's
-  // diagonal).
-  static constexpr double kMaxModelHatchPieces = 1 << 21;
   // The region's hatch lines laid whole into `out` from the entity itself, for a model operation
   // (explode, export), never from the cache laid for a view: every line of every family over the
   // whole region with every dash, through the context's hatch styles and scales. `none` without a
-  // hatch style; `tooLarge`, with `out` empty, past kMaxModelHatchPieces or a walk's dash steps.
-  EHatchLay LayWholeHatch(CRenderContext& ctx, CShapeRecordList& out);
+  // hatch style; `tooLarge`, with `out` empty, past maxPieces lines and dashes (as estimated over
+  // the region's diagonal) or a walk's dash steps.
+  EHatchLay LayWholeHatch(CRenderContext& ctx, CShapeRecordList& out, double maxPieces);
   void DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line);
   void DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchSymbol& pattern);
   // The base point of line 0 of a family of parallel lines: the grid point nearest the centre of

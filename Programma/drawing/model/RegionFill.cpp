@@ -519,13 +519,14 @@ void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, 
                 whole, *data->m_pHatchCache);
 }
 
-CCadEntity::EHatchLay CCadEntity::LayWholeHatch(CRenderContext& ctx, CShapeRecordList& out) {
+CCadEntity::EHatchLay CCadEntity::LayWholeHatch(CRenderContext& ctx, CShapeRecordList& out,
+                                                double maxPieces) {
   out.RemoveAll();
   CRegionData* data = GetRegionData();
   const CHatchStyle* style = data ? ctx.GetHatchStyle(data->m_nHatchStyle) : nullptr;
   if (!style) return EHatchLay::none;
   const CExtents2D ext = GetExtents();
-  if (!(WholeHatchPieces(*this, *data, ctx, *style, ext) <= kMaxModelHatchPieces)) return EHatchLay::tooLarge;
+  if (!(WholeHatchPieces(*this, *data, ctx, *style, ext) <= maxPieces)) return EHatchLay::tooLarge;
   for (const CHatchLine& line : style->m_Lines) LayHatchLines(ctx, *style, line, ext, true, out);
   if (out.RanShort()) {
     out.RemoveAll();
