@@ -270,10 +270,11 @@ bool CanWriteEntityRecord(const CCadEntity& entity) { return CanWriteKindRecord(
 
 namespace {
 
-// Kinds whose record holds all of their geometry: what reads back has the live entity's extents.
-constexpr CKindSet kGeometryRecordKinds = {KIND_LINE,        KIND_ARC,     KIND_CIRCLE,         KIND_POLYLINE,
-                                           KIND_SPLINE,      KIND_ELLIPSE, KIND_ELLIPTICAL_ARC, KIND_POINT,
-                                           KIND_SMART_SHAPE, KIND_REGION};
+// Kinds whose record holds all of their geometry and whose extents come from it exactly: what reads
+// back has the live entity's extents. (Splines and smart shapes take their extents from a flattened
+// path, which a record read back need not repeat to the resolution.)
+constexpr CKindSet kGeometryRecordKinds = {KIND_LINE,    KIND_ARC,   KIND_CIRCLE,         KIND_POLYLINE,
+                                           KIND_ELLIPSE, KIND_POINT, KIND_ELLIPTICAL_ARC, KIND_REGION};
 
 // Equal within the kernel's resolution, or within what a double keeps of coordinates too large for it.
 bool SameExtents(const CExtents2D& a, const CExtents2D& b) {
