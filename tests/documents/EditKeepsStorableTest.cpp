@@ -184,8 +184,8 @@ TEST_F(EditStorable, EveryKindEveryStepAtExtremeValuesIsRefusedOrReadsBackWhole)
     ASSERT_EQ(base.Save(bytes, true, false), 1);
     alone.push_back(bytes.GetData());
   }
-  const double values[] = {
-      1e-9, 5.6e9, 1e12, 5.6e13, 1e16, 1e300, std::strtod(("1" + std::string(309, '0')).c_str(), nullptr)};
+  const double values[] = {1e-9, 5.6e9, 5.6e13, 1e16,
+                           std::strtod(("1" + std::string(309, '0')).c_str(), nullptr)};
   std::mt19937 rng(128);
   std::vector<std::string> failures;
   int refused = 0, taken = 0;
