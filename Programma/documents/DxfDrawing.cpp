@@ -59,7 +59,11 @@ void FillDimensionKind(const CCadEntity& e, DxfDimension& b) {
       const CAngularDimData* d = e.GetAngularDimData();
       if (!d) return;
       b.dimType = 5;
-      b.defPoint = Dxf(e.GetAngularDimArcEnd());
+      // A point inside the measured sector, on its arc: the middle of the arc. An end of the arc lies on
+      // a leg, the border of the two sectors, and leaves the reader to take either.
+      const double mid = (d->m_dStartAngle + d->m_dEndAngle) / 2.0;
+      b.defPoint = Dxf(CPoint2D(d->m_ptCenter.x + d->m_dRadius * std::cos(mid),
+                                d->m_ptCenter.y + d->m_dRadius * std::sin(mid)));
       b.textMid = Dxf(e.GetAngularDimTextPoint());
       b.def13 = Dxf(e.GetAngularDimFirstPoint());
       b.def14 = Dxf(e.GetAngularDimSecondPoint());

@@ -28,12 +28,17 @@
 #include "kernel/GkArcRec.h"
 #include "kernel/GkPoly.h"
 #include "platform/FileLookup.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "shell/Globals.h"
 
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr char kArrowFile[] = "DimArrows.dxf";
+constexpr const char* kIdsHatchTooLarge = "IDS_DXF_HATCH_TOO_LARGE";
+// Lines and dashes (as estimated over the region's diagonal) an export writes of one hatch at most.
+constexpr double kMaxExportHatchPieces = 1 << 21;
 
 std::string Unnamed(int index) { return "FromTessaro_Unnamed_" + std::to_string(index); }
 
@@ -119,7 +124,11 @@ void EndAnonymousBlock(CDxfDrawing& d, uint32_t id, uint32_t previous, uint16_t 
   d.AddInsertById(id, base.x, base.y, 1.0, 1.0, 0.0);
 }
 
-void ExportRegion(CDxfDrawing& d, CCadEntity& e, const CRenderContext& ctx, bool exploded) {
+// The region's outline and its hatch, laid whole from the entity (never the view's cache); false,
+// with nothing written, when the hatch is past what an export lays.
+bool ExportRegion(CDxfDrawing& d, CCadEntity& e, CRenderContext& ctx, bool exploded) {
+  CShapeRecordList hatch;
+  if (e.LayWholeHatch(ctx, hatch, kMaxExportHatchPieces) == CCadEntity::EHatchLay::tooLarge) return false;
   const uint16_t colour = DxfColour(e.GetColor());
   const CExtents2D bounds = e.GetExtents();
   const CPoint2D base(bounds.left, bounds.top);
@@ -132,9 +141,9 @@ void ExportRegion(CDxfDrawing& d, CCadEntity& e, const CRenderContext& ctx, bool
     for (int i = 0; i < e.GetIslandCount(); ++i)
       if (const CCadEntity* island = e.GetIsland(i)) ExportPathAsPolyline(d, island->GetPath(1));
   }
-  if (const CRegionData* data = e.GetRegionData(); data && data->m_pHatchCache)
-    ExportShapes(d, *data->m_pHatchCache, colour, nullptr);
+  ExportShapes(d, hatch, colour, nullptr);
   if (block) EndAnonymousBlock(d, block, previous, colour, base);
+  return true;
 }
 
 uint16_t JustificationFromTable(int alignment) {
@@ -460,7 +469,7 @@ void ExportShapeCache(CDxfDrawing& d, const CShapeRecordList* list, const CRende
     d.SetColor(colour);
 }
 
-void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRenderContext& ctx,
+bool ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRenderContext& ctx,
                        const CDxfExportTables& tables) {
   if (const CLayer* layer = drawing.GetEntityLayer(&e)) d.SetCurrentLayer(layer->m_strName);
   d.SetColor(DxfColour(e.GetColor()));
@@ -472,7 +481,7 @@ void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
   } else {
     d.SetCurrentLinetype(tables.continuousName.c_str());
   }
-  if (ExportMoveToDxf(d, e)) return;
+  if (ExportMoveToDxf(d, e)) return true;
   const bool exploded = complex && e.GetType() != KIND_TEXT && e.GetType() != KIND_PATH_TEXT;
   if (exploded && (!e.GetDashCache() || e.GetDashCache()->IsEmpty())) e.BuildDashCache(ctx, *lt);
   switch (e.GetType()) {
@@ -515,7 +524,14 @@ void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
       break;
     }
     case KIND_REGION:
-      ExportRegion(d, e, ctx, exploded);
+      if (!ExportRegion(d, e, ctx, exploded)) {
+        platform::MessageBox(
+            platform::FormatWithTexts(
+                kIdsHatchTooLarge,
+                {std::to_string(e.GetId()), std::to_string(static_cast<int64_t>(kMaxExportHatchPieces))}),
+            platform::MsgIcon::Stop);
+        return false;
+      }
       break;
     case KIND_TEXT:
       ExportText(d, e);
@@ -541,6 +557,7 @@ void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& e, CRBKCurves& drawing, CRend
     default:
       break;
   }
+  return true;
 }
 
 void ExportDxfTables(CDxfDrawing& d, CRBKCurves& drawing, CDxfExportTables& tables) {
@@ -550,7 +567,7 @@ void ExportDxfTables(CDxfDrawing& d, CRBKCurves& drawing, CDxfExportTables& tabl
   ExportLayers(d, drawing.GetLayerTable(), tables);
 }
 
-void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx,
+bool ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx,
                           const std::string& arrowFile) {
   CDxfExportTables tables;
   ExportDxfTables(d, drawing, tables);
@@ -574,7 +591,7 @@ void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& c
       d.SetCurrentBlock(id);
       for (int k = 0; k < def->m_pEntities->GetSize(); ++k) {
         CCadEntity* e = def->m_pEntities->GetAt(k);
-        if (e && !e->IsDeleted()) ExportEntityToDxf(d, *e, drawing, ctx, tables);
+        if (e && !e->IsDeleted() && !ExportEntityToDxf(d, *e, drawing, ctx, tables)) return false;
       }
     }
   }
@@ -582,13 +599,15 @@ void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& c
   d.SetCurrentBlock(0);
   for (int i = 0; i < drawing.GetSize(); ++i) {
     CCadEntity* e = drawing.GetAt(i);
-    if (e && !e->IsDeleted()) ExportEntityToDxf(d, *e, drawing, ctx, tables);
+    if (e && !e->IsDeleted() && !ExportEntityToDxf(d, *e, drawing, ctx, tables)) return false;
   }
+  return true;
 }
 
 int ExportDrawingToDxf(CRBKCurves& drawing, const std::string& path, CRenderContext& ctx) {
   CDxfDrawing d;
   if (!d.Create()) return 0;
-  ExportDrawingIntoDxf(d, drawing, ctx, platform::FindFileNoCase(g_strInstallFolder, kArrowFile));
+  if (!ExportDrawingIntoDxf(d, drawing, ctx, platform::FindFileNoCase(g_strInstallFolder, kArrowFile)))
+    return 0;
   return d.SaveFile(path, nullptr);
 }

@@ -24,19 +24,21 @@ struct CDxfExportTables {
   std::vector<uint32_t> layerIds;                // by CAD layer index
 };
 
-// The whole export into the file through the render context (linetype resolution, the blocks
-// flag). 1 once the file is written; 0 when it was not (the writer tells the user).
+// The whole export into the file through the render context (linetype resolution, hatch styles,
+// the blocks flag). 1 once the file is written; 0 when it was not (the user is told).
 int ExportDrawingToDxf(CRBKCurves& drawing, const std::string& path, CRenderContext& ctx);
 // The tables, blocks, the arrowhead blocks of arrowFile (none for an empty name) and the entities
 // into an empty DXF drawing. Layer names that a DXF file cannot hold are changed in the drawing.
-void ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx,
+// False, after a message, when an entity is refused (a hatch past what an export lays).
+bool ExportDrawingIntoDxf(CDxfDrawing& d, CRBKCurves& drawing, CRenderContext& ctx,
                           const std::string& arrowFile);
 
 // The four tables in the order their references need; the ids go into tables.
 void ExportDxfTables(CDxfDrawing& d, CRBKCurves& drawing, CDxfExportTables& tables);
 // One entity into d's current block: layer, colour, thickness, linetype, then its kind; the moves
-// of computed toolpaths (entities with move data) in three dimensions at their depths.
-void ExportEntityToDxf(CDxfDrawing& d, CCadEntity& entity, CRBKCurves& drawing, CRenderContext& ctx,
+// of computed toolpaths (entities with move data) in three dimensions at their depths. False, after
+// a message, when the entity is refused.
+bool ExportEntityToDxf(CDxfDrawing& d, CCadEntity& entity, CRBKCurves& drawing, CRenderContext& ctx,
                        const CDxfExportTables& tables);
 // A path as a POLYLINE (bulges kept, the last vertex's bulge 0) at the height z; nothing for a
 // null path.

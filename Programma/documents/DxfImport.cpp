@@ -305,14 +305,16 @@ void ImportDxfMText(const DxfDrawingData& dxf, CRBKCurves& container, const Impo
   const CTextStyle style = TextStyleOf(dxf, text, true, &height);
   bool atAlignmentPoint = false;
   const int align = TextAlignment(text.justification, &atAlignmentPoint);
-  const double stepX = 1.5 * text.height * std::sin(text.rotation),
-               stepY = -1.5 * text.height * std::cos(text.rotation);
+  // Turned by its rotation, or by its direction vector where the file gives that instead.
+  const double angle = DxfMTextAngle(text);
+  if (!std::isfinite(angle)) return;
+  const double stepX = 1.5 * text.height * std::sin(angle), stepY = -1.5 * text.height * std::cos(angle);
   const std::vector<std::string> paragraphs = DxfMTextParagraphs(text.text);
   for (size_t k = 0; k < paragraphs.size(); ++k) {
     if (IsBlank(paragraphs[k])) continue;
     const CPoint2D at(text.insertion.x + static_cast<double>(k) * stepX,
                       text.insertion.y + static_cast<double>(k) * stepY);
-    AppendEntity(container, a).SetText(paragraphs[k], at, text.rotation, 0.0, height, align, style);
+    AppendEntity(container, a).SetText(paragraphs[k], at, angle, 0.0, height, align, style);
   }
 }
 
@@ -524,6 +526,11 @@ void ConvertDxfEntity(DxfDrawingData& dxf, CRBKCurves& container, CRBKCurves& ta
   } else if (const auto* arc = std::get_if<DxfArc>(&body)) {
     MakeArc(AppendEntity(container, a), *arc);
   } else if (const auto* circle = std::get_if<DxfCircle>(&body)) {
+    // A radius past what a record holds is a number too large; one of about 0 leaves the entity empty.
+    if (!IsEntityValueStorable(circle->radius) || !std::isfinite(circle->radius)) {
+      ++dxf.losses.numbers;
+      return;
+    }
     AppendEntity(container, a).SetCircle(circle->centre.x, circle->centre.y, circle->radius);
   } else if (const auto* point = std::get_if<DxfPointEnt>(&body)) {
     AppendEntity(container, a).SetPoint(point->location.x, point->location.y, 0, 0, 5.0, std::string(), 0.0);

@@ -8,25 +8,31 @@
 #include <map>
 #include <numbers>
 
+#include "DrawPass.h"
 #include "documents/DocCadData.h"
 #include "documents/DxfDrawing.h"
 #include "documents/DxfExport.h"
+#include "drawing/model/AngularDimData.h"
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityData.h"
 #include "drawing/model/EntityKinds.h"
+#include "drawing/model/HatchStyle.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/NameTable.h"
 #include "drawing/model/RBKCurves.h"
+#include "drawing/model/RegionData.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextStyleTable.h"
 #include "platform/MessageRecorder.h"
 #include "shell/Globals.h"
 #include "support/DxfTestSupport.h"
+#include "support/HatchSupport.h"
+#include "support/PrecisionScope.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -539,3 +545,115 @@ TEST(DxfExport, ExportDxfProposesTheModelsNameAndReportsAFileNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square region of the side hatched with one dashed family (spacing 6, dash 4, gap 2), drawn
+// once as the view sets it up.
+CCadEntity& DashedSquare(CRBKCurves& drawing, double side) {
+  drawing.GetHatchStyleTable()->Add(testsupport::DashedFamily(6.0, 4.0, 2.0));
+  CCadEntity outline;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}, {0.0, 0.0}})
+    outline.AddPoint(x, y);
+  outline.m_nKind = KIND_POLYLINE;
+  CCadEntity* region = drawing.AddNew(nullptr);
+  EXPECT_EQ(region->MakeRegion(outline, true), 1);
+  region->SetRegionHatchStyle(0);
+  return *region;
+}
+
+void DrawView(CRBKCurves& drawing, CCadEntity& region, double scale, double originX, double originY) {
+  Pass pass(200, 100, scale, originX, originY, Qt::white);
+  pass.ctx.SetDrawingTables(drawing, nullptr, nullptr, nullptr);
+  ASSERT_EQ(pass.ctx.BeginDraw(), 1);
+  region.DrawRegionFill(pass.ctx);
+  pass.ctx.EndDraw();
+}
+
+}  // namespace
+
+// Export lays a hatch whole from the region, whatever the last view laid into its cache: after a
+// zoomed and after a fit-all drawing the dashed length is the analytic one; a hatch past the export's
+// limit refuses the export with a message instead of writing a part.
+TEST(DxfExport, AHatchIsExportedWholeWhateverTheLastViewLaid) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  const double side = 1600.0;
+  const double want = testsupport::SquareDashedLength(side, 6.0, 4.0, 2.0);
+  struct View {
+    double scale, originX, originY;
+  } views[] = {{4.0, 0.0, 25.0}, {100.0 / side, 0.0, side}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.scale);
+    platform::ScopedMessageRecorder rec;
+    CRBKCurves drawing;
+    CCadEntity& region = DashedSquare(drawing, side);
+    ASSERT_NO_FATAL_FAILURE(DrawView(drawing, region, v.scale, v.originX, v.originY));
+    ASSERT_NE(GetRegionData(region)->m_pHatchCache, nullptr);
+    Exported out(drawing, false);
+    double length = 0.0;
+    int lines = 0;
+    for (const dxftest::Entity& e : out.Entities())
+      if (const DxfLine* l = std::get_if<DxfLine>(&e.body)) {
+        length += std::hypot(l->end.x - l->start.x, l->end.y - l->start.y);
+        ++lines;
+      }
+    EXPECT_NEAR(length, want, 0.01 * want) << lines << " lines";
+    EXPECT_TRUE(rec.messages.empty());
+  }
+  // 10,000 wide: past the limit, the export refuses and says so.
+  platform::ScopedMessageRecorder rec;
+  CRBKCurves drawing;
+  CCadEntity& region = DashedSquare(drawing, 10000.0);
+  ASSERT_NO_FATAL_FAILURE(DrawView(drawing, region, 0.01, 0.0, 10000.0));
+  testsupport::ScratchFolder folder;
+  CRenderContext ctx;
+  ctx.SetDrawingTables(drawing, nullptr, nullptr, nullptr);
+  EXPECT_EQ(ExportDrawingToDxf(drawing, folder.File("big.dxf"), ctx), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_NE(rec.messages[0].text.find("not exported"), std::string::npos) << rec.messages[0].text;
+  EXPECT_FALSE(testsupport::Exists(folder.File("big.dxf")));
+}
+
+// Angular dimensions of 20 to 170 degrees come back from the program's own export measuring the same
+// angle, on the same vertex and at the same arc radius.
+TEST(DxfExport, AngularDimensionsComeBackMeasuringTheSameAngle) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  platform::ScopedMessageRecorder rec;
+  const std::string install = g_strInstallFolder, appData = g_strAppDataFolder;
+  g_strInstallFolder = g_strAppDataFolder = testsupport::InstallFolder();
+  testsupport::ScratchFolder folder;
+  const double degrees[] = {20.0, 45.0, 60.0, 90.0, 120.0, 150.0, 170.0};
+  CRBKCurves drawing;
+  const CPoint2D vertex(10.0, 5.0);
+  for (double a : degrees)
+    for (double turn : {0.0, 2.5}) {
+      const double t = a * std::numbers::pi / 180.0;
+      CCadEntity* dim = drawing.AddNew(nullptr);
+      const auto at = [&](double r, double angle) {
+        return CPoint2D(vertex.x + r * std::cos(angle), vertex.y + r * std::sin(angle));
+      };
+      dim->CreateAngularDim(vertex, at(50.0, turn), at(50.0, turn + t), at(30.0, turn + t / 2.0), 0.0, false,
+                            "", CDimStyle());
+      ASSERT_NEAR(dim->GetDimMeasurement(nullptr), t, 1e-9) << a;
+    }
+  CRenderContext ctx;
+  ctx.SetDrawingTables(drawing, nullptr, nullptr, nullptr);
+  const std::string path = folder.File("angles.dxf");
+  ASSERT_EQ(ExportDrawingToDxf(drawing, path, ctx), 1);
+  CDocCadData doc;
+  ASSERT_NE(doc.OpenDxf(path, true), 0);
+  std::vector<const CCadEntity*> back;
+  for (int i = 0; i < doc.GetDrawing().GetSize(); ++i)
+    if (doc.GetDrawing().GetAt(i)->GetType() == KIND_DIM_ANGULAR) back.push_back(doc.GetDrawing().GetAt(i));
+  ASSERT_EQ(back.size(), static_cast<size_t>(drawing.GetSize()));
+  for (size_t i = 0; i < back.size(); ++i) {
+    const CCadEntity& was = *drawing.GetAt(static_cast<int>(i));
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(back[i]->GetDimMeasurement(nullptr), was.GetDimMeasurement(nullptr), 1e-6);
+    EXPECT_NEAR(back[i]->GetAngularDimCenter().x, vertex.x, 1e-6);
+    EXPECT_NEAR(back[i]->GetAngularDimCenter().y, vertex.y, 1e-6);
+    EXPECT_NEAR(back[i]->GetAngularDimData()->m_dRadius, was.GetAngularDimData()->m_dRadius, 1e-6);
+  }
+  g_strInstallFolder = install;
+  g_strAppDataFolder = appData;
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "documents/DocCadData.h"
 #include "documents/DxfExport.h"
@@ -20,6 +21,7 @@
 #include "drawing/model/EntityKinds.h"
 #include "drawing/model/Layer.h"
 #include "drawing/model/NameTable.h"
+#include "drawing/model/PointList.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RenderContext.h"
 #include "drawing/model/TextStyle.h"
@@ -31,6 +33,7 @@
 #include "support/DxfTestSupport.h"
 #include "support/PrecisionScope.h"
 #include "support/ScopedValue.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -1004,4 +1007,71 @@ TEST(DxfImport, CoordinatesBeyondTheKernelsReachAreLeftOutAndCounted) {
   ASSERT_EQ(rec.messages.size(), 1u);
   EXPECT_NE(rec.messages[0].text.find("2 entries or entities holding numbers"), std::string::npos)
       << rec.messages[0].text;
+}
+
+// An MTEXT turned by its direction vector (11, 21) comes in turned, as the preview draws it: the corpus
+// file's MTEXTs at -23.65 and -53.28 degrees, and hand-made ones along (0, 1) and (1, -1).
+TEST(DxfImport, MTextTurnsByItsDirectionVector) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  const auto angleAt = [](const CRBKCurves& drawing, double x, double y) {
+    for (int i = 0; i < drawing.GetSize(); ++i)
+      if (const CTextData* t = drawing.GetAt(i)->GetTextData();
+          t && std::abs(t->m_ptInsert.x - x) < 1e-6 && std::abs(t->m_ptInsert.y - y) < 1e-6)
+        return t->m_dAngle * 180.0 / std::numbers::pi;
+    return 1e9;
+  };
+  {
+    CRBKCurves drawing;
+    dxftest::Drawing dxf;
+    ASSERT_EQ(dxftest::Load(dxf.h, testsupport::ReadText(testsupport::DataPath("dxf/ezdxf/text.dxf"))), 1);
+    ASSERT_EQ(ImportDxfEntities(dxf.h, drawing), 1);
+    EXPECT_NEAR(angleAt(drawing, 2236.060066515477, 2573.744660715452), -23.65, 0.01);
+    EXPECT_NEAR(angleAt(drawing, 1477.953675521465, 2534.117706311416), -53.28, 0.01);
+    EXPECT_NEAR(angleAt(drawing, 1657.956251725807, 2717.727336589698), 0.0, 1e-9);
+  }
+  struct Case {
+    const char *dx, *dy;
+    double degrees;
+  } cases[] = {{"0", "1", 90.0}, {"1", "-1", -45.0}, {"-1", "0", 180.0}};
+  for (const Case& c : cases) {
+    CRBKCurves drawing;
+    ImportGroups(
+        drawing,
+        {{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2"}, {11, c.dx}, {21, c.dy}, {1, "Up\\PNext"}});
+    ASSERT_EQ(drawing.GetSize(), 2);
+    EXPECT_NEAR(angleAt(drawing, 1.0, 2.0), c.degrees, 1e-9) << c.dx << " " << c.dy;
+    // The next paragraph steps 1.5 heights down the text's own y-axis.
+    const double a = c.degrees * std::numbers::pi / 180.0;
+    const CTextData* next = drawing.GetAt(1)->GetTextData();
+    EXPECT_NEAR(next->m_ptInsert.x, 1.0 + 3.0 * std::sin(a), 1e-9);
+    EXPECT_NEAR(next->m_ptInsert.y, 2.0 - 3.0 * std::cos(a), 1e-9);
+  }
+}
+
+// A 3DFACE is a closed outline: a square keeps its fourth side, a triangle whose fourth corner repeats its
+// third has three sides, none of length 0.
+TEST(DxfImport, ThreeDFacesAreClosed) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  struct Case {
+    Groups corners;
+    std::vector<CPoint2D> want;
+  } cases[] = {
+      {{{10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {12, "10"}, {22, "10"}, {13, "0"}, {23, "10"}},
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+      {{{10, "20"}, {20, "0"}, {11, "30"}, {21, "0"}, {12, "25"}, {22, "10"}, {13, "25"}, {23, "10"}},
+       {{20, 0}, {30, 0}, {25, 10}, {20, 0}}},
+  };
+  for (const Case& c : cases) {
+    CRBKCurves drawing;
+    ImportGroups(drawing, Join({{{0, "3DFACE"}, {8, "0"}}, c.corners}));
+    ASSERT_EQ(drawing.GetSize(), 1);
+    CPointList points;
+    drawing.GetAt(0)->GetVertices(points);
+    ASSERT_EQ(points.GetSize(), static_cast<int>(c.want.size()));
+    for (int i = 0; i < points.GetSize(); ++i) {
+      EXPECT_NEAR(points.GetAt(i)->x, c.want[i].x, 1e-9) << i;
+      EXPECT_NEAR(points.GetAt(i)->y, c.want[i].y, 1e-9) << i;
+    }
+    EXPECT_TRUE(drawing.GetAt(0)->IsClosed());
+  }
 }

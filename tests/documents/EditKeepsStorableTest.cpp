@@ -28,6 +28,7 @@
 #include "support/DocTestSupport.h"
 #include "support/DxfTestSupport.h"
 #include "support/EntityBuilders.h"
+#include "support/PrecisionScope.h"
 #include "support/ScopedValue.h"
 #include "support/TextFixture.h"
 
@@ -48,18 +49,31 @@ int LiveCount(const CRBKCurves& d) {
   return n;
 }
 
-// The drawing read back from what it saves; -1 when the save or the read fails.
-int ReopenedCount(CRBKCurves& d) {
+// What is wrong with the drawing read back from what it saves: empty when it reads back every entity
+// with finite extents equal to the live ones (within the resolution, or what a double keeps of large
+// coordinates).
+std::string ReopenedDiffers(CRBKCurves& d) {
   platform::CMemoryFile file;
-  if (d.Save(file, false, false) != 1) return -1;
+  if (d.Save(file, false, false) != 1) return "the save fails";
   platform::CMemoryFile in(file.Detach());
   CRBKCurves back;
   try {
-    if (back.Load(in, false, true, false, false) != platform::EReadStatus::ok) return -1;
+    if (back.Load(in, false, true, false, false) != platform::EReadStatus::ok) return "the open fails";
   } catch (const platform::CFileException&) {
-    return -1;
+    return "the open throws";
   }
-  return LiveCount(back);
+  if (LiveCount(back) != LiveCount(d)) return "reopened without every entity";
+  for (int i = 0, k = 0; i < d.GetSize(); ++i) {
+    if (d.GetAt(i)->IsDeleted()) continue;
+    while (back.GetAt(k)->IsDeleted()) ++k;
+    const CExtents2D a = d.GetAt(i)->GetExtents(), b = back.GetAt(k++)->GetExtents();
+    if (!b.IsFinite()) return "reopened with extents that are not finite";
+    const double was[] = {a.left, a.bottom, a.right, a.top}, now[] = {b.left, b.bottom, b.right, b.top};
+    for (int j = 0; j < 4; ++j)
+      if (!(std::fabs(was[j] - now[j]) <= 1e-6 + 1e-9 * std::fabs(was[j])))
+        return "reopened elsewhere: " + std::to_string(was[j]) + " became " + std::to_string(now[j]);
+  }
+  return {};
 }
 
 // One edit step on entity i of the drawing at the extreme value v: true when it was taken. Transforms
@@ -153,9 +167,11 @@ const std::vector<std::pair<const char*, Step>>& Steps() {
 
 }  // namespace
 
-// Every kind, every edit step, every extreme value (310 digits read as a number is infinite): the step
-// is refused, or the drawing it leaves passes the save's checks, saves, and reads back every entity.
+// Every kind, every edit step, every extreme value from 1e-9 up (310 digits read as a number is
+// infinite), at the document precision: the step is refused, or the drawing it leaves passes the save's
+// checks, saves, and reads back every entity where it stood.
 TEST_F(EditStorable, EveryKindEveryStepAtExtremeValuesIsRefusedOrReadsBackWhole) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
   platform::ScopedMessageRecorder rec;
   CRBKCurves base;
   streamtest::BuildEveryKind(base);
@@ -168,7 +184,7 @@ TEST_F(EditStorable, EveryKindEveryStepAtExtremeValuesIsRefusedOrReadsBackWhole)
     ASSERT_EQ(base.Save(bytes, true, false), 1);
     alone.push_back(bytes.GetData());
   }
-  const double values[] = {1e12, 1e15, 1e100, 1e300,
+  const double values[] = {1e-9, 5.6e9, 5.6e13, 1e16,
                            std::strtod(("1" + std::string(309, '0')).c_str(), nullptr)};
   std::mt19937 rng(128);
   std::vector<std::string> failures;
@@ -196,8 +212,9 @@ TEST_F(EditStorable, EveryKindEveryStepAtExtremeValuesIsRefusedOrReadsBackWhole)
         fresh = false;
         if (!HasFiniteGeometry(d) || FindUnwritableEntity(d))
           failures.push_back(what + ": the save refuses what the step took");
-        else if (ReopenedCount(d) != before)
-          failures.push_back(what + ": saved, but reopened without every entity");
+        else if (const std::string wrong = ReopenedDiffers(d); !wrong.empty())
+          failures.push_back(what + ": saved, but " + wrong);
+        EXPECT_EQ(LiveCount(d), before);
       }
   }
   std::string listed;
@@ -239,20 +256,27 @@ TEST_F(EditStorable, PathTextMovedFarIsRefusedAndNotSaved) {
   EXPECT_EQ(testsupport::ReadText(path), "before");
 }
 
-// A circle of radius 0 has no centre its record keeps: the save refuses it by name (it used to reopen
-// elsewhere), a stored record of one is dropped on reading, and a DXF CIRCLE of radius 0 is left out and
-// counted, with the circles around it kept in place.
+// A circle of radius 0 has no centre its record keeps: it is refused where it is made (it used to
+// block every save of its drawing), a stored record of one is dropped on reading, and a DXF CIRCLE of
+// radius 0 is left out and counted, with the circles around it kept in place.
 TEST_F(EditStorable, CircleWithoutRadiusIsRefusedOrCounted) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
   platform::ScopedMessageRecorder rec;
   testsupport::ScratchFolder folder;
   CDocCadData doc;
+  doc.GetDrawing().AddNew(nullptr)->SetCircle(1, 1, 2);
   CCadEntity& zero = *doc.GetDrawing().AddNew(nullptr);
-  zero.SetCircle(3, 4, 0);
-  EXPECT_FALSE(RecordReadsBack(zero));
-  EXPECT_EQ(doc.Save(folder.File("zero.ts1"), false), 0);
-  ASSERT_EQ(rec.messages.size(), 1u);
-  EXPECT_NE(rec.messages[0].text.find("entity " + std::to_string(zero.GetId()) + " of kind 5"),
-            std::string::npos);
+  for (const double r : {0.0, 1e-9, -1.0}) {
+    EXPECT_FALSE(zero.SetCircle(3, 4, r)) << r;
+    EXPECT_EQ(zero.GetType(), KIND_EMPTY);
+  }
+  CCadEntity made;
+  EXPECT_EQ(MakeCircle(made, CPoint2D(3, 4), 1e-9), 0);
+  EXPECT_EQ(doc.Save(folder.File("zero.ts1"), false), 1);
+  EXPECT_TRUE(rec.messages.empty());
+  CDocCadData opened;
+  ASSERT_EQ(opened.Open(folder.File("zero.ts1"), true, true), 1);
+  EXPECT_EQ(LiveCount(opened.GetDrawing()), 1);
 
   // The record as an older writer left it: radius 0 between two circles; the reader drops it alone.
   platform::CMemoryFile stream;
@@ -298,4 +322,47 @@ TEST_F(EditStorable, CircleWithoutRadiusIsRefusedOrCounted) {
   const CExtents2D box = circle->GetExtents();
   EXPECT_NEAR((box.left + box.right) / 2, 3.0, 1e-9);
   EXPECT_NEAR((box.bottom + box.top) / 2, 4.0, 1e-9);
+}
+
+// An ellipse and an elliptical arc scaled through the views' transform step: the step is refused, or the
+// document saves, opens and gives back the entity where it stands (it used to save NaN extents that the
+// open refused, or a small ellipse that reopened at the origin).
+TEST_F(EditStorable, ScaledEllipsesAreRefusedOrReopenWhereTheyStand) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  platform::ScopedMessageRecorder rec;
+  testsupport::ScratchFolder folder;
+  int taken = 0, refused = 0;
+  for (const bool arc : {false, true})
+    for (const double k : {1e-9, 1e-6, 3e-4, 5.6e9, 1e12, 5.6e12, 5.6e13, 1e14, 3.2e14, 5.6e15, 1e16}) {
+      SCOPED_TRACE(std::to_string(k) + (arc ? " arc" : ""));
+      CDocCadData doc;
+      CRBKCurves& d = doc.GetDrawing();
+      CCadEntity& e = *d.AddNew(nullptr);
+      e.SetEllipse(2.0, 3.0, 8.0, 3.0, 0.5);
+      if (arc) e.SetEllipticalArc(2.0, 3.0, 8.0, 3.0, 0.5, 0.5, 2.5, true, true);
+      CSelectionTransform t;
+      t.kind = CSelectionTransform::kScale;
+      t.centre = CPoint2D(1.0, 0.0);
+      t.factor = k;
+      if (!RunTransform(d, 0, t)) {
+        ++refused;
+        continue;
+      }
+      ++taken;
+      const std::string path = folder.File("scaled.ts1");
+      ASSERT_EQ(doc.Save(path, false), 1);
+      CDocCadData opened;
+      ASSERT_EQ(opened.Open(path, true, true), 1);
+      const CCadEntity* back = nullptr;
+      for (int i = 0; i < opened.GetDrawing().GetSize(); ++i)
+        if (opened.GetDrawing().GetAt(i)->GetType() == e.GetType()) back = opened.GetDrawing().GetAt(i);
+      ASSERT_NE(back, nullptr);
+      const CExtents2D a = e.GetExtents(), b = back->GetExtents();
+      ASSERT_TRUE(b.IsFinite());
+      for (const auto& [was, now] :
+           {std::pair{a.left, b.left}, {a.right, b.right}, {a.bottom, b.bottom}, {a.top, b.top}})
+        EXPECT_NEAR(now, was, 1e-7 + 1e-9 * std::fabs(was));
+    }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(refused, 0);
 }

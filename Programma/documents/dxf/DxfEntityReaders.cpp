@@ -466,7 +466,12 @@ bool ReadKnownEntity(DxfReadFile& f, DxfGroup& g, ReadEntity& e) {
       else
         TakeRunPoint(x, 10, e.vertices);
     });
-    if (face) e.vertices.assign(corners, corners + nCorners);
+    if (face) {
+      // A face is closed; a triangle repeats its third corner as the fourth.
+      if (nCorners == 4 && corners[3].x == corners[2].x && corners[3].y == corners[2].y) nCorners = 3;
+      e.vertices.assign(corners, corners + nCorners);
+      b.flags = 1;
+    }
     if (a.extrusion.z < -1e-7) {
       for (DxfVertex& v : e.vertices) v.x *= a.extrusion.z;
       a.extrusion.z = 1.0;

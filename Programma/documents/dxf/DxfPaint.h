@@ -86,5 +86,7 @@ std::string DxfDecodeTextCodes(std::string_view source);
 // \~ a space, \\ \{ \} the character itself, and braces group.
 std::vector<std::string> DxfMTextParagraphs(std::string_view text);
 std::vector<std::string> DxfMTextWords(std::string_view paragraph);
+// The angle of an MTEXT in radians: its rotation, else the direction of its x-axis vector (11, 21).
+double DxfMTextAngle(const DxfText& body);
 void DxfDrawText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& body, const DxfXform& t);
 void DxfDrawMText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& body, const DxfXform& t);

@@ -234,10 +234,15 @@ void DxfDrawText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& bod
              p1x, p1y, p2x, p2y, body.rotation * std::numbers::pi / 180.0, escapement);
 }
 
+double DxfMTextAngle(const DxfText& body) {
+  if (std::abs(body.rotation) < 1e-6 &&
+      (std::abs(body.alignment.x) > 1e-6 || std::abs(body.alignment.y) > 1e-6))
+    return std::atan2(body.alignment.y, body.alignment.x);
+  return body.rotation;
+}
+
 void DxfDrawMText(DxfPaint& paint, const DxfEntHeader& header, const DxfText& body, const DxfXform& t) {
-  double phi = body.rotation;
-  if (std::abs(phi) < 1e-6 && (std::abs(body.alignment.x) > 1e-6 || std::abs(body.alignment.y) > 1e-6))
-    phi = std::atan2(body.alignment.y, body.alignment.x);
+  const double phi = DxfMTextAngle(body);
   if (!std::isfinite(phi) || !TextPen(paint, header)) return;
   const int height = FontHeight(paint, body, t);
   if (height == 0) return;

@@ -96,8 +96,7 @@ bool RemoveLastVertex(CCadEntity& e) {
 
 int MakeCircle(CCadEntity& e, CPoint2D centre, double radius, double* outRadius) {
   e.Reset(false, false);
-  if (radius < kIdentity) return 0;
-  e.SetCircle(centre.x, centre.y, radius);
+  if (radius < kIdentity || !e.SetCircle(centre.x, centre.y, radius)) return 0;
   Put(outRadius, radius);
   return 1;
 }

@@ -12,12 +12,20 @@
 #include "drawing/model/EntityUndo.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
+#include "drawing/model/RenderContext.h"
 #include "drawing/model/Segment2D.h"
 #include "drawing/model/ShapeRecord.h"
 #include "kernel/GkEdge.h"
+#include "platform/StringTable.h"
+#include "platform/UserMessages.h"
 #include "shell/Globals.h"
 
 namespace {
+
+constexpr const char* kIdsHatchTooLarge = "IDS_EXPLODE_HATCH_TOO_LARGE";
+// Lines and dashes (as estimated over the region's diagonal) an explode makes of one hatch at most:
+// each becomes an entity of the drawing.
+constexpr double kMaxExplodeHatchPieces = 1 << 20;
 
 // The entity becomes a polyline with the path (taken over), keeping its id and style.
 void BecomePolyline(CCadEntity& e, GkEdge* path) {
@@ -64,6 +72,23 @@ bool AppendDashPieces(const CCadEntity& e, CRBKCurves& target) {
   return true;
 }
 
+// The region's hatch laid whole through the target's hatch styles and scales (never the cache a
+// view laid); false, after a message, when it is past what an explode lays.
+bool LayRegionHatch(CCadEntity& region, const CRBKCurves& target, CShapeRecordList& hatch) {
+  CRenderContext ctx;
+  ctx.m_pHatchStyles = target.GetHatchStyleTable();
+  ctx.m_dDrawingFactor = target.m_dDrawingFactor;
+  ctx.m_dMmPerUnit = target.m_dMmPerUnit;
+  ctx.m_dScale = target.m_dScale;
+  if (region.LayWholeHatch(ctx, hatch, kMaxExplodeHatchPieces) != CCadEntity::EHatchLay::tooLarge)
+    return true;
+  platform::MessageBox(platform::FormatWithTexts(
+                           kIdsHatchTooLarge, {std::to_string(region.GetId()),
+                                               std::to_string(static_cast<int64_t>(kMaxExplodeHatchPieces))}),
+                       platform::MsgIcon::Stop);
+  return false;
+}
+
 }  // namespace
 
 bool CanExplode(const CCadEntity& e) {
@@ -104,13 +129,13 @@ int Explode(CCadEntity& e, CRBKCurves* target, CEntityUndo* undo, int undoFlag) 
       return AppendDashPieces(e, *target) ? 1 : ExplodePolylineSegments(e, *target);
     case KIND_REGION: {
       if (!target) return 0;
+      CShapeRecordList hatch;
+      if (!LayRegionHatch(e, *target, hatch)) return 0;
       if (!AppendDashPieces(e, *target)) {
         AppendBoundary(e, e.GetPath(1), *target);
         for (int i = 0; i < GetIslandCount(e); ++i) AppendBoundary(e, GetIsland(e, i)->GetPath(0), *target);
       }
-      const CRegionData* region = e.GetRegionData();
-      if (region && region->m_pHatchCache)
-        region->m_pHatchCache->ExplodeToDrawing(*target, e.GetColor(), e.GetLayer(), e.m_nLineweight);
+      hatch.ExplodeToDrawing(*target, e.GetColor(), e.GetLayer(), e.m_nLineweight);
       return 1;
     }
     case KIND_TEXT:

@@ -132,6 +132,18 @@ bool SnapEndPoint(const CCadEntity& e, double x, double y, CSnapPointList& list)
     if (!data || data->points.IsEmpty()) return false;
     n.Offer(*data->points.GetAt(0));
     n.Offer(*data->points.GetLast());
+  } else if (k == KIND_ELLIPTICAL_ARC) {
+    // The geometry path is the whole ellipse, both of whose ends lie at parameter 0: the arc's ends are
+    // at its start and end parameters.
+    const CEllipticalArcData* arc = e.GetEllipticalArcData();
+    GkPoint c;
+    double a = 0.0, b = 0.0, t = 0.0;
+    if (!arc || !GkNurbsGetControlPoint(e.m_pPath.get(), &c, &a, &b, &t)) return false;
+    const double ux = std::cos(t), uy = std::sin(t);
+    for (const double p : {arc->m_dStart, arc->m_dEnd}) {
+      const double along = a * std::cos(p), across = b * std::sin(p);
+      n.Offer(c.x + along * ux - across * uy, c.y + along * uy + across * ux);
+    }
   } else {
     CPoint2D p;
     for (const int end : {0, 1})

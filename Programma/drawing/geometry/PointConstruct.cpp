@@ -8,17 +8,13 @@
 #include "drawing/geometry/EntityIntersect.h"
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/Segment2D.h"
-#include "kernel/GkArcRec.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
-#include "kernel/GkPrecision.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 
 namespace {
 
-// Below this sweep three points make no arc.
-constexpr double kIdentity = 1e-7;
 // Candidates farther than about 31623 units from the reference are never proposed.
 constexpr double kFarBest = 1e9;
 
@@ -108,23 +104,6 @@ bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference
   if (!kept) return false;
   *x = kx;
   *y = ky;
-  return true;
-}
-
-bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centre) {
-  // The arc record a polyline stores for the three points (its start vertex, the bulge, the end),
-  // without building the polyline: the centre comes out bit for bit as from the path's segment.
-  const GkPoint s = {p1.x, p1.y}, m = {p2.x, p2.y}, e = {p3.x, p3.y};
-  GkArcRec through{};
-  if (!GkArcRecThrough3P(&s, &m, &e, &through)) return false;
-  const GkArcRec stored = {s.x, s.y, through.bulge, through.x1, through.y1, 0};
-  // Collinear points give a straight segment, and a sweep this small is no arc either.
-  if (!(std::fabs(4.0 * stored.bulge) > g_dGkResolution) ||
-      std::fabs(4.0 * std::atan(stored.bulge)) < kIdentity)
-    return false;
-  GkPoint c;
-  GkArcRecCentre(&stored, &c);
-  *centre = CPoint2D(c.x, c.y);
   return true;
 }
 

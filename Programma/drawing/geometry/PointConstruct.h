@@ -1,6 +1,6 @@
-// Point constructions for snaps and dimensions: the foot of a perpendicular, the centre of the
-// arc through three points, auxiliary lines and a closed sector, the given point or an end point,
-// the kept-nearest rule of snap candidates and the display names of entity kinds.
+// Point constructions for snaps and dimensions: the foot of a perpendicular (the centre of the arc
+// through three points comes with the entity relations), auxiliary lines and a closed sector, the given point
+// or an end point, the kept-nearest rule of snap candidates and the display names of entity kinds.
 #pragma once
 
 #include <string>
@@ -14,8 +14,6 @@ struct CPoint2D;
 // The point of the entity where a line from `from` meets it at a right angle, nearest `reference`;
 // false, outputs untouched, when there is none (points never have one).
 bool GetPerpendicularFoot(const CCadEntity& e, CPoint2D from, CPoint2D reference, double* x, double* y);
-// The centre of the arc through the three points; false when they are collinear or coincide.
-bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centre);
 // The line through p along p -> q, reaching |dx| + |dy| + 10 extra from p on both sides: with
 // extra the radius of a circle about q, it crosses that circle on both sides.
 void MakeLongLineThrough(CCadEntity& e, CPoint2D p, CPoint2D q, double extra);

@@ -156,21 +156,6 @@ int ReduceVertices(CCadEntity& e, double tol) {
   return FlattenArcs(e, tol);
 }
 
-void SetPathTextOnGuide(CCadEntity& e, const std::string& text, double height, int align,
-                        const CTextStyle& style, const CCadEntity& guide) {
-  e.SetPathText(text, height, align, style, guide);
-  const int kind = guide.GetType();
-  if (kind != KIND_SPLINE && kind != KIND_ELLIPSE && kind != KIND_ELLIPTICAL_ARC && kind != KIND_SMART_SHAPE)
-    return;
-  GkEdge* guidePath = e.DetachPath();
-  if (!guidePath) return;
-  CCadEntity flat(-1);
-  SetPolylinePath(flat, guidePath, true);
-  ProcessArcSegments(flat, g_dDrawingTolerance);
-  e.SetPath(flat.DetachPath(), false, KIND_PATH_TEXT);
-  e.LayoutPathText();
-}
-
 int ProcessArcSegments(CCadEntity& e, double tol) {
   if (e.GetType() == KIND_REGION) {
     FitArcs(e, tol, nullptr, 1);

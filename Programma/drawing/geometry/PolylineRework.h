@@ -7,10 +7,7 @@
 
 #include "drawing/model/EntityRelations.h"
 
-#include <string>
-
 class CCadEntity;
-class CTextStyle;
 struct GkEdge;
 
 // A new polyline running backwards over the path (caller owns it); null for other paths.
@@ -60,8 +57,3 @@ int ReduceVertices(CCadEntity& e, double tol);
 // at tol / 2, repeated vertices dropped and runs of vertices on a common circle joined into arc
 // segments again (FitArcs). 1 when a path was reworked; other entities are left unchanged.
 int ProcessArcSegments(CCadEntity& e, double tol);
-// Makes the entity a text along the guide curve (CCadEntity::SetPathText). A guide taken as its
-// flattened path (spline, ellipse, elliptical arc, smart shape) has the arcs of that copy
-// recognised within the length tolerance (ProcessArcSegments) before the text is laid out on it.
-void SetPathTextOnGuide(CCadEntity& e, const std::string& text, double height, int align,
-                        const CTextStyle& style, const CCadEntity& guide);

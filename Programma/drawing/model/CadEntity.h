@@ -193,7 +193,8 @@ class CCadEntity {
   void SetArcFromAngles(double cx, double cy, double r, double startAngle, double sweep);
   void SetArcFromSegment(CSegment2D segment);
   void SetArcPath(double cx, double cy, CPoint2D start, CPoint2D end, int sense);
-  void SetCircle(double cx, double cy, double r);
+  // False, the entity left empty (kind 0), for a radius no record keeps (IsCircleRadiusStorable).
+  bool SetCircle(double cx, double cy, double r);
   void SetEllipse(double cx, double cy, double a, double b, double rotation);
   // Angles given as polar angles (flag false) are turned into ellipse parameters.
   void SetEllipticalArc(double cx, double cy, double a, double b, double rotation, double start, double end,
@@ -333,6 +334,17 @@ class CCadEntity {
   // Appends the lines of one pattern line family, clipped to the region and the cache's box, to the
   // hatch cache; `whole` (the region laid whole) keeps the dashes of a pattern finer than a pixel.
   void BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line, bool whole);
+  // The same for any list and box.
+  void LayHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line, CExtents2D box,
+                     bool whole, CShapeRecordList& out);
+  // What laying a hatch whole for a model operation gave.
+  enum class EHatchLay { laid, none, tooLarge };
+  // The region's hatch lines laid whole into `out` from the entity itself, for a model operation
+  // (explode, export), never from the cache laid for a view: every line of every family over the
+  // whole region with every dash, through the context's hatch styles and scales. `none` without a
+  // hatch style; `tooLarge`, with `out` empty, past maxPieces lines and dashes (as estimated over
+  // the region's diagonal) or a walk's dash steps.
+  EHatchLay LayWholeHatch(CRenderContext& ctx, CShapeRecordList& out, double maxPieces);
   void DrawLinetypeSymbolHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line);
   void DrawSymbolPatternHatch(CRenderContext& ctx, const CHatchStyle& style, const CHatchSymbol& pattern);
   // The base point of line 0 of a family of parallel lines: the grid point nearest the centre of
@@ -600,8 +612,9 @@ class CCadEntity {
   // Layout of a single-line text: fitting, frame path and drawing anchor.
   void RegenerateText();
   void LayoutText();
-  // The guide path of a text along a curve from the curve's kind; false (no guide) for kinds
-  // without one.
+  // The guide path of a text along a curve from the curve's kind (a spline, ellipse, elliptical arc
+  // or smart shape as its flattened path with its arcs recognised within the drawing tolerance);
+  // false (no guide) for kinds without one.
   bool SetGuideCurve(const CCadEntity& curve);
   // Fits a text along a curve to its guide and sets its baseline offset.
   void LayoutPathText();

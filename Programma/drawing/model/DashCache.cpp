@@ -110,12 +110,14 @@ void CShapeRecordList::AddChar(int character, double x, double y, double angle) 
 void CShapeRecordList::RemoveAll() {
   m_records.clear();
   m_nDashSteps = 0;
+  m_bRanShort = false;
   m_origin = CPoint2D(0.0, 0.0, 0);
 }
 
 void CShapeRecordList::CopyFrom(const CShapeRecordList& other) {
   m_records = other.m_records;
   m_origin = other.m_origin;
+  m_bRanShort = other.m_bRanShort;
 }
 
 const CShapeRecord* CShapeRecordList::GetAt(int index) const {
@@ -262,6 +264,7 @@ void CShapeRecordList::BeginDashWalk(double x, double y, int16_t colour) {
   m_dDashDone = 0.0;
   m_bFirst = true;
   m_nWalkColor = colour;
+  m_nWalkSteps = 0;
 }
 
 template <class Span, class Boundary>
@@ -289,10 +292,11 @@ void CShapeRecordList::Walk(double total, Span span, Boundary boundary) {
     pos += len;
     m_dDashDone = 0.0;
     m_nDashIndex = idx;
-    ++m_nDashSteps;
+    ++m_nWalkSteps;
   }
   const int idx = NextDash();
   if (DashesSpent()) {
+    m_bRanShort = true;
     // The rest of the path solid: DashDown holds the pen down and DashOffset gives 0 from here.
     boundary(pos, idx);
     if (total - pos > 0.0) span(pos, total, idx, false);
@@ -508,7 +512,10 @@ void CShapeRecordList::ExplodeToDrawing(CRBKCurves& drawing, int16_t colour, int
       }
       case SHAPE_CIRCLE: {
         CCadEntity* e = drawing.AddNew(nullptr);
-        e->SetCircle(ox + r.m_x1, oy + r.m_y1, r.m_value);
+        if (!e->SetCircle(ox + r.m_x1, oy + r.m_y1, r.m_value)) {
+          drawing.RemoveLast();
+          break;
+        }
         place(e, KIND_CIRCLE);
         endX = ox + r.m_x1 + r.m_value;
         endY = oy + r.m_y1;

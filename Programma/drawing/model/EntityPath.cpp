@@ -13,6 +13,7 @@
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/CurveCamData.h"
 #include "drawing/model/EntityEdge.h"
+#include "drawing/model/FiniteGeometry.h"
 #include "drawing/model/Segment2D.h"
 #include "kernel/GkArcRec.h"
 #include "kernel/GkBSpline.h"
@@ -478,8 +479,14 @@ void CCadEntity::SetArcPath(double cx, double cy, CPoint2D start, CPoint2D end, 
   AfterSetter(*this);
 }
 
-void CCadEntity::SetCircle(double cx, double cy, double r) {
+bool CCadEntity::SetCircle(double cx, double cy, double r) {
   FreeGeometry();
+  if (!IsCircleRadiusStorable(r)) {
+    // No record keeps a circle without a radius: the entity is left empty, which no drawing stores.
+    m_nKind = KIND_EMPTY;
+    AfterSetter(*this);
+    return false;
+  }
   const GkPoint c = {cx, cy};
   m_pPath.reset(GkCircleNew(&c, r));
   m_nKind = KIND_CIRCLE;
@@ -487,6 +494,7 @@ void CCadEntity::SetCircle(double cx, double cy, double r) {
   double start = 0.0, sweep = 2.0 * std::numbers::pi;
   if (GkArcGetData(m_pPath.get(), nullptr, nullptr, &start, &sweep, nullptr))
     SetDefinition(cx, cy, r, start, sweep);
+  return true;
 }
 
 void CCadEntity::SetEllipse(double cx, double cy, double a, double b, double rotation) {

@@ -13,12 +13,14 @@
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/Segment2D.h"
+#include "kernel/GkArcRec.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
 #include "kernel/GkLine.h"
 #include "kernel/GkList.h"
 #include "kernel/GkOwners.h"
 #include "kernel/GkPoly.h"
+#include "kernel/GkPrecision.h"
 #include "kernel/GkXing.h"
 
 namespace {
@@ -250,4 +252,85 @@ void SortClosedByArea(CRBKCurves& list, bool ascending) {
       if (ascending ? aj < ai : aj > ai) list.SwapAt(i, j);
     }
   }
+}
+
+// ---- Arc recognition
+
+namespace {
+
+double PointDistance(CPoint2D a, CPoint2D b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Whether P[i..j] (vertices and chord midpoints) fit one circle and the run still advances.
+bool RunHolds(const std::vector<CPoint2D>& P, int i, int j, double tol) {
+  CPoint2D c;
+  const CPoint2D& m = P[(i + j) / 2];
+  if (PointDistance(P[i], P[j]) < 1e-7) {
+    // A run closing on itself: the circle through its start and its middle point opposite.
+    if (PointDistance(P[i], m) < 1e-7) return false;
+    c = CPoint2D((P[i].x + m.x) / 2.0, (P[i].y + m.y) / 2.0);
+  } else if (!ArcCentreFrom3Points(P[i], m, P[j], &c)) {
+    return false;
+  }
+  const double r = PointDistance(P[i], c);
+  if (r > 10000.0) return false;
+  for (int k = i; k <= j; ++k)
+    if (std::fabs(PointDistance(P[k], c) - r) > tol) return false;
+  for (int k = i; k < j; ++k) {
+    const CPoint2D m((P[k].x + P[k + 1].x) / 2.0, (P[k].y + P[k + 1].y) / 2.0);
+    if (std::fabs(PointDistance(m, c) - r) > tol) return false;
+  }
+  // A run that turns back along its circle stops where it turns.
+  const double d1 = PointDistance(P[j], P[j - 2]), d2 = PointDistance(P[j - 1], P[j - 2]),
+               d3 = PointDistance(P[j - 1], P[j]);
+  return d1 - d2 >= 1e-7 && d1 - d3 >= 1e-7;
+}
+
+}  // namespace
+
+bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centre) {
+  // The arc record a polyline stores for the three points (its start vertex, the bulge, the end),
+  // without building the polyline: the centre comes out bit for bit as from the path's segment.
+  const GkPoint s = {p1.x, p1.y}, m = {p2.x, p2.y}, e = {p3.x, p3.y};
+  GkArcRec through{};
+  if (!GkArcRecThrough3P(&s, &m, &e, &through)) return false;
+  const GkArcRec stored = {s.x, s.y, through.bulge, through.x1, through.y1, 0};
+  // Collinear points give a straight segment, and a sweep this small is no arc either.
+  if (!(std::fabs(4.0 * stored.bulge) > g_dGkResolution) ||
+      std::fabs(4.0 * std::atan(stored.bulge)) < kIdentity)
+    return false;
+  GkPoint c;
+  GkArcRecCentre(&stored, &c);
+  *centre = CPoint2D(c.x, c.y);
+  return true;
+}
+
+GkEdge* FitArcsThroughPoints(const std::vector<CPoint2D>& P, double tol) {
+  const int n = static_cast<int>(P.size());
+  if (n < 2) return nullptr;
+  CCadEntity out(-1);
+  for (int i = 0; i < n;) {
+    if (i >= n - 2) {
+      out.AddPoint(P[i].x, P[i].y);
+      ++i;
+      continue;
+    }
+    if (i == 0) out.AddPoint(P[0].x, P[0].y);
+    int end = -1;
+    for (int j = i + 2; j < n && RunHolds(P, i, j, tol); ++j) end = j;
+    if (end < 0) {
+      out.AddPoint(P[i + 1].x, P[i + 1].y);
+      ++i;
+      continue;
+    }
+    const CPoint2D A = P[i], B = P[end], M = P[(i + end) / 2];
+    if (std::fabs(A.x - B.x) >= 1e-7 || std::fabs(A.y - B.y) >= 1e-7) {
+      out.AddArc3P(A, M, B);
+    } else if (std::fabs(M.x - A.x) >= 1e-7 || std::fabs(M.y - A.y) >= 1e-7) {
+      // A run that closes on itself: two arcs through its quarter points.
+      out.AddArc3P(A, P[i + (end - i) / 4], M);
+      out.AddArc3P(M, P[i + 3 * (end - i) / 4], B);
+    }
+    i = end;
+  }
+  return out.DetachPath();
 }

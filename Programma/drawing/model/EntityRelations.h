@@ -2,6 +2,10 @@
 // the entity model itself needs (regions test their contour and islands with it).
 #pragma once
 
+#include <vector>
+
+#include "drawing/model/Point2D.h"
+
 class CCadEntity;
 class CPointList;
 class CRBKCurves;
@@ -47,3 +51,11 @@ void ReversePath(CCadEntity& e, GkEdge* path = nullptr);
 // Reorders the closed polylines by absolute area, smallest first when ascending; other entities
 // keep their positions, equal areas their order.
 void SortClosedByArea(CRBKCurves& list, bool ascending);
+
+// The centre of the arc through the three points, as a polyline's arc segment through them keeps it;
+// false when they are collinear or coincide.
+bool ArcCentreFrom3Points(CPoint2D p1, CPoint2D p2, CPoint2D p3, CPoint2D* centre);
+// A new polyline path through the points (none repeated) in which every run of at least three points
+// whose points and chord midpoints lie within tol of one circle of radius up to 10000 is one arc
+// segment (a run closing on itself two), the rest straight segments; null for fewer than two points.
+GkEdge* FitArcsThroughPoints(const std::vector<CPoint2D>& points, double tol);

@@ -268,6 +268,26 @@ bool CanWriteKindRecord(const CCadEntity& e) {
 
 bool CanWriteEntityRecord(const CCadEntity& entity) { return CanWriteKindRecord(entity); }
 
+namespace {
+
+// Kinds whose record holds all of their geometry and whose extents come from it exactly: what reads
+// back has the live entity's extents. (Splines and smart shapes take their extents from a flattened
+// path, which a record read back need not repeat to the resolution.)
+constexpr CKindSet kGeometryRecordKinds = {KIND_LINE,    KIND_ARC,   KIND_CIRCLE,         KIND_POLYLINE,
+                                           KIND_ELLIPSE, KIND_POINT, KIND_ELLIPTICAL_ARC, KIND_REGION};
+
+// Equal within the kernel's resolution, or within what a double keeps of coordinates too large for it.
+bool SameExtents(const CExtents2D& a, const CExtents2D& b) {
+  const double ours[] = {a.left, a.bottom, a.right, a.top}, theirs[] = {b.left, b.bottom, b.right, b.top};
+  for (int i = 0; i < 4; ++i) {
+    const double tol = g_dGkResolution + 1e-12 * std::max(std::fabs(ours[i]), std::fabs(theirs[i]));
+    if (!(std::fabs(ours[i] - theirs[i]) <= tol)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsCircleRadiusStorable(double r) { return r > g_dGkResolution && r <= GK_COORD_LIMIT; }
 
 bool RecordReadsBack(const CCadEntity& entity) {
@@ -280,11 +300,16 @@ bool RecordReadsBack(const CCadEntity& entity) {
       entity.GetType() == KIND_BLOCK_INSERT ? std::make_unique<CRBKCurves>() : nullptr;
   CCadEntity read;
   try {
-    return read.Read(file, kEntityStreamVersion, scratch.get(), false, nullptr) != 0 &&
-           file.GetPosition() == file.GetLength();
+    if (read.Read(file, kEntityStreamVersion, scratch.get(), false, nullptr) == 0 ||
+        file.GetPosition() != file.GetLength())
+      return false;
   } catch (const CFileException&) {
     return false;
   }
+  // What reads back is finite, and where the record holds the whole geometry, the same.
+  if (HasFiniteGeometry(entity) && !HasFiniteGeometry(read)) return false;
+  return read.GetType() == entity.GetType() && (!kGeometryRecordKinds.Contains(entity.GetType()) ||
+                                                SameExtents(read.GetExtents(), entity.GetExtents()));
 }
 
 bool EditKeepsStorable(const CCadEntity& before, const CCadEntity& after) {
@@ -550,7 +575,9 @@ CExtents2D CCadEntity::GetStoredExtents() const {
   } catch (const CFileException&) {
     return GetExtents();
   }
-  return read.GetExtents();
+  // A header never holds a value that is not finite.
+  const CExtents2D stored = read.GetExtents();
+  return stored.IsFinite() ? stored : GetExtents();
 }
 
 bool CCadEntity::ReadKindRecord(CBinaryStream& file, const CEntityReadContext& context) {

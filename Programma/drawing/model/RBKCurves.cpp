@@ -45,6 +45,10 @@ CRBKCurves::CRBKCurves(SharingTables sharing)
   m_pTextStyles = owner.m_pTextStyles;
   m_pDimStyles = owner.m_pDimStyles;
   m_pBlocks = owner.m_pBlocks;
+  // What the tables mean in world units goes with them.
+  m_dDrawingFactor = owner.m_dDrawingFactor;
+  m_dMmPerUnit = owner.m_dMmPerUnit;
+  m_dScale = owner.m_dScale;
 }
 
 CRBKCurves::CRBKCurves(RefList refs)

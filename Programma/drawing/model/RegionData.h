@@ -70,10 +70,12 @@ class CRegionData : public CEntityData {
   std::unique_ptr<CShapeRecordList> m_pHatchCache;
   // What the hatch cache was laid for: the world box its lines cover, the pixel size of that
   // pass, the pattern lines drawn as a fill (closer than a pixel), and whether it left anything
-  // out of the whole region (then a pass at another zoom or out of the box lays it again).
+  // out of the whole hatch (then a pass at another zoom or out of the box lays it again).
   CExtents2D m_hatchCacheBox;
   double m_dHatchCachePixel = 0.0;
   std::vector<int> m_hatchFilledLines;
+  // The pattern lines whose dashes were laid solid (a pattern shorter than a pixel).
+  std::vector<int> m_hatchSolidLines;
   bool m_bHatchCachePartial = false;
   // Closed polylines (kind 6); made on first use.
   std::unique_ptr<CRBKCurves> m_pIslands;

@@ -51,8 +51,8 @@ CPoint2D Rotated(double x, double y, double angle) {
 constexpr double kMaxHatchLines = 4096;
 // Stamps of one symbol pattern in one pass at most.
 constexpr int kMaxStamps = 1 << 16;
-// A hatch whose whole region lays at most this many line and dash pieces is laid whole, as explode
-// and export take it from the cache; a larger one is laid for what the pass can show.
+// A hatch whose whole region lays at most this many line and dash pieces is laid whole once for
+// every view; a larger one is laid for what the pass can show.
 constexpr double kMaxWholeHatchPieces = 262144;
 
 // The world length of one pixel of the pass.
@@ -266,6 +266,36 @@ double WholeHatchPieces(const CCadEntity& e, const CRegionData& data, const CRen
   return std::isfinite(pieces) ? pieces : HUGE_VAL;
 }
 
+// Whether the view lays the family's dashes solid: a pattern shorter than a pixel, unless the
+// hatch is laid whole.
+bool DashesSolidInView(const LineFamily& f, const CHatchLine& line, double pixel, bool whole) {
+  return !whole && std::fabs(f.s * line.m_Linetype.m_dPatternLength) < pixel;
+}
+
+// The shortcuts a view at `pixel` over `box` takes with the style's families: those drawn as a fill
+// (many lines closer than a pixel) and those whose dashes are drawn solid.
+struct HatchShortcuts {
+  std::vector<int> filled;
+  std::vector<int> solid;
+  bool operator==(const HatchShortcuts&) const = default;
+};
+
+HatchShortcuts ShortcutsInView(const CCadEntity& e, const CRegionData& data, const CRenderContext& ctx,
+                               const CHatchStyle& style, const CExtents2D& box, double pixel, bool whole) {
+  HatchShortcuts out;
+  if (whole) return out;
+  for (size_t i = 0; i < style.m_Lines.size(); ++i) {
+    const CHatchLine& line = style.m_Lines[i];
+    const LineFamily f = MakeFamily(e, data, ctx, style, line);
+    const double spacing = std::fabs(f.spacing);
+    if (spacing < pixel && std::hypot(box.Width(), box.Height()) > kMaxHatchLines * spacing)
+      out.filled.push_back(static_cast<int>(i));
+    else if (!line.m_Linetype.m_bSolid && DashesSolidInView(f, line, pixel, whole))
+      out.solid.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
 }  // namespace
 
 void CCadEntity::DrawRegion(CRenderContext& ctx, CPointList* camStarts) {
@@ -399,37 +429,38 @@ void CCadEntity::DrawRegionHatch(CRenderContext& ctx) {
     data->m_nFillColor = fill;
     data->m_nTransparency = transparency;
   }
-  // A cache that left lines out is laid again once the pass shows what it left out: another zoom,
-  // or a view beyond its box.
+  // A cache that left anything out (lines beyond its box, families drawn as a fill or their dashes
+  // solid, a walk that ran out of dash steps) is laid again once the pass shows what it left out:
+  // another zoom, other shortcuts, or a view beyond its box.
   const double pixel = PixelLength(ctx);
   const CExtents2D ext = GetExtents();
-  CExtents2D box = AreaInView(ctx, ext, 0.0);
+  const bool whole = WholeHatchPieces(*this, *data, ctx, *style, ext) <= kMaxWholeHatchPieces;
+  const CExtents2D box = whole ? ext : AreaInView(ctx, ext, 0.0);
+  const HatchShortcuts shortcuts = ShortcutsInView(*this, *data, ctx, *style, box, pixel, whole);
   if (data->m_pHatchCache && data->m_bHatchCachePartial) {
     CExtents2D shown;
     const bool seen = shown.Intersect(ext, ViewWorld(ctx));
+    const HatchShortcuts laid{data->m_hatchFilledLines, data->m_hatchSolidLines};
     if (pixel < 0.5 * data->m_dHatchCachePixel || pixel > 2.0 * data->m_dHatchCachePixel ||
-        (seen && !data->m_hatchCacheBox.ContainsRect(shown)))
+        (seen && !data->m_hatchCacheBox.ContainsRect(shown)) || !(laid == shortcuts))
       data->FreeHatchCache();
   }
   if (!data->m_pHatchCache) {
     data->m_pHatchCache = std::make_unique<CShapeRecordList>();
     data->m_hatchCacheBox = box;
     data->m_dHatchCachePixel = pixel;
-    data->m_hatchFilledLines.clear();
-    const bool whole = WholeHatchPieces(*this, *data, ctx, *style, ext) <= kMaxWholeHatchPieces;
-    if (whole) data->m_hatchCacheBox = ext;
-    data->m_bHatchCachePartial = !whole && (box.Width() < ext.Width() || box.Height() < ext.Height());
+    data->m_hatchFilledLines = shortcuts.filled;
+    data->m_hatchSolidLines = shortcuts.solid;
     for (size_t i = 0; i < style->m_Lines.size(); ++i) {
-      const CHatchLine& line = style->m_Lines[i];
       // Many lines closer than a pixel would fill the region anyway: it is filled in their colour.
-      const double spacing = std::fabs(MakeFamily(*this, *data, ctx, *style, line).spacing);
-      if (!whole && spacing < pixel && std::hypot(box.Width(), box.Height()) > kMaxHatchLines * spacing) {
-        data->m_hatchFilledLines.push_back(static_cast<int>(i));
-        data->m_bHatchCachePartial = true;
+      if (std::find(shortcuts.filled.begin(), shortcuts.filled.end(), static_cast<int>(i)) !=
+          shortcuts.filled.end())
         continue;
-      }
-      BuildHatchLines(ctx, *style, line, whole);
+      BuildHatchLines(ctx, *style, style->m_Lines[i], whole);
     }
+    data->m_bHatchCachePartial = box.Width() < ext.Width() || box.Height() < ext.Height() ||
+                                 !shortcuts.filled.empty() || !shortcuts.solid.empty() ||
+                                 data->m_pHatchCache->RanShort();
   }
   if (!data->m_hatchFilledLines.empty()) {
     if (!clip) {
@@ -483,18 +514,39 @@ void CCadEntity::BuildHatchLines(CRenderContext& ctx, const CHatchStyle& style, 
                                  bool whole) {
   CRegionData* data = GetRegionData();
   if (!data || !data->m_pHatchCache) return;
-  CShapeRecordList& cache = *data->m_pHatchCache;
+  // Lines are laid over the cache's box only (the whole region unless the pass set a smaller one).
+  LayHatchLines(ctx, style, line, data->m_hatchCacheBox.IsZero() ? GetExtents() : data->m_hatchCacheBox,
+                whole, *data->m_pHatchCache);
+}
+
+CCadEntity::EHatchLay CCadEntity::LayWholeHatch(CRenderContext& ctx, CShapeRecordList& out,
+                                                double maxPieces) {
+  out.RemoveAll();
+  CRegionData* data = GetRegionData();
+  const CHatchStyle* style = data ? ctx.GetHatchStyle(data->m_nHatchStyle) : nullptr;
+  if (!style) return EHatchLay::none;
+  const CExtents2D ext = GetExtents();
+  if (!(WholeHatchPieces(*this, *data, ctx, *style, ext) <= maxPieces)) return EHatchLay::tooLarge;
+  for (const CHatchLine& line : style->m_Lines) LayHatchLines(ctx, *style, line, ext, true, out);
+  if (out.RanShort()) {
+    out.RemoveAll();
+    return EHatchLay::tooLarge;
+  }
+  return EHatchLay::laid;
+}
+
+void CCadEntity::LayHatchLines(CRenderContext& ctx, const CHatchStyle& style, const CHatchLine& line,
+                               CExtents2D box, bool whole, CShapeRecordList& cache) {
+  const CRegionData* data = GetRegionData();
+  if (!data) return;
   cache.AddPen(line.m_nColor, line.m_nLineweight);
   const CExtents2D ext = GetExtents();
-  // Lines are laid over the cache's box only (the whole region unless the pass set a smaller one).
-  CExtents2D box = data->m_hatchCacheBox.IsZero() ? ext : data->m_hatchCacheBox;
   box.Inflate(g_dDrawingTolerance, g_dDrawingTolerance);
   const double length = 10.0 * std::max(ext.Width(), ext.Height());
   const LineFamily f = MakeFamily(*this, *data, ctx, style, line);
   const double patternLength = f.s * line.m_Linetype.m_dPatternLength;
-  // A pattern shorter than a pixel shows as solid lines, unless the hatch is laid whole for explode
-  // and export.
-  const bool solid = line.m_Linetype.m_bSolid || (!whole && std::fabs(patternLength) < PixelLength(ctx));
+  // A pattern shorter than a pixel shows as solid lines, unless the hatch is laid whole.
+  const bool solid = line.m_Linetype.m_bSolid || DashesSolidInView(f, line, PixelLength(ctx), whole);
   const CPoint2D start =
       GetHatchStartPoint(patternLength, f.spacing, f.origin.x, f.origin.y, f.shift, f.angle);
   const CPoint2D d(length * f.dir.x, length * f.dir.y);

@@ -124,12 +124,20 @@ class CShapeRecordList {
 
   double GetPatternLength() const { return m_dPatternLength; }
 
-  // Dash steps and symbols one list lays at most; past them a walk goes on solid and no more
-  // symbols are placed, so that a long path or a fine pattern cannot take unbounded memory.
+  // Dash steps one walk (one line, arc or path) lays at most, and symbols one list places at most;
+  // past them the walk goes on solid and no more symbols are placed, so that a long path or a fine
+  // pattern cannot take unbounded memory.
   static constexpr int64_t kMaxDashSteps = 1 << 17;
-  bool DashesSpent() const { return m_nDashSteps >= kMaxDashSteps; }
-  // Counts one symbol (or dash step) laid; false when the list has laid all it may.
-  bool TakeDashStep() { return m_nDashSteps++ < kMaxDashSteps; }
+  bool DashesSpent() const { return m_nWalkSteps >= kMaxDashSteps; }
+  // Counts one symbol laid; false when the list has laid all it may.
+  bool TakeDashStep() {
+    if (m_nDashSteps++ < kMaxDashSteps) return true;
+    m_bRanShort = true;
+    return false;
+  }
+  // Whether a walk went on solid or a symbol was left out since the list was emptied: the list is
+  // not the whole pattern.
+  bool RanShort() const { return m_bRanShort; }
   const CPointList& GetDashes() const { return m_dashes; }
 
  private:
@@ -161,6 +169,8 @@ class CShapeRecordList {
   CPointList m_dashes;
   double m_dPatternLength = 0.0;
   int64_t m_nDashSteps = 0;
+  int64_t m_nWalkSteps = 0;
+  bool m_bRanShort = false;
   int32_t m_nSavedPenStyle = 0;
   // Flag 0 until the first point is added.
   CPoint2D m_origin{0.0, 0.0, 0};

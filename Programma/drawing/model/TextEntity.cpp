@@ -4,11 +4,14 @@
 #include <cmath>
 #include <numbers>
 #include <typeinfo>
+#include <vector>
 
 #include "drawing/model/CadEntity.h"
 #include "drawing/model/DimStyle.h"
 #include "drawing/model/DimensionData.h"
 #include "drawing/model/EntityPath.h"
+#include "drawing/model/EntityRelations.h"
+#include "drawing/model/PointList.h"
 #include "drawing/model/TextMetrics.h"
 #include "kernel/GkEdgeEval.h"
 #include "shell/Globals.h"
@@ -285,10 +288,23 @@ bool CCadEntity::SetGuideCurve(const CCadEntity& curve) {
     case KIND_SPLINE:
     case KIND_ELLIPSE:
     case KIND_ELLIPTICAL_ARC:
-    case KIND_SMART_SHAPE:
+    case KIND_SMART_SHAPE: {
       if (!curve.GetPath(0)) return false;
       m_pPath.reset(GkEdgeCopy(curve.GetPath(0)));
-      return m_pPath != nullptr;
+      // The flattened copy gets its arcs back, recognised within the length tolerance, so that the
+      // characters follow arcs rather than chords.
+      CPointList vertices;
+      if (!m_pPath || GetPathSegmentCount(m_pPath.get()) < 5 || !GetVertices(vertices, m_pPath.get()))
+        return m_pPath != nullptr;
+      std::vector<CPoint2D> points;
+      for (int i = 0; i < vertices.GetSize(); ++i) {
+        const CPoint2D& p = *vertices.GetAt(i);
+        if (points.empty() || std::hypot(p.x - points.back().x, p.y - points.back().y) >= 1e-7)
+          points.emplace_back(p.x, p.y);
+      }
+      if (GkEdge* fitted = FitArcsThroughPoints(points, g_dDrawingTolerance)) m_pPath.reset(fitted);
+      return true;
+    }
     default:
       return false;
   }

@@ -28,16 +28,15 @@ bool PatternHolds(const std::string& pattern, const std::string& text) {
   return pattern.empty() || MatchWildcard(text, pattern, true);
 }
 
-// Appends count records read by AddNew()->Read; on a refusal or a file error the list is cut
+// Appends count records, each made by add() and read; on a refusal or a file error the list is cut
 // back to its length before the read, so that a failed read adds nothing.
-template <class List>
-platform::EReadStatus AppendOrRollBack(List& list, platform::CBinaryStream& file, uint32_t count) {
+template <class List, class Add>
+platform::EReadStatus AppendOrRollBack(List& list, platform::CBinaryStream& file, uint32_t count, Add add) {
   const size_t before = list.size();
   try {
     for (uint32_t i = 0; i < count; ++i) {
       // The fields of a refused record are unknown, so the stream cannot go on past it.
-      if (const platform::EReadStatus status = list.AddNew()->Read(file);
-          status != platform::EReadStatus::ok) {
+      if (const platform::EReadStatus status = add()->Read(file); status != platform::EReadStatus::ok) {
         list.resize(before);
         return status;
       }
@@ -121,7 +120,7 @@ platform::EReadStatus CRecordTable::Read(platform::CBinaryStream& file) {
   if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
   const uint32_t count = platform::ReadUInt32(file);
   file.Require(count * kMinFilterBytes);
-  return AppendOrRollBack(*this, file, count);
+  return AppendOrRollBack(*this, file, count, [this] { return AddNew(); });
 }
 
 bool CRecordTableSet::Matches(const CLayer* layer, int32_t source) const {
@@ -150,11 +149,21 @@ platform::EReadStatus CRecordTableSet::Read(platform::CBinaryStream& file) {
 }
 
 CRecordTableSet* CRecordTableList::AddNew() {
+  // The names are indexed once for a run of additions, and again once the list changed otherwise.
+  if (m_nIndexed != size() ||
+      (!empty() && (back().get() != m_pIndexedLast || back()->m_strName != m_strIndexedLast))) {
+    m_names.clear();
+    for (const auto& category : *this) m_names.insert(UpperNoCase(category->m_strName));
+  }
   std::string name =
       platform::FormatC(platform::LoadString(kIdsCategoryName).c_str(), static_cast<int>(size()) + 1);
-  while (FindByName(name)) name += "~";
+  while (m_names.count(UpperNoCase(name))) name += "~";
+  m_names.insert(UpperNoCase(name));
   push_back(std::make_unique<CRecordTableSet>());
   back()->m_strName = std::move(name);
+  m_nIndexed = size();
+  m_pIndexedLast = back().get();
+  m_strIndexedLast = back()->m_strName;
   return back().get();
 }
 
@@ -174,7 +183,11 @@ platform::EReadStatus CRecordTableList::Read(platform::CBinaryStream& file) {
   if (!ReadVersionTag(file, kTag, kIdsTableNewerVersion)) return platform::EReadStatus::reported;
   const uint32_t count = platform::ReadUInt32(file);
   file.Require(count * kMinCategoryBytes);
-  return AppendOrRollBack(*this, file, count);
+  // A stored category brings its own name: no default name is looked for.
+  return AppendOrRollBack(*this, file, count, [this] {
+    push_back(std::make_unique<CRecordTableSet>());
+    return back().get();
+  });
 }
 
 bool CRecordTableList::LoadFromFile(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ReadStatus.h"
@@ -91,7 +92,8 @@ class CRecordTableSet {
 class CRecordTableList : public std::vector<std::unique_ptr<CRecordTableSet>> {
  public:
   // Appends a category without filters named "Category %i" with the count before it plus one,
-  // "~" appended while a category has that name (without regard to case); returns it.
+  // "~" appended while a category has that name (without regard to case); returns it. A run of
+  // additions takes time linear in its length.
   CRecordTableSet* AddNew();
   // The first category of that name without regard to case, else null.
   CRecordTableSet* FindByName(const std::string& name) const;
@@ -107,4 +109,13 @@ class CRecordTableList : public std::vector<std::unique_ptr<CRecordTableSet>> {
   // or whose list is refused, shows one message and gives false.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path) const;
+
+ private:
+  // The upper-case names as AddNew last saw them, for the list of that length ending in that
+  // category of that name; indexed again when the list no longer is (a category renamed after
+  // another was added since is not seen).
+  std::unordered_set<std::string> m_names;
+  size_t m_nIndexed = 0;
+  const CRecordTableSet* m_pIndexedLast = nullptr;
+  std::string m_strIndexedLast;
 };

@@ -220,7 +220,7 @@ TEST(DxfReader, PolylineKindsStoreTheirVerticesLastFirst) {
   const DxfPolyline& face = std::get<DxfPolyline>(ents[2].body);
   ASSERT_EQ(face.nVertices, 3u);  // only the corners read, flags or not
   EXPECT_EQ(face.vertices[0].z, 7.0);
-  EXPECT_EQ(face.flags, 0);
+  EXPECT_EQ(face.flags, 1) << "a face is closed";
   const DxfLeader& leader = std::get<DxfLeader>(ents[3].body);
   ASSERT_EQ(leader.nVertices, 2u);
   EXPECT_EQ(leader.vertices[0].y, 3.0);

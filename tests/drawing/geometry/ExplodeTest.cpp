@@ -17,12 +17,16 @@
 #include "drawing/model/BlockTable.h"
 #include "drawing/model/EntityRelations.h"
 #include "drawing/model/EntityUndo.h"
+#include "drawing/model/HatchStyle.h"
 #include "drawing/model/Linetype.h"
 #include "drawing/model/RBKCurves.h"
 #include "drawing/model/RegionData.h"
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/TextStyle.h"
+#include "platform/MessageRecorder.h"
 #include "support/GoldenPicture.h"
+#include "support/HatchSupport.h"
+#include "support/PrecisionScope.h"
 #include "support/TextFixture.h"
 
 namespace {
@@ -264,25 +268,85 @@ TEST_F(Explosion, RegionGivesContourIslandsThenHatchLines) {
   ASSERT_EQ(region.AddRegionIsland(hole2, true), 1);
   region.SetColor(3);
   region.SetLayer(1);
-  auto hatch = std::make_unique<CShapeRecordList>();
-  hatch->AddLine(0, 2, 40, 2, -1);
-  hatch->AddLine(0, 15, 40, 15, -1);
-  region.GetRegionData()->m_pHatchCache = std::move(hatch);
+  // Solid lines at y = 1, 9 and 17 (the one at 9 cut by both islands): laid from the style, not from
+  // a cache a view left behind.
+  CHatchStyle lines;
+  lines.m_strName = "Lines";
+  CHatchLine line;
+  line.m_dSpacing = 8.0;
+  line.m_dOriginY = 1.0;
+  lines.m_Lines.push_back(line);
+  target.GetHatchStyleTable()->Add(lines);
+  region.SetRegionHatchStyle(0);
+  auto stale = std::make_unique<CShapeRecordList>();
+  stale->AddLine(0, 2, 40, 2, -1);
+  region.GetRegionData()->m_pHatchCache = std::move(stale);
   EXPECT_EQ(Explode(region, &target), 1);
-  ASSERT_EQ(target.GetSize(), 5);
+  ASSERT_EQ(target.GetSize(), 8);
   const double areas[] = {800.0, 25.0, 25.0};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(target.GetAt(i)->GetType(), KIND_POLYLINE);
     EXPECT_NEAR(GetPathArea(target.GetAt(i)->GetPath(1), true), areas[i], 1e-9);
     EXPECT_EQ(target.GetAt(i)->GetColor(), 3);
   }
-  for (int i = 3; i < 5; ++i) {
+  double length = 0.0;
+  for (int i = 3; i < 8; ++i) {
+    length += target.GetAt(i)->GetExtents().Width();
     EXPECT_EQ(target.GetAt(i)->GetType(), KIND_LINE);
     EXPECT_EQ(target.GetAt(i)->GetLayer(), 1);
     EXPECT_EQ(target.GetAt(i)->GetColor(), 3);
   }
+  EXPECT_NEAR(length, 3 * 40.0 - 10.0, 1e-6);
   EXPECT_EQ(region.GetType(), KIND_REGION);
   EXPECT_EQ(region.GetIslandCount(), 2);
+}
+
+// A hatch explodes whole from the region whatever the last view laid (dashes aligned or solid below a
+// pixel, a box about the view): after a zoomed and after a fit-all drawing the dashed length is the
+// analytic one; past the explode's limit the region is refused with a message and nothing is added.
+TEST_F(Explosion, AHatchExplodesWholeWhateverTheLastViewLaid) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  struct Case {
+    double side, scale, originX, originY;
+    bool refused;
+  } cases[] = {{1600.0, 4.0, 0.0, 25.0, false},
+               {1600.0, 100.0 / 1600.0, 0.0, 1600.0, false},
+               {10000.0, 0.01, 0.0, 10000.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    platform::ScopedMessageRecorder rec;
+    CRBKCurves target;
+    target.GetHatchStyleTable()->Add(testsupport::DashedFamily(6.0, 4.0, 2.0));
+    m_ctx.m_pHatchStyles = target.GetHatchStyleTable();
+    CRBKCurves scratch;
+    CCadEntity region;
+    ASSERT_EQ(
+        region.MakeRegion(AddClosed(scratch, {{0, 0}, {c.side, 0}, {c.side, c.side}, {0, c.side}}), true), 1);
+    region.SetRegionHatchStyle(0);
+    m_map.scaleX = c.scale;
+    m_map.scaleY = -c.scale;
+    m_map.originX = c.originX;
+    m_map.originY = c.originY;
+    ASSERT_EQ(m_ctx.BeginDraw(), 1);
+    region.DrawRegionFill(m_ctx);
+    m_ctx.EndDraw();
+    m_ctx.m_pHatchStyles = nullptr;
+    ASSERT_NE(GetRegionData(region)->m_pHatchCache, nullptr);
+    EXPECT_EQ(Explode(region, &target), c.refused ? 0 : 1);
+    EXPECT_EQ(rec.messages.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(target.GetSize(), 0);
+      continue;
+    }
+    double length = 0.0;
+    for (int i = 1; i < target.GetSize(); ++i) {
+      const CCadEntity& piece = *target.GetAt(i);
+      EXPECT_EQ(piece.GetType(), KIND_LINE);
+      length += piece.GetExtents().Width();
+    }
+    const double want = testsupport::SquareDashedLength(c.side, 6.0, 4.0, 2.0);
+    EXPECT_NEAR(length, want, 0.01 * want);
+  }
 }
 
 TEST_F(Explosion, TextBecomesGlyphRegionsWithCountersAsIslands) {

@@ -297,9 +297,9 @@ TEST_F(Rework, ProcessArcSegmentsJoinsRunsOnACircleIntoArcs) {
   EXPECT_EQ(Vertices(*shortPath).size(), 4u);
 }
 
-// A text along a spline, an ellipse or an elliptical arc is laid out on the arcs recognised in the
-// flattened guide: its guide has arc segments, keeps the curve's length within the tolerance and its
-// characters sit on the curve.
+// A text along a spline, an ellipse or an elliptical arc (made as the entity model makes it, at the
+// document precision) is laid out on the arcs recognised in the flattened guide: its guide has arc
+// segments, keeps the curve's length within the tolerance and its characters sit on the curve.
 TEST_F(Rework, PathTextOnACurveGuideIsLaidOutOnArcs) {
   CPointList points;
   for (int i = 0; i <= 6; ++i) points.AddXY(40 * std::cos(pi / 12 * i), 40 * std::sin(pi / 12 * i), 1);
@@ -311,7 +311,8 @@ TEST_F(Rework, PathTextOnACurveGuideIsLaidOutOnArcs) {
     SCOPED_TRACE(guide->GetType());
     CCadEntity text(9);
     CTextStyle style;
-    SetPathTextOnGuide(text, "ARCS", 2.0, 0, style, *guide);
+    testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+    text.SetPathText("ARCS", 2.0, 0, style, *guide);
     ASSERT_EQ(text.GetType(), KIND_PATH_TEXT);
     EXPECT_FALSE(IsAllStraight(text));
     EXPECT_NEAR(GetLength(text), GetLength(*guide), 0.05);

@@ -220,3 +220,22 @@ TEST_F(Snap, FramesRoundDimensionsInsertsAndAttributesOfferCentreAndInsertion) {
   ASSERT_TRUE(SnapInsertion(*insert, 31, 21, m_list));
   ExpectNear(Points(SNAP_INSERTION).at(0), 30, 20);
 }
+
+// The end points of an elliptical arc are its own ends, not the parameter-0 point of its whole ellipse:
+// with the cursor on either end, that end, as the arc's drawn path ends there.
+TEST_F(Snap, EllipticalArcEndsAreTheArcsOwnEnds) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  for (const auto& [from, to] : {std::pair{0.5, 2.5}, {-1.0, 4.0}, {5.0, 0.3}}) {
+    CCadEntity arc(4);
+    arc.SetEllipticalArc(2, 3, 8, 3, 0.5, from, to, true, true);
+    ASSERT_EQ(arc.GetType(), KIND_ELLIPTICAL_ARC);
+    for (const int end : {0, 1}) {
+      CPoint2D want;
+      ASSERT_TRUE(arc.GetEndPointPt(end, &want, arc.GetPath(0)));
+      m_list.RemoveAll();
+      ASSERT_TRUE(SnapEndPoint(arc, want.x + 0.01, want.y - 0.01, m_list));
+      ASSERT_EQ(Points(SNAP_END_POINT).size(), 1u);
+      ExpectNear(Points(SNAP_END_POINT)[0], want.x, want.y);
+    }
+  }
+}

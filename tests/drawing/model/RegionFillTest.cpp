@@ -11,7 +11,10 @@
 #include "drawing/model/ShapeRecord.h"
 #include "drawing/model/StyleTables.h"
 #include "shell/Globals.h"
+#include "support/HatchSupport.h"
+#include "support/PrecisionScope.h"
 #include "support/RenderFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -359,4 +362,60 @@ TEST_F(RegionFill, HatchOfAHugeRegionIsLaidForWhatThePassCanShow) {
     if (v.filled == 1) EXPECT_GT(CountPixels(0xFF0000), 1000) << "the dashed lines";
   }
   m_ctx.m_pHatchStyles = nullptr;
+}
+
+// The view cache is a shortcut of drawing: fit-all lays dashes finer than a pixel solid (and a walk
+// may run out of dash steps), so a zoom lays the cache again and shows what a zoomed first drawing
+// shows. Regions of 1,500 to 10,000 units in the shipped Brick style and in one dashed family.
+TEST_F(RegionFill, AZoomedHatchIsTheSameWhetherFitAllWasDrawnFirst) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  CHatchStyle brick;
+  ASSERT_TRUE(brick.LoadFromFile(testsupport::InstallFolder() + "HatchStyles/Brick.hst"));
+  struct Case {
+    const CHatchStyle style;
+    double side, hatchScale;
+  } cases[] = {{brick, 1500.0, 0.5},
+               {testsupport::DashedFamily(6.0, 4.0, 2.0), 2500.0, 1.0},
+               {testsupport::DashedFamily(6.0, 4.0, 2.0), 10000.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    CHatchStyleTable styles;
+    styles.Add(c.style);
+    m_ctx.m_pHatchStyles = &styles;
+    const auto zoomed = [&](bool fitAllFirst) {
+      CCadEntity region;
+      Rect(region, 0, 0, c.side, c.side);
+      region.SetRegionHatchStyle(0);
+      region.SetRegionHatchScale(c.hatchScale);
+      if (fitAllFirst) DrawAt(region, 100.0 / c.side, 0.0, c.side);
+      m_image.fill(Qt::white);
+      DrawAt(region, 4.0, 0.0, 25.0);
+      return m_image.copy();
+    };
+    const QImage direct = zoomed(false);
+    const QImage after = zoomed(true);
+    EXPECT_GT(direct.width() * direct.height(), 0);
+    int differ = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x) differ += direct.pixel(x, y) != after.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+  m_ctx.m_pHatchStyles = nullptr;
+}
+
+// One line's dashes are bounded on their own: a cache of many dashed lines lays every line dashed
+// rather than the later ones solid once the earlier ones spent a cap shared by the whole list.
+TEST_F(RegionFill, TheDashCapHoldsPerLineAndARunOutCacheIsPartial) {
+  testsupport::PrecisionScope precision(testsupport::ProgramPrecision::Document);
+  CShapeRecordList list;
+  CLinetypeDef lt = testsupport::DashedFamily(1.0, 4.0, 2.0).m_Lines[0].m_Linetype;
+  // Three lines of 25,000 patterns (50,000 steps) each: more than the cap in all, within it line by line.
+  for (int i = 0; i < 3; ++i) list.AddDashedLine(0.0, i, 150000.0, i, &lt, 1.0, kShapeKeepPen);
+  EXPECT_FALSE(list.RanShort());
+  EXPECT_NEAR(testsupport::LineLength(list).length, 3 * 100000.0, 3.0);
+  // One line past the cap goes on solid, and says so.
+  list.AddDashedLine(0.0, -1.0, 6.0 * CShapeRecordList::kMaxDashSteps, -1.0, &lt, 1.0, kShapeKeepPen);
+  EXPECT_TRUE(list.RanShort());
+  list.RemoveAll();
+  EXPECT_FALSE(list.RanShort());
 }
