@@ -988,6 +988,20 @@ void CMeshBoolean::FinishSolids() {
     const double volume = mesh::EnclosedVolume(*solid);
     return std::fabs(volume) < 1e-12 * box.Volume() || (volume < 0 && -volume <= kRepairVolumeShare * total);
   });
+  // A sliver solid of an exact cut left with a triangle no repair could take away is left out where
+  // all such slivers together hold less than the volume the repairs may move (the mold minus its
+  // copy moved 0.003 mm along y leaves one of 0.00024 mm3 among 58 solids); larger ones stay and
+  // fail the result as they are.
+  if (m_exactSplit && solids.size() > 1) {
+    double budget = ExactVolumeSlack(m_repairVolume / kExactRepairShare, 0);
+    std::erase_if(solids, [&budget](const std::unique_ptr<CTriangleArray>& solid) {
+      if (!HoldsDegenerate(*solid)) return false;
+      const double volume = std::fabs(mesh::EnclosedVolume(*solid));
+      if (!(volume <= budget)) return false;
+      budget -= volume;
+      return true;
+    });
+  }
   // Where the operands' surfaces lie along each other (triangles crossing the other surface
   // several times over), the first try left the result open, or the pieces were cut with exact
   // decisions, the result is checked for crossing itself: corners welded or rounded there may

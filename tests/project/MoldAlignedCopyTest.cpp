@@ -29,8 +29,7 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {"element_y0_003_minus", "element_y0_05_minus",
-                                             "element_y0_5_minus", "element_y1_minus"};
+const std::set<std::string> kKnownRefused = {"element_y0_05_minus", "element_y0_5_minus", "element_y1_minus"};
 // Element cases whose stage builds while a later stage refuses an item, naming it: after the mold
 // minus its copy moved 5 mm along y, the solid the wing root's fairing would leave would not be
 // closed as a binary STL stores it.
