@@ -105,8 +105,9 @@ std::string CaseName(const CTurnedBoxCase& c) {
          (c.throughCorner ? "_corner_" : "_origin_") + platform::FormatC("%.0e", c.angle);
 }
 
-// The boxes of 4 x 4 faces take a tenth of a second each optimised: under the sanitizers only their
-// turns by 0.0002 rad about z run.
+// The boxes of 4 x 4 faces take a tenth of a second each optimised: under the sanitizers only the
+// turns by 0.0001 and 0.0002 rad of the boxes of whole faces run, and the 4 x 4 boxes' turn by
+// 0.0002 rad about z through the origin.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool kOptimised = false;
 #else
@@ -120,7 +121,8 @@ std::vector<CTurnedBoxCase> TurnedBoxCases() {
       for (int axis = 0; axis < 3; ++axis)
         for (const bool corner : {false, true})
           for (const double angle : {1e-5, 1e-4, 2e-4, 1e-3})
-            if (grid == 1 || kOptimised || (axis == 2 && angle == 2e-4))
+            if (kOptimised || (grid == 1 && (angle == 1e-4 || angle == 2e-4)) ||
+                (axis == 2 && !corner && angle == 2e-4))
               out.push_back({grid, other, axis, corner, angle});
   return out;
 }
