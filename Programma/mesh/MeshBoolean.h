@@ -287,7 +287,7 @@ class CMeshBoolean : public CEntity3D {
   // operands smaller than it may be what the snap made (a copy turned by 0.000001 rad about its
   // axis taken from a thin cone leaves slivers that the snap closes).
   double m_nearSnapSweep = 0;
-  // The result solids' volume is not below the volume the snap of B's corners may sweep.
+  // The snap of B's corners may sweep no more than a millionth of the result solids' volume.
   bool OutweighsSnap() const;
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
