@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -314,7 +315,10 @@ EMeshStatus CMeshBoolean::Conclude(EMeshStatus status, CMeshSolidList& result) {
 }
 
 template <class Restart>
-EMeshStatus CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
+std::optional<EMeshStatus> CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
+  // Solids of a found result that share a corner may be one solid whose neck, thinner than the
+  // welds, they cut: only the exact cut can keep them.
+  const bool meet = SolidsMeet();
   CMeshSolidList kept;
   kept.swap(solids);
   restart();
@@ -322,6 +326,10 @@ EMeshStatus CMeshBoolean::PreferExact(EMeshStatus found, Restart restart) {
   // the try with float places is for results nothing else closes.
   EMeshStatus exact = EMeshStatus::ok;
   if (ExactSteps(exact) && exact == EMeshStatus::ok) return exact;
+  if (meet) {
+    restart();
+    return std::nullopt;
+  }
   solids.swap(kept);
   return found;
 }
@@ -389,8 +397,12 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
     first = false;
     if (status == EMeshStatus::ok) status = Assemble();
     if (status != EMeshStatus::ok) return status;
-    if (AllClosed() && (ResultMatchesOperands() || !operandsClosed()))
-      return weldPasses > 1 || (grazingPairs > 0 && operandsClosed()) ? PreferExact(status, restart) : status;
+    if (AllClosed() && (ResultMatchesOperands() || !operandsClosed()) &&
+        (OutweighsSnap() || !operandsClosed())) {
+      if (!(weldPasses > 1 || (grazingPairs > 0 && operandsClosed()) || SolidsMeet())) return status;
+      if (const std::optional<EMeshStatus> settled = PreferExact(status, restart)) return *settled;
+      break;
+    }
     if (!operandsClosed()) return status;
   }
   // Then the pieces are cut again, only the triangles that meet cutting each other: where a
@@ -403,13 +415,15 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   if (status == EMeshStatus::ok) status = SelectPieces(1, true, true);
   if (status == EMeshStatus::ok) status = Assemble();
   if (status != EMeshStatus::ok) return status;
-  if (AllClosed() && ResultMatchesOperands()) return PreferExact(status, restart);
+  if (AllClosed() && ResultMatchesOperands() && OutweighsSnap())
+    if (const std::optional<EMeshStatus> settled = PreferExact(status, restart)) return *settled;
   m_pieces.reset();
   restart();
   ++weldPasses;
   status = SplitSteps();
   if (status != EMeshStatus::ok) return status;
-  if (AllClosed() && ResultMatchesOperands()) return PreferExact(status, restart);
+  if (AllClosed() && ResultMatchesOperands() && OutweighsSnap())
+    if (const std::optional<EMeshStatus> settled = PreferExact(status, restart)) return *settled;
   // Where the operands' faces lie closer than the tolerances (a copy turned or moved by some
   // 0.00001 mm), only exact decisions throughout find the thin pieces between them: first with B
   // moved off A by far less than the result's accuracy, which parts faces of both lying within the
@@ -503,9 +517,12 @@ bool CMeshBoolean::ExactSteps(EMeshStatus& status) {
   }
   // The cut is exact: the repairs that followed may move its volume by their allowance only.
   return volume >= least - slack && volume <= most + slack &&
-         std::fabs(volume - m_cutVolume) <=
-             kExactVolumeShare * (volumeA + volumeB) + kExactOwnVolumeShare * std::fabs(m_cutVolume) &&
+         std::fabs(volume - m_cutVolume) <= ExactVolumeSlack(volumeA + volumeB, std::fabs(m_cutVolume)) &&
          ResultMatchesOperands();
+}
+
+double CMeshBoolean::ExactVolumeSlack(double operands, double own) {
+  return kExactVolumeShare * operands + kExactOwnVolumeShare * own;
 }
 
 EMeshStatus CMeshBoolean::SnappedSteps() {
@@ -520,7 +537,8 @@ EMeshStatus CMeshBoolean::SnappedSteps() {
   if (status != EMeshStatus::ok) return status;
   double volume = 0;
   for (const auto& solid : solids) volume += mesh::EnclosedVolume(*solid);
-  if (!AllClosed() || !(*m_snapSweep <= kSnapVolumeShare * std::fabs(volume)) || !ResultMatchesOperands())
+  if (!AllClosed() || !(*m_snapSweep <= kSnapVolumeShare * std::fabs(volume)) || !ResultMatchesOperands() ||
+      !OutweighsSnap() || SolidsMeet())
     return EMeshStatus::openResult;
   return EMeshStatus::ok;
 }
@@ -577,10 +595,12 @@ EMeshStatus CMeshBoolean::Prepare() {
     operandA.RoundCoordinates(inputDecimals);
     operandB.RoundCoordinates(inputDecimals);
   }
-  if (m_exactSplit)
+  if (m_exactSplit) {
     m_snapSweep.reset();
-  else
+    m_nearSnapSweep = 0;
+  } else {
     SnapOperands(m_snapNearCorners);
+  }
   // A degenerate triangle crosses nothing and bounds nothing, yet it would stand in the way of
   // the point location and the closure checks.
   operandA.RemoveDegenerateSplittingEdges();
@@ -920,8 +940,14 @@ void CMeshBoolean::FinishSolids() {
     bool manifold = mesh::SeparateTouchingSheets(*solid, sheetShare, m_exactSplit);
     // Sheets set apart by the least step may have corners that meet as floats. Their edges go
     // keeping the triangles apart, or else keeping the shape alone where the solid then crosses
-    // itself nowhere.
+    // itself nowhere. Where that moves the volume by more than the exact cut's result may move
+    // (a neck thinner than a float's step, as a box minus its copy turned 0.0002 rad has), the
+    // solid keeps its exact corners: closed as doubles, and left to the check of a result stored as
+    // a binary STL.
     if (manifold && m_exactSplit && !mesh::IsClosedSurface(*solid, false, true)) {
+      CTriangleArray exact;
+      exact.Assign(*solid);
+      const double before = mesh::EnclosedVolume(exact);
       mesh::RemoveSlivers(*solid, kRepairVolumeShare, kExactDegenerateShift, mesh::ESliverKeep::apart, true,
                           crossTests);
       if (!mesh::IsClosedSurface(*solid, false, true)) {
@@ -931,6 +957,13 @@ void CMeshBoolean::FinishSolids() {
         if (mesh::IsClosedSurface(copy, false, true) && !mesh::CrossesItself(copy)) solid->Swap(copy);
       }
       manifold = mesh::IsClosedManifold(*solid);
+      const double moved = std::fabs(mesh::EnclosedVolume(*solid) - before);
+      // m_repairVolume is kExactRepairShare of the operands' volume while the exact cut runs.
+      if (!closeAsFloat &&
+          !(moved <= ExactVolumeSlack(m_repairVolume / kExactRepairShare, std::fabs(before)))) {
+        solid->Swap(exact);
+        manifold = true;
+      }
     }
     // A closed solid needs no repair; the repair's midpoint keys could only confuse it. One found
     // a closed 2-manifold with its corners compared exactly is not looked at again.
@@ -955,6 +988,20 @@ void CMeshBoolean::FinishSolids() {
     const double volume = mesh::EnclosedVolume(*solid);
     return std::fabs(volume) < 1e-12 * box.Volume() || (volume < 0 && -volume <= kRepairVolumeShare * total);
   });
+  // A sliver solid of an exact cut left with a triangle no repair could take away is left out where
+  // all such slivers together hold less than the volume the repairs may move (the mold minus its
+  // copy moved 0.003 mm along y leaves one of 0.00024 mm3 among 58 solids); larger ones stay and
+  // fail the result as they are.
+  if (m_exactSplit && solids.size() > 1) {
+    double budget = ExactVolumeSlack(m_repairVolume / kExactRepairShare, 0);
+    std::erase_if(solids, [&budget](const std::unique_ptr<CTriangleArray>& solid) {
+      if (!HoldsDegenerate(*solid)) return false;
+      const double volume = std::fabs(mesh::EnclosedVolume(*solid));
+      if (!(volume <= budget)) return false;
+      budget -= volume;
+      return true;
+    });
+  }
   // Where the operands' surfaces lie along each other (triangles crossing the other surface
   // several times over), the first try left the result open, or the pieces were cut with exact
   // decisions, the result is checked for crossing itself: corners welded or rounded there may
@@ -978,6 +1025,29 @@ bool CMeshBoolean::IsClosedSolid(CTriangleArray& solid, bool touching) {
   for (int i = 0; i < solid.GetSize(); ++i)
     if (solid[i].HasCoincidentVertices()) return false;
   return true;
+}
+
+bool CMeshBoolean::OutweighsSnap() const {
+  double volume = 0;
+  for (const auto& solid : solids) volume += std::fabs(mesh::EnclosedVolume(*solid));
+  return m_nearSnapSweep <= kSnapVolumeShare * volume;
+}
+
+bool CMeshBoolean::SolidsMeet() const {
+  if (solids.size() < 2) return false;
+  std::vector<std::pair<CPoint3D, size_t>> corners;
+  for (size_t k = 0; k < solids.size(); ++k)
+    for (int i = 0; i < solids[k]->GetSize(); ++i)
+      for (const CPointXYZ& p : (*solids[k])[i].vertex) corners.emplace_back(CPoint3D(p.x, p.y, p.z), k);
+  std::sort(corners.begin(), corners.end(), [](const auto& u, const auto& v) {
+    return std::tie(u.first.x, u.first.y, u.first.z) < std::tie(v.first.x, v.first.y, v.first.z);
+  });
+  for (size_t i = 1; i < corners.size(); ++i) {
+    const CPoint3D& p = corners[i - 1].first;
+    const CPoint3D& q = corners[i].first;
+    if (p.x == q.x && p.y == q.y && p.z == q.z && corners[i - 1].second != corners[i].second) return true;
+  }
+  return false;
 }
 
 bool CMeshBoolean::AllClosed() const {

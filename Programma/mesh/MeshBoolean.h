@@ -214,13 +214,17 @@ class CMeshBoolean : public CEntity3D {
   // themselves, whose volume the operation can give and that match the operands; false when the
   // next try should go.
   bool ExactSteps(EMeshStatus& status);
+  // How far the repairs of an exact cut of operands of that volume together may move the volume of
+  // its result, own.
+  static double ExactVolumeSlack(double operands, double own);
   // A closed result that only a later try found (a wider weld, the second cut, the split along
   // cut segments: the operands lie along each other, as a copy turned by some 0.0001 rad), or one
   // whose closed operands cross at grazing angles, may miss thin pieces between them that the welds
   // closed: the exact cut is made too, once, on the crossings' exact places, and stands where it
-  // succeeds; otherwise the found result does. restart puts the operands back.
+  // succeeds; otherwise the found result does, unless its solids meet (nothing then: the next try
+  // goes, the operands put back). restart puts the operands back.
   template <class Restart>
-  EMeshStatus PreferExact(EMeshStatus found, Restart restart);
+  std::optional<EMeshStatus> PreferExact(EMeshStatus found, Restart restart);
   // Where nothing closes a result with the operands as they stand (faces of both lying within the
   // rounding of doubles of each other along a stretch, where the exact cut leaves sheets thinner
   // than that): ExactSteps with B's surface moved off A's by a distance far below the result's
@@ -250,6 +254,9 @@ class CMeshBoolean : public CEntity3D {
   // Every result solid is a closed, consistently oriented 2-manifold, its corners compared exactly,
   // without a degenerate triangle.
   bool AllClosed() const;
+  // Two result solids share a corner: where the true result is one solid joined by a neck thinner
+  // than the welds, the welds may have cut it there.
+  bool SolidsMeet() const;
   // The edge map of a whole working list, midpoint keys.
   static void BuildWorkMap(CVertexWeldMap& map, CTessList& list);
   // Spreads t's class to unclassified neighbours in the map; from a crossed piece only within
@@ -276,6 +283,12 @@ class CMeshBoolean : public CEntity3D {
   // The volume of the solids a cut with exact decisions gave, before their repairs.
   double m_cutVolume = 0;
   std::optional<double> m_snapSweep;
+  // The volume every move of that snap may sweep, the nearest ones too: a result of the snapped
+  // operands smaller than it may be what the snap made (a copy turned by 0.000001 rad about its
+  // axis taken from a thin cone leaves slivers that the snap closes).
+  double m_nearSnapSweep = 0;
+  // The snap of B's corners may sweep no more than a millionth of the result solids' volume.
+  bool OutweighsSnap() const;
   // The coordinate of p on the cut axis.
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 

@@ -466,8 +466,8 @@ void AddSweep(const CPoint3D p[3], const CPoint3D q[3], double& front, double& b
 // round trip or a small turn or shift moved apart meet again. Answers the volume the farther
 // moves may sweep on one side of b's surface, the larger of the two sides, none when no corner
 // moved so. A boolean with b changes by no more: what b gains and what it loses count against
-// each other.
-std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool nearCorners) {
+// each other. every, when given, takes the same for all the moves.
+std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool nearCorners, double* every) {
   const CBox3D box = a.GetBox();
   const double extent = box.LargestMagnitude();
   const double radius = std::max(kSnapTolerance, 2e-7 * extent);
@@ -653,7 +653,7 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
       }
     }
   }
-  double front = 0, back = 0;
+  double front = 0, back = 0, allFront = 0, allBack = 0;
   bool anyMoved = false;
   for (int i = 0; i < b.GetSize(); ++i) {
     CTriangle3D& t = b[i];
@@ -672,8 +672,10 @@ std::optional<double> SnapOnto(const CTriangleArray& a, CTriangleArray& b, bool 
       q[c] = t.vertex[c];
     }
     if (wide) AddSweep(p, q, front, back), anyMoved = true;
+    if (every) AddSweep(p, q, allFront, allBack);
     t.ResetCache();
   }
+  if (every) *every = std::max(allFront, allBack);
   if (!anyMoved) return std::nullopt;
   return std::max(front, back);
 }
@@ -736,8 +738,9 @@ CBox3D BoxOf(const CTriangle3D& t) {
 
 void CMeshBoolean::SnapOperands(bool nearCorners) {
   m_snapSweep.reset();
+  m_nearSnapSweep = 0;
   if (operandA.IsEmpty() || operandB.IsEmpty()) return;
-  m_snapSweep = SnapOnto(operandA, operandB, nearCorners);
+  m_snapSweep = SnapOnto(operandA, operandB, nearCorners, &m_nearSnapSweep);
   operandB.ResetCaches();
 }
 

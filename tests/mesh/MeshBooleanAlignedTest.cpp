@@ -11,8 +11,10 @@
 #include "RandomSolids.h"
 #include "mesh/Intersect3D.h"
 #include "mesh/MeshBoolean.h"
+#include "platform/CLocale.h"
 #include "platform/MessageRecorder.h"
 #include "support/MeshTestSupport.h"
+#include "support/PrecisionScope.h"
 #ifdef QM_TEST_CGAL
 #include "support/CgalOracle.h"
 #endif
@@ -85,41 +87,111 @@ INSTANTIATE_TEST_SUITE_P(InPlane, OverlapTable, ::testing::ValuesIn(kOverlapCase
   return name;
 });
 
-// A 10 mm box minus its copy turned about one of its vertical edges: the top and bottom faces lie
-// in one plane with the copy's and the side faces graze them. Each goes through closed, within
-// 1e-7 mm3 of CGAL's volume (about the turn times 1000 mm3).
-TEST(MeshBooleanAligned, BoxMinusItsCopyTurnedAboutAVerticalEdgeKeepsTheVolumeOfCgal) {
-  CTriangleArray a;
-  meshtest::AddBox(a, 0, 10, 0, 10, 0, 10);
-  for (const double angle : {1e-5, 1e-4, 2e-4})
-    for (int edge = 0; edge < 4; ++edge) {
-      const double cx = (edge & 1) ? 10 : 0, cy = (edge & 2) ? 10 : 0;
-      const double c = std::cos(angle), s = std::sin(angle);
-      CTriangleArray b;
-      for (int i = 0; i < a.GetSize(); ++i) {
-        CPoint3D v[3];
-        for (int k = 0; k < 3; ++k) {
-          const CPointXYZ& p = a[i].vertex[k];
-          const double x = p.x - cx, y = p.y - cy;
-          v[k] = CPoint3D(cx + c * x - s * y, cy + s * x + c * y, p.z);
-        }
-        b.Add(v[0], v[1], v[2]);
-      }
-      const std::string name = "turned_" + std::to_string(angle) + "_about_edge_" + std::to_string(edge);
-      CMeshSolidList result;
-      EMeshStatus status = EMeshStatus::ok;
-      ASSERT_TRUE(meshtest::RunOperation(1, a, b, result, &status))
-          << name << " status " << static_cast<int>(status);
-      ASSERT_EQ(result.size(), 1u) << name;
-      ExpectClosedManifold(*result[0], name);
-      const double volume = meshtest::SignedVolume(*result[0]);
-      EXPECT_NEAR(volume, 1000 * angle, 1e-3 * 1000 * angle) << name;
-#ifdef QM_TEST_CGAL
-      const std::optional<double> cgal = cgaloracle::ChainVolume(a, {{cgaloracle::EOperation::subtract, &b}});
-      ASSERT_TRUE(cgal.has_value()) << name;
-      EXPECT_NEAR(volume, *cgal, 1e-7) << name;
+// A 10 mm box minus its copy turned about an axis along one of its edges, through the origin or
+// through the opposite corner: two faces lie in one plane with the copy's and the others graze them.
+// Whatever diagonal splits the faces, and with faces split 4 x 4, the result is one solid (an L of
+// two thin wedges joined along the far edge, as exact clipping gives it), as the pipeline takes it,
+// shells apart, within 1e-8 mm3 of CGAL's volume (about the turn times 1000 mm3).
+struct CTurnedBoxCase {
+  int grid;
+  bool otherDiagonal;
+  int axis;
+  bool throughCorner;
+  double angle;
+};
+
+std::string CaseName(const CTurnedBoxCase& c) {
+  return "grid" + std::to_string(c.grid) + (c.otherDiagonal ? "_other" : "") + "_" + "xyz"[c.axis] +
+         (c.throughCorner ? "_corner_" : "_origin_") + platform::FormatC("%.0e", c.angle);
+}
+
+// The boxes of 4 x 4 faces take a tenth of a second each optimised: under the sanitizers only the
+// turns by 0.0001 and 0.0002 rad of the boxes of whole faces run, and the 4 x 4 boxes' turn by
+// 0.0002 rad about z through the origin.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr bool kOptimised = false;
+#else
+constexpr bool kOptimised = true;
 #endif
-    }
+
+std::vector<CTurnedBoxCase> TurnedBoxCases() {
+  std::vector<CTurnedBoxCase> out;
+  for (const int grid : {1, 4})
+    for (const bool other : {false, true})
+      for (int axis = 0; axis < 3; ++axis)
+        for (const bool corner : {false, true})
+          for (const double angle : {1e-5, 1e-4, 2e-4, 1e-3})
+            if (kOptimised || (grid == 1 && (angle == 1e-4 || angle == 2e-4)) ||
+                (axis == 2 && !corner && angle == 2e-4))
+              out.push_back({grid, other, axis, corner, angle});
+  return out;
+}
+
+class TurnedBoxTable : public ::testing::TestWithParam<CTurnedBoxCase> {};
+
+TEST_P(TurnedBoxTable, MinusItsTurnedCopyIsOneSolidWithTheVolumeOfCgal) {
+  testsupport::PrecisionScope scope(testsupport::ProgramPrecision::Startup);
+  const CTurnedBoxCase& c = GetParam();
+  const std::string name = CaseName(c);
+  CTriangleArray a, b;
+  meshtest::AddGridBox(a, {{0, 0, 0}, {10, 10, 10}}, c.grid, c.otherDiagonal);
+  const double pivot = c.throughCorner ? 10 : 0;
+  const CPoint3D p(pivot, pivot, pivot);
+  CTriangleArray moved;
+  for (int i = 0; i < a.GetSize(); ++i) moved.Add(a[i].vertex[0] - p, a[i].vertex[1] - p, a[i].vertex[2] - p);
+  CTriangleArray turned;
+  meshtest::AddTurnedCopy(moved, c.axis, c.angle, p, turned);
+  CMeshBoolean boolean;
+  boolean.showErrors = 0;
+  boolean.repairOutput = 1;
+  CMeshSolidList result;
+  ASSERT_TRUE(boolean.Subtract(a, turned, result, false))
+      << name << " status " << static_cast<int>(boolean.GetLastStatus());
+  ASSERT_EQ(result.size(), 1u) << name;
+  ExpectClosedOriented(*result[0], name);
+  const double volume = meshtest::SignedVolume(*result[0]);
+  EXPECT_NEAR(volume, 1000 * c.angle, 1e-2 * 1000 * c.angle) << name;
+#ifdef QM_TEST_CGAL
+  const std::optional<double> cgal =
+      cgaloracle::ChainVolume(a, {{cgaloracle::EOperation::subtract, &turned}});
+  ASSERT_TRUE(cgal.has_value()) << name;
+  EXPECT_NEAR(volume, *cgal, 1e-8) << name;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitsAndTurns, TurnedBoxTable, ::testing::ValuesIn(TurnedBoxCases()),
+                         [](const auto& info) {
+                           std::string name = CaseName(info.param);
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// A thin cone minus its copy turned 0.000001 rad about its axis: the corners move by 0.000002 mm,
+// within the snap of B's corners onto A's, which would leave nothing of the slivers between the
+// two. The snap may sweep about their whole volume, so the result comes from the exact cut: closed,
+// with CGAL's volume. A second optimised: the sanitizer build skips it.
+TEST(MeshBooleanAligned, ThinConeMinusItsCopyTurnedAboutItsAxisKeepsItsSlivers) {
+  if (!kOptimised) GTEST_SKIP() << "a second optimised: the optimised build runs it";
+  testsupport::PrecisionScope scope(testsupport::ProgramPrecision::Startup);
+  CTriangleArray a, b;
+  meshtest::AddCone(a, 2.0, -15.0, 15.0, 40);
+  meshtest::AddTurnedCopy(a, 2, 1e-6, CPoint3D(0, 0, 0), b);
+  CMeshSolidList result;
+  EMeshStatus status = EMeshStatus::ok;
+  ASSERT_TRUE(meshtest::RunOperation(1, a, b, result, &status)) << "status " << static_cast<int>(status);
+  double volume = 0;
+  for (const auto& solid : result) {
+    ExpectClosedOriented(*solid, "cone40");
+    volume += meshtest::SignedVolume(*solid);
+  }
+  // Every side leaves its sliver.
+  EXPECT_GT(volume, 0.0);
+#ifdef QM_TEST_CGAL
+  const std::optional<double> cgal = cgaloracle::ChainVolume(a, {{cgaloracle::EOperation::subtract, &b}});
+  ASSERT_TRUE(cgal.has_value());
+  EXPECT_NEAR(volume, *cgal, 1e-9);
+#endif
 }
 
 // A solid turned inside out, or given twice over, leaves no closed result: the status and the one

@@ -1,8 +1,9 @@
-// Near copies beside CGAL's corefinement: a sphere, a torus, a cylinder and a box, each with copies
-// turned by 0.000001 to 0.001 rad about the x, y and z axes or shifted 0.00001 mm across its axis, and
-// seeded copies turned and shifted both, in union, A - B and intersection. No accepted result may be
-// wrong; refusals are counted per solid and operation. The full run takes a while under the
-// sanitizers: tools/test-full-size runs it optimised, the sanitizer build a few of its cases.
+// Near copies beside CGAL's corefinement: a sphere, a torus, a cylinder, a box, two thin cones and a
+// thin and a fat torus, each with copies turned by 0.000001 to 0.001 rad about the x, y and z axes or
+// shifted 0.00001 mm along x or y, and seeded copies turned and shifted both, in union, A - B and
+// intersection. No accepted result may be wrong; refusals are counted per solid and operation. The full run
+// takes a while under the sanitizers: tools/test-full-size runs it optimised, the sanitizer build a few of
+// its cases.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,8 +26,40 @@ namespace {
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
 const std::set<std::string> kKnownRefused = {
-    "cylinder_x_1e-06_minus", "cylinder_y_1e-06_minus", "torus_seeded2_y_1e-04_minus",
-    "torus_x_1e-05_minus",    "torus_y_1e-05_minus",    "torus_z_1e-06_minus",
+    "cylinder_x_1e-06_minus",
+    "cylinder_y_1e-06_minus",
+    "torus_seeded2_y_1e-04_minus",
+    "torus_x_1e-05_minus",
+    "torus_y_1e-05_minus",
+    "torus_z_1e-06_minus",
+    "cone40_seeded1_z_1e-05_union",
+    "cone40_seeded1_z_1e-05_intersection",
+    "cone40_seeded3_z_1e-04_intersection",
+    "cone40_seeded5_z_-1e-04_intersection",
+    "cone40_shifted_1e-05_union",
+    "cone40_shifted_1e-05_intersection",
+    "cone40_shifted_y_1e-05_union",
+    "cone40_shifted_y_1e-05_intersection",
+    "cone40_x_1e-05_minus",
+    "cone40_y_1e-05_minus",
+    "cone64_shifted_1e-05_union",
+    "cone64_shifted_1e-05_intersection",
+    "cone64_shifted_y_1e-05_union",
+    "cone64_shifted_y_1e-05_intersection",
+    "cone64_x_1e-04_minus",
+    "cone64_y_1e-04_minus",
+    "thintorus_shifted_1e-05_minus",
+    "thintorus_shifted_y_1e-05_minus",
+    "thintorus_x_1e-05_minus",
+    "thintorus_x_1e-06_minus",
+    "thintorus_y_1e-06_minus",
+    "thintorus_z_1e-06_minus",
+    "fattorus_x_1e-05_minus",
+    "fattorus_x_1e-06_minus",
+    "fattorus_y_1e-05_minus",
+    "fattorus_y_1e-06_minus",
+    "fattorus_z_1e-05_minus",
+    "fattorus_z_1e-06_minus",
 };
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
@@ -60,6 +93,7 @@ void NearCopies(int kind, bool seeded, std::vector<CNearCopy>& out) {
     out.push_back({axis, angle, CPoint3D(0, 0, 0), shape + "_" + "xyz"[axis] + "_" + Exponent(angle)});
   }
   out.push_back({2, 0.0, CPoint3D(1e-5, 0, 0), shape + "_shifted_1e-05"});
+  out.push_back({2, 0.0, CPoint3D(0, 1e-5, 0), shape + "_shifted_y_1e-05"});
   if (!seeded) return;
   meshtest::CSeededRandom random(20261 + kind);
   for (int k = 0; k < kSeededCopies; ++k) {
@@ -179,6 +213,6 @@ TEST_P(MeshBooleanNearCopy, TurnedAndShiftedCopiesAreRightOrRefused) {
   RunNearCopies(GetParam(), kFullRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solids, MeshBooleanNearCopy, ::testing::Range(0, 4),
+INSTANTIATE_TEST_SUITE_P(Solids, MeshBooleanNearCopy, ::testing::Range(0, meshtest::kNearCopyShapeCount),
                          [](const auto& info) { return std::string(meshtest::kNearCopyShapes[info.param]); });
 #endif

@@ -20,8 +20,9 @@ struct CBoxSpan {
 // The wing-slot box that the tube benchmarks cut from the lofted tube.
 inline constexpr CBoxSpan kWingSlot{{430.3, -200, -20.1}, {570.7, 200, 10.3}};
 
-// The box with every face an n x n grid of quadrilaterals, each split into two triangles.
-inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
+// The box with every face an n x n grid of quadrilaterals, each split into two triangles along one
+// diagonal or, with otherDiagonal, the other.
+inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n, bool otherDiagonal = false) {
   const CPoint3D lo(b.lo[0], b.lo[1], b.lo[2]);
   const CPoint3D X(b.hi[0] - b.lo[0], 0, 0), Y(0, b.hi[1] - b.lo[1], 0), Z(0, 0, b.hi[2] - b.lo[2]),
       O(0, 0, 0);
@@ -34,8 +35,13 @@ inline void AddGridBox(CTriangleArray& mesh, const CBoxSpan& b, int n) {
           return lo + f[0] + Scale3D(f[1], static_cast<double>(s) / n) +
                  Scale3D(f[2], static_cast<double>(t) / n);
         };
-        mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-        mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        if (otherDiagonal) {
+          mesh.Add(at(i, j), at(i + 1, j), at(i, j + 1));
+          mesh.Add(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        } else {
+          mesh.Add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+          mesh.Add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
       }
 }
 
@@ -152,12 +158,39 @@ inline void AddLoftedTube(CTriangleArray& mesh, int count) {
   AddLoftedTube(mesh, count / (2 * around), around, 1000.0, 60.0, 80.0);
 }
 
+// A closed cone of `sides` sides along z, its base of that radius at z = lo fanned from its centre
+// (on the z axis), its apex at z = hi.
+inline void AddCone(CTriangleArray& mesh, double radius, double lo, double hi, int sides) {
+  const double pi = 3.141592653589793;
+  const CPoint3D base(0, 0, lo), apex(0, 0, hi);
+  for (int s = 0; s < sides; ++s) {
+    const double a0 = 2 * pi * s / sides, a1 = 2 * pi * ((s + 1) % sides) / sides;
+    const CPoint3D p0(radius * std::cos(a0), radius * std::sin(a0), lo);
+    const CPoint3D p1(radius * std::cos(a1), radius * std::sin(a1), lo);
+    mesh.Add(base, p1, p0);
+    mesh.Add(p0, p1, apex);
+  }
+}
+
 // The solids of the near-copy runs, by kind: 0 a 16 x 32 sphere of radius 10, 1 a 32 x 16 torus
-// (radii 10 and 3), 2 a 48-sided cylinder of radius 5 along z from -10 to 10, 3 a 10 mm box; each
-// centred on the origin.
-inline constexpr const char* kNearCopyShapes[4] = {"sphere", "torus", "cylinder", "box"};
+// (radii 10 and 3), 2 a 48-sided cylinder of radius 5 along z from -10 to 10, 3 a 10 mm box, 4 and
+// 5 thin cones of 40 and 64 sides (radius 2, 30 high along z), 6 a thin 48 x 24 torus (radii 20 and
+// 2), 7 a fat 24 x 12 torus (radii 5 and 4); each centred on the origin.
+inline constexpr int kNearCopyShapeCount = 8;
+inline constexpr const char* kNearCopyShapes[kNearCopyShapeCount] = {
+    "sphere", "torus", "cylinder", "box", "cone40", "cone64", "thintorus", "fattorus"};
 inline void AddNearCopyShape(int kind, CTriangleArray& mesh) {
   switch (kind) {
+    case 4:
+    case 5:
+      AddCone(mesh, 2.0, -15.0, 15.0, kind == 4 ? 40 : 64);
+      break;
+    case 6:
+      AddTorus(mesh, CPoint3D(0, 0, 0), 20.0, 2.0, 48, 24);
+      break;
+    case 7:
+      AddTorus(mesh, CPoint3D(0, 0, 0), 5.0, 4.0, 24, 12);
+      break;
     case 0:
       AddSphere(mesh, CPoint3D(0, 0, 0), 10.0, 16, 32);
       break;

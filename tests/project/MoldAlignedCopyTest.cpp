@@ -1,6 +1,8 @@
 // The sample's stage-1 mold united with, and minus, copies of itself moved along z or y or scaled in
 // y and z (parts placed flush with the mold: its firewall and tail faces stay in their planes), beside
-// CGAL's corefinement; and such a copy applied to the sample as an STL element. Each case takes
+// CGAL's corefinement; both as a binary STL stores them, the copy moved after it was read back; and
+// such a copy applied to the sample as an STL element, moved 0.003 to 5 mm along y or z, with the
+// stages after it. Each case takes
 // seconds optimised and many times that under the sanitizers: tools/test-full-size runs them.
 #include <algorithm>
 #include <chrono>
@@ -13,7 +15,9 @@
 
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshGrow.h"
+#include "mesh/StlFile.h"
 #include "platform/CLocale.h"
+#include "platform/MessageRecorder.h"
 #include "project/StlElement.h"
 #include "shell/Transform3D.h"
 #include "support/MeshTestSupport.h"
@@ -25,7 +29,11 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {};
+const std::set<std::string> kKnownRefused = {"element_y0_05_minus", "element_y0_5_minus", "element_y1_minus"};
+// Element cases whose stage builds while a later stage refuses an item, naming it: after the mold
+// minus its copy moved 5 mm along y, the solid the wing root's fairing would leave would not be
+// closed as a binary STL stores it.
+const std::set<std::string> kKnownLaterRefused = {"element_y5_minus"};
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool kOptimised = false;
@@ -180,58 +188,171 @@ TEST_P(MoldAlignedCopy, IsClosedWithTheVolumeOfCgal) {
 INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopy, ::testing::ValuesIn(MoldCases()),
                          [](const auto& info) { return MoldCaseName(info.param); });
 
-// The copy moved 0.1 mm along z as the sample's STL element, placed by its transform from the mold
-// saved as a binary STL file: united, and subtracted, stage 2 builds a closed mold with the volume of
-// CGAL's corefinement of the stage-1 mold and the placed element. The stage stores its mold as a
+namespace {
+
+// The mold and its copy as a binary STL stores them (corners rounded to floats), the copy moved by
+// dy along y and dz along z after it was read back: united with the mold, or taken from it. Closed
+// with CGAL's volume within 1e-8 of it, or refused naming the operation; never wrong.
+struct CStoredCase {
+  const char* copy;
+  double dy, dz;
+  bool subtract;
+};
+
+const CStoredCase kStoredCases[] = {{"y0_003", 0.003, 0, false},   {"y0_003", 0.003, 0, true},
+                                    {"z0_003", 0, 0.003, true},    {"z0_003", 0, 0.003, false},
+                                    {"z_minus0_1", 0, -0.1, true}, {"y0_5", 0.5, 0, false}};
+
+std::string StoredCaseName(const CStoredCase& c) {
+  return std::string("stored_") + c.copy + (c.subtract ? "_minus" : "_union");
+}
+
+void PrintTo(const CStoredCase& c, std::ostream* os) { *os << StoredCaseName(c); }
+
+class MoldAlignedCopyStored : public MoldAlignedCopyTest,
+                              public ::testing::WithParamInterface<CStoredCase> {};
+
+// The copy of the mold moved by dy along y and dz along z as the sample's STL element, placed by its
+// transform from the mold saved as a binary STL file, united or subtracted.
+struct CElementCase {
+  double dy, dz;
+  int code;
+};
+
+std::vector<CElementCase> ElementCases() {
+  std::vector<CElementCase> cases;
+  for (const double move : {0.003, 0.05, 0.1, 0.5, 1.0, 5.0})
+    for (const bool alongY : {false, true})
+      for (const int code : {STL_ELEMENT_SUBTRACT, STL_ELEMENT_UNION})
+        if (move != 0.1 || !alongY) cases.push_back({alongY ? move : 0, alongY ? 0 : move, code});
+  return cases;
+}
+
+std::string ElementCaseName(const CElementCase& c) {
+  std::string name = platform::FormatC("element_%s%g_%s", c.dy != 0 ? "y" : "z", c.dy != 0 ? c.dy : c.dz,
+                                       c.code == STL_ELEMENT_UNION ? "union" : "minus");
+  for (char& ch : name)
+    if (ch == '.') ch = '_';
+  return name;
+}
+
+void PrintTo(const CElementCase& c, std::ostream* os) { *os << ElementCaseName(c); }
+
+class MoldAlignedCopyElement : public MoldAlignedCopyTest,
+                               public ::testing::WithParamInterface<CElementCase> {};
+
+}  // namespace
+
+TEST_P(MoldAlignedCopyStored, IsClosedWithTheVolumeOfCgalOrRefusedNamingTheOperation) {
+  const CStoredCase& param = GetParam();
+  const std::string path = m_temp.Path() + "/mold.stl";
+  meshtest::WriteBinaryStl(Mold(), path);
+  CStlFile stored;
+  ASSERT_NE(stored.Load(path), 0);
+  ASSERT_EQ(stored.GetSize(), 1);
+  const CTriangleArray& mold = stored.GetAt(0)->triangles;
+  CTransform3D place;
+  place.SetIdentity();
+  place.m[1][3] = param.dy;
+  place.m[2][3] = param.dz;
+  CTriangleArray moved;
+  moved.Assign(mold);
+  moved.Transform(place);
+  const int op = param.subtract ? CMeshBoolean::kSubtract : CMeshBoolean::kUnion;
+  CMeshSolidList result;
+  CMeshBoolean boolean;
+  boolean.showErrors = 0;
+  boolean.repairOutput = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = param.subtract ? boolean.Subtract(mold, moved, result, false)
+                                   : boolean.Union(mold, moved, result, false);
+  const double seconds = Seconds(start);
+  const std::optional<double> cgal =
+      CgalVolume(mold, moved, param.subtract ? EOperation::subtract : EOperation::unite);
+  ASSERT_TRUE(cgal.has_value());
+  const std::string name = StoredCaseName(param);
+  if (!done) {
+    const std::string why = CMeshBoolean::DescribeFailure(op, boolean.GetLastStatus());
+    std::printf("%s: refused (%s), CGAL %.6f mm3, %.2f s\n", name.c_str(), why.c_str(), *cgal, seconds);
+    EXPECT_NE(why.find(param.subtract ? "subtraction" : "union"), std::string::npos) << why;
+    return;
+  }
+  double volume = 0;
+  for (const auto& solid : result) {
+    ExpectClosedOriented(*solid, name);
+    volume += meshtest::SignedVolume(*solid);
+  }
+  std::printf("%s: closed, ours %.6f mm3, CGAL %.6f mm3, %.2f s\n", name.c_str(), volume, *cgal, seconds);
+  EXPECT_NEAR(volume, *cgal, 1e-8 * std::fabs(*cgal)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopyStored, ::testing::ValuesIn(kStoredCases),
+                         [](const auto& info) { return StoredCaseName(info.param); });
+
+// United, and subtracted, stage 2 builds a closed mold with the volume of CGAL's corefinement of the
+// stage-1 mold and the placed element, and the stages after it build. The stage stores its mold as a
 // binary STL does, closed with its corners rounded to floats: it leaves out the slivers thinner than
 // that rounding between the element's walls and the mold's, and may fall short of CGAL's volume by
 // the element's area times half a float's step at its extent.
-TEST_F(MoldAlignedCopyTest, TheCopyAsAnStlElementBuildsItsStage) {
+TEST_P(MoldAlignedCopyElement, BuildsItsStageAndTheLaterOnes) {
+  const CElementCase& param = GetParam();
   CProgetto& p = *m_pProject;
-  for (const int code : {STL_ELEMENT_UNION, STL_ELEMENT_SUBTRACT}) {
-    COracleCase c;
-    c.name = std::string("element_z0_1_") + (code == STL_ELEMENT_UNION ? "union" : "minus");
-    p.m_StlElementsA.RemoveAll();
-    CStlElement& element = p.m_StlElementsA.AddNew();
-    element.Nome = "Blister";
-    element.CodiceOperazioneBoolean = code;
-    element.MakeFileNames(p, 0);
-    element.transform.SetIdentity();
-    element.transform.m[2][3] = 0.1;
-    meshtest::WriteBinaryStl(Mold(), element.GetStlPath(p, 0));
-    p.InvalidateStagesFrom(kStageStlA);
-    platform::ScopedMessageRecorder recorder;
-    auto start = std::chrono::steady_clock::now();
-    c.done = p.BuildModelUpToStage(kStageStlA) == 1;
-    c.seconds = Seconds(start);
-    ASSERT_EQ(element.stl.GetSize(), 1) << c.name;
-    start = std::chrono::steady_clock::now();
-    const std::optional<double> cgal =
-        CgalVolume(Mold(), element.stl.GetAt(0)->triangles,
-                   code == STL_ELEMENT_UNION ? EOperation::unite : EOperation::subtract);
-    c.cgalSeconds = Seconds(start);
-    ASSERT_TRUE(cgal.has_value()) << c.name;
-    c.cgal = *cgal;
-    const CTriangleArray& placed = element.stl.GetAt(0)->triangles;
-    c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 * placed.GetBox().LargestMagnitude();
-    if (c.done) {
-      // At most the notice that only the largest of the solids left is kept.
-      for (const auto& message : recorder.messages)
-        EXPECT_EQ(message.icon, platform::MsgIcon::Information) << c.name << ": " << message.text;
-      const CStlFile& stage = *p.GetStageMesh(kStageStlA);
-      std::vector<const CTriangleArray*> solids;
-      for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
-      c.Check(solids);
-    } else {
-      // A refusal is told once, naming the element, after any warning of the solids left out.
-      ASSERT_FALSE(recorder.messages.empty()) << c.name;
-      c.why = recorder.messages.back().text;
-      EXPECT_NE(c.why.find("\"Blister\""), std::string::npos) << c.why;
-      for (size_t i = 0; i + 1 < recorder.messages.size(); ++i)
-        EXPECT_EQ(recorder.messages[i].text.find("\"Blister\""), std::string::npos)
-            << recorder.messages[i].text;
-    }
-    c.Report();
+  COracleCase c;
+  c.name = ElementCaseName(param);
+  p.m_StlElementsA.RemoveAll();
+  CStlElement& element = p.m_StlElementsA.AddNew();
+  element.Nome = "Blister";
+  element.CodiceOperazioneBoolean = param.code;
+  element.MakeFileNames(p, 0);
+  element.transform.SetIdentity();
+  element.transform.m[1][3] = param.dy;
+  element.transform.m[2][3] = param.dz;
+  meshtest::WriteBinaryStl(Mold(), element.GetStlPath(p, 0));
+  p.InvalidateStagesFrom(kStageStlA);
+  platform::ScopedMessageRecorder recorder;
+  auto start = std::chrono::steady_clock::now();
+  c.done = p.BuildModelUpToStage(kStageStlA) == 1;
+  c.seconds = Seconds(start);
+  ASSERT_EQ(element.stl.GetSize(), 1) << c.name;
+  start = std::chrono::steady_clock::now();
+  const std::optional<double> cgal =
+      CgalVolume(Mold(), element.stl.GetAt(0)->triangles,
+                 param.code == STL_ELEMENT_UNION ? EOperation::unite : EOperation::subtract);
+  c.cgalSeconds = Seconds(start);
+  ASSERT_TRUE(cgal.has_value()) << c.name;
+  c.cgal = *cgal;
+  const CTriangleArray& placed = element.stl.GetAt(0)->triangles;
+  c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 * placed.GetBox().LargestMagnitude();
+  if (c.done) {
+    // At most the notice that only the largest of the solids left is kept.
+    for (const auto& message : recorder.messages)
+      EXPECT_EQ(message.icon, platform::MsgIcon::Information) << c.name << ": " << message.text;
+    const CStlFile& stage = *p.GetStageMesh(kStageStlA);
+    std::vector<const CTriangleArray*> solids;
+    for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
+    c.Check(solids);
+  } else {
+    // A refusal is told once, naming the element, after any warning of the solids left out.
+    ASSERT_FALSE(recorder.messages.empty()) << c.name;
+    c.why = recorder.messages.back().text;
+    EXPECT_NE(c.why.find("\"Blister\""), std::string::npos) << c.why;
+    for (size_t i = 0; i + 1 < recorder.messages.size(); ++i)
+      EXPECT_EQ(recorder.messages[i].text.find("\"Blister\""), std::string::npos)
+          << recorder.messages[i].text;
   }
+  c.Report();
+  if (!c.done) return;
+  start = std::chrono::steady_clock::now();
+  const bool later = p.BuildModelUpToStage(kStageCount - 1) == 1;
+  std::printf("%s: later stages %s, %.2f s%s\n", c.name.c_str(), later ? "built" : "failed", Seconds(start),
+              later || recorder.messages.empty() ? "" : (": " + recorder.messages.back().text).c_str());
+  if (later || !kKnownLaterRefused.count(c.name))
+    EXPECT_TRUE(later) << c.name << (recorder.messages.empty() ? "" : ": " + recorder.messages.back().text);
+  else
+    EXPECT_NE(recorder.messages.back().text.find("could not be applied"), std::string::npos)
+        << recorder.messages.back().text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopyElement, ::testing::ValuesIn(ElementCases()),
+                         [](const auto& info) { return ElementCaseName(info.param); });
 #endif
