@@ -12,6 +12,9 @@
 # Their leak check is off: the X session's D-Bus library leaves blocks whose stacks cannot be told apart.
 include(${CMAKE_CURRENT_LIST_DIR}/QmTestShards.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/QmUnity.cmake)
+# The sanitizer build of tools/test: the tests spend their time in the libraries' geometry, tens of
+# times slower unoptimised under the sanitizers, while the tests' own code compiles faster without.
+option(QM_OPTIMISE_LIBRARIES "Compile the libraries (not the tests) with -O1" OFF)
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 
 function(qm_library folder)
@@ -21,6 +24,9 @@ function(qm_library folder)
   file(GLOB hdrs CONFIGURE_DEPENDS ${QM_SOURCE_ROOT}/${folder}/*.h)
   add_library(qm_${id} STATIC ${srcs} ${hdrs})
   qm_unity(qm_${id} ${srcs})
+  if(QM_OPTIMISE_LIBRARIES)
+    target_compile_options(qm_${id} PRIVATE -O1)
+  endif()
   target_include_directories(qm_${id} PUBLIC ${QM_SOURCE_ROOT})
   target_link_libraries(qm_${id} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_LINKS})
   if(A_QT)

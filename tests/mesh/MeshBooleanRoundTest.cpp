@@ -119,15 +119,20 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
   // Turned by an angle about z, or shifted along x or z; the share of CGAL's volume the union and
   // the intersection may miss by.
+  // Under the sanitizers, where each row takes tens of seconds, a turned and a shifted row stand
+  // for the table; tools/test-full-size runs it whole, optimised.
   const struct {
     double angle, shiftX, shiftZ;
     bool subtractMayFail;
     double share;
-  } cases[] = {{3e-7, 0, 0, false, 1e-9}, {1e-6, 0, 0, false, 1e-9}, {1e-5, 0, 0, false, 1e-9},
-               {1e-4, 0, 0, false, 1e-9}, {3e-3, 0, 0, false, 1e-9}, {0, 3e-6, 0, false, 1e-6},
-               {0, 1e-5, 0, false, 1e-6}, {0, 2e-5, 0, true, 1e-9},  {0, 3e-5, 0, false, 1e-9},
-               {0, 0, 1e-5, false, 1e-9}};
+    bool sanitized;
+  } cases[] = {{3e-7, 0, 0, false, 1e-9, false}, {1e-6, 0, 0, false, 1e-9, true},
+               {1e-5, 0, 0, false, 1e-9, false}, {1e-4, 0, 0, false, 1e-9, false},
+               {3e-3, 0, 0, false, 1e-9, false}, {0, 3e-6, 0, false, 1e-6, false},
+               {0, 1e-5, 0, false, 1e-6, false}, {0, 2e-5, 0, true, 1e-9, true},
+               {0, 3e-5, 0, false, 1e-9, false}, {0, 0, 1e-5, false, 1e-9, false}};
   for (const auto& c : cases) {
+    if (!meshtest::kFullSizeRun && !c.sanitized) continue;
     CTriangleArray b;
     TurnedCopy(a, CPoint3D(0, 0, 1), c.angle, CPoint3D(c.shiftX, 0, c.shiftZ), b);
     for (int op = 0; op < 3; ++op) {

@@ -13,6 +13,14 @@ class CTriangleArray;
 
 namespace meshtest {
 
+// False in the sanitizer build and unoptimised builds, where heavy tables run a few of their rows:
+// tools/test-full-size runs them whole in an optimised build.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+inline constexpr bool kFullSizeRun = false;
+#else
+inline constexpr bool kFullSizeRun = true;
+#endif
+
 // Closed (no open edge), oriented (no edge run the same way twice), manifold (no edge with more
 // than two triangles), no degenerate triangle and a positive enclosed volume; where CGAL is
 // installed, the macro also expects no two triangles to meet other than along their common edge
