@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/support/BenchRow.h"
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkList.h"
@@ -84,10 +85,7 @@ void BM_UnionOfDiscs(benchmark::State& state) {
     state.ResumeTiming();
   }
   GEOS_finish_r(ctx);
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["kernel_ms"] = 1000 * kernelSeconds / runs;
-  state.counters["geos_ms"] = 1000 * geosSeconds / runs;
-  state.counters["kernel/geos"] = geosSeconds > 0 ? kernelSeconds / geosSeconds : 0;
+  benchrow::SetPeerTimes(state, kernelSeconds, geosSeconds);
   state.counters["kernel_area"] = kernelArea;
   state.counters["geos_area"] = geosArea;
 }

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/support/BenchRow.h"
 #include "kernel/GkBoolean.h"
 #include "kernel/GkEdge.h"
 #include "kernel/GkEdgeEval.h"
@@ -91,11 +92,8 @@ void BM_UnionOfSplineOutlines(benchmark::State& state) {
     state.ResumeTiming();
   }
   GEOS_finish_r(ctx);
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["kernel_ms"] = 1000 * kernelSeconds / runs;
-  state.counters["kernel_us_per_span"] = 1e6 * kernelSeconds / runs / n;
-  state.counters["geos_ms"] = 1000 * geosSeconds / runs;
-  state.counters["kernel/geos"] = geosSeconds > 0 ? kernelSeconds / geosSeconds : 0;
+  benchrow::SetPeerTimes(state, kernelSeconds, geosSeconds);
+  state.counters["kernel_us_per_span"] = 1e6 * kernelSeconds / static_cast<double>(state.iterations()) / n;
   state.counters["area_ratio"] = geosArea > 0 ? kernelArea / geosArea : 0;
   state.counters["status"] = status;
 }

@@ -37,6 +37,14 @@ inline double Seconds(const std::function<void()>& run) {
   return ThreadCpuSeconds() - t0;
 }
 
+// The per-run milliseconds of our code and of the peer over the state's iterations, and their ratio.
+inline void SetPeerTimes(benchmark::State& state, double kernelSeconds, double peerSeconds) {
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["kernel_ms"] = 1000 * kernelSeconds / runs;
+  state.counters["geos_ms"] = 1000 * peerSeconds / runs;
+  state.counters["kernel/geos"] = peerSeconds > 0 ? kernelSeconds / peerSeconds : 0;
+}
+
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
