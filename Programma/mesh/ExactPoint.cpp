@@ -32,6 +32,33 @@ double Component(const CPoint3D& p, int axis) { return axis == 0 ? p.x : (axis =
 CExpansion Times(const CExpansion& e, const CExpansion& f) { return f.IsOne() ? e : (e.IsOne() ? f : e * f); }
 }  // namespace
 
+void CExpansionDigits::Grow(size_t capacity) {
+  auto heap = std::make_unique<double[]>(capacity);
+  std::copy_n(begin(), m_size, heap.get());
+  m_heap = std::move(heap);
+  m_capacity = capacity;
+}
+
+void CExpansionDigits::Append(const double* v, size_t n) {
+  reserve(m_size + n);
+  std::copy_n(v, n, begin() + m_size);
+  m_size += n;
+}
+
+void CExpansionDigits::Take(CExpansionDigits& other) noexcept {
+  if (other.m_heap) {
+    m_heap = std::move(other.m_heap);
+    m_capacity = other.m_capacity;
+  } else {
+    m_heap.reset();
+    m_capacity = kInline;
+    std::copy_n(other.m_inline, other.m_size, m_inline);
+  }
+  m_size = other.m_size;
+  other.m_size = 0;
+  other.m_capacity = kInline;
+}
+
 CExpansion CExpansion::Difference(double a, double b) {
   CExpansion h;
   double s, err;
@@ -52,7 +79,12 @@ CExpansion operator-(const CExpansion& e, const CExpansion& f) { return e + (-f)
 
 CExpansion operator*(const CExpansion& e, const CExpansion& f) {
   CExpansion h;
-  std::vector<double> scaled, sum;
+  if (f.m_v.size() == 1) {
+    ScaleExpansion(e.m_v, f.m_v[0], h.m_v);
+    return h;
+  }
+  // The partial sums take turns in two scratch buffers held from one product to the next.
+  thread_local CExpansionDigits scaled, sum;
   for (double b : f.m_v) {
     scaled.clear();
     ScaleExpansion(e.m_v, b, scaled);

@@ -3,11 +3,65 @@
 // them are exact, a float filter answering first where its error bound allows.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <memory>
+#include <span>
 
 #include "mesh/Point3D.h"
 
 namespace mesh {
+
+// The components of an expansion: the first kInline in place, so that the short ones most tests
+// make (differences, products of two) need no heap; longer ones move to one heap block.
+class CExpansionDigits {
+ public:
+  CExpansionDigits() = default;
+  CExpansionDigits(const CExpansionDigits& other) { Append(other.begin(), other.m_size); }
+  CExpansionDigits(CExpansionDigits&& other) noexcept { Take(other); }
+  CExpansionDigits& operator=(const CExpansionDigits& other) {
+    if (this != &other) {
+      m_size = 0;
+      Append(other.begin(), other.m_size);
+    }
+    return *this;
+  }
+  CExpansionDigits& operator=(CExpansionDigits&& other) noexcept {
+    if (this != &other) Take(other);
+    return *this;
+  }
+  void push_back(double v) {
+    if (m_size == m_capacity) Grow(2 * m_capacity);
+    begin()[m_size++] = v;
+  }
+  void reserve(size_t n) {
+    if (n > m_capacity) Grow(n);
+  }
+  void clear() { m_size = 0; }
+  void swap(CExpansionDigits& other) noexcept {
+    CExpansionDigits held(std::move(other));
+    other = std::move(*this);
+    *this = std::move(held);
+  }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  double operator[](size_t i) const { return begin()[i]; }
+  double back() const { return begin()[m_size - 1]; }
+  double* begin() { return m_heap ? m_heap.get() : m_inline; }
+  double* end() { return begin() + m_size; }
+  const double* begin() const { return m_heap ? m_heap.get() : m_inline; }
+  const double* end() const { return begin() + m_size; }
+  operator std::span<const double>() const { return {begin(), m_size}; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  void Grow(size_t capacity);
+  void Append(const double* v, size_t n);
+  void Take(CExpansionDigits& other) noexcept;
+
+  std::unique_ptr<double[]> m_heap;
+  size_t m_size = 0, m_capacity = kInline;
+  double m_inline[kInline];
+};
 
 // A real number as a sum of non-overlapping doubles, smallest first; the sum is exact.
 class CExpansion {
@@ -29,7 +83,7 @@ class CExpansion {
   bool IsOne() const { return m_v.size() == 1 && m_v[0] == 1.0; }
 
  private:
-  std::vector<double> m_v;
+  CExpansionDigits m_v;
 };
 
 // ((b - a) x (c - a)) . (d - a) exactly.

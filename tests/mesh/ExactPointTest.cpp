@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "mesh/ExactPoint.h"
 #include "mesh/Predicates.h"
@@ -155,3 +157,41 @@ TEST(ExactPoint, TurnsAndOrderOfCornersAreThoseOfTheDoubleTests) {
 }
 
 }  // namespace
+
+namespace {
+// n components 1 + base, 2 + base, ...
+mesh::CExpansionDigits Digits(size_t n, double base) {
+  mesh::CExpansionDigits d;
+  for (size_t i = 0; i < n; ++i) d.push_back(base + static_cast<double>(i + 1));
+  return d;
+}
+std::vector<double> Values(const mesh::CExpansionDigits& d) { return {d.begin(), d.end()}; }
+}  // namespace
+
+// The components stay whole through copies, moves and swaps, in place and on the heap alike.
+TEST(ExpansionDigits, CopiesMovesAndSwapsKeepEveryComponent) {
+  const size_t sizes[] = {0, 1, 16, 17, 100};
+  for (size_t n : sizes)
+    for (size_t m : sizes) {
+      SCOPED_TRACE(std::to_string(n) + " and " + std::to_string(m));
+      const std::vector<double> a = Values(Digits(n, 0)), b = Values(Digits(m, 1000));
+      mesh::CExpansionDigits x = Digits(n, 0), y = Digits(m, 1000);
+      mesh::CExpansionDigits copy(x);
+      EXPECT_EQ(Values(copy), a);
+      copy = y;
+      EXPECT_EQ(Values(copy), b);
+      copy = copy;
+      EXPECT_EQ(Values(copy), b);
+      mesh::CExpansionDigits moved(std::move(copy));
+      EXPECT_EQ(Values(moved), b);
+      EXPECT_TRUE(copy.empty());
+      x.swap(y);
+      EXPECT_EQ(Values(x), b);
+      EXPECT_EQ(Values(y), a);
+      y = std::move(x);
+      EXPECT_EQ(Values(y), b);
+      y.push_back(-1);
+      EXPECT_EQ(y.size(), m + 1);
+      EXPECT_EQ(y.back(), -1);
+    }
+}

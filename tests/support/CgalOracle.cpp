@@ -6,13 +6,81 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "support/CgalSurfaceMesh.h"
+#include "support/TestSupport.h"
 
 namespace cgaloracle {
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps) {
+namespace {
+
+// FNV-1a over the bytes of the operands' corners and the operations: the key of a chain.
+class CChainKey {
+ public:
+  void Add(const void* bytes, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) m_hash = (m_hash ^ p[i]) * 1099511628211ull;
+  }
+  void Add(const CTriangleArray& mesh) {
+    const int count = mesh.GetSize();
+    Add(&count, sizeof count);
+    for (int i = 0; i < count; ++i)
+      for (const CPointXYZ& v : mesh[i].vertex) {
+        const double xyz[3] = {v.x, v.y, v.z};
+        Add(xyz, sizeof xyz);
+      }
+  }
+  uint64_t Hash() const { return m_hash; }
+
+ private:
+  uint64_t m_hash = 14695981039346656037ull;
+};
+
+// CGAL's volumes of the tests' chains, recorded in tests/data/cgal-volumes.txt: one line per chain,
+// "<key in hex> <volume as %.17g, or refused>". A chain not listed runs through CGAL. With
+// QM_CGAL_VOLUMES_RECORD naming a file, every chain run through CGAL is appended to it.
+const std::map<uint64_t, std::optional<double>>& RecordedVolumes() {
+  static const std::map<uint64_t, std::optional<double>> table = [] {
+    std::map<uint64_t, std::optional<double>> out;
+    std::ifstream in(testsupport::DataPath("cgal-volumes.txt"));
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string key, value;
+      fields >> key >> value;
+      char* end = nullptr;
+      const uint64_t hash = std::strtoull(key.c_str(), &end, 16);
+      const bool keyRead = !key.empty() && *end == '\0';
+      double volume = 0;
+      const bool valueRead = value == "refused" || std::sscanf(value.c_str(), "%lf", &volume) == 1;
+      if (!keyRead || !valueRead || !std::isfinite(volume)) {
+        ADD_FAILURE() << "cgal-volumes.txt line " << number << " cannot be read: " << line;
+        continue;
+      }
+      out[hash] = value == "refused" ? std::nullopt : std::optional<double>(volume);
+    }
+    return out;
+  }();
+  return table;
+}
+
+std::optional<double> CgalChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps) {
   cgalpeer::SurfaceMesh current = cgalpeer::ToSurfaceMesh(input);
   if (!CGAL::is_closed(current)) return std::nullopt;
   for (const CStep& step : steps) {
@@ -35,6 +103,31 @@ std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector
     current = std::move(out);
   }
   return CGAL::to_double(PMP::volume(current));
+}
+
+}  // namespace
+
+std::optional<double> ChainVolume(const CTriangleArray& input, const std::vector<CStep>& steps) {
+  CChainKey key;
+  key.Add(input);
+  for (const CStep& step : steps) {
+    const int operation = static_cast<int>(step.operation);
+    key.Add(&operation, sizeof operation);
+    key.Add(*step.operand);
+  }
+  const auto& recorded = RecordedVolumes();
+  if (const auto found = recorded.find(key.Hash()); found != recorded.end()) return found->second;
+  const std::optional<double> volume = CgalChainVolume(input, steps);
+  if (const char* record = std::getenv("QM_CGAL_VOLUMES_RECORD"); record && *record) {
+    if (FILE* out = std::fopen(record, "a")) {
+      if (volume)
+        std::fprintf(out, "%016" PRIx64 " %.17g\n", key.Hash(), *volume);
+      else
+        std::fprintf(out, "%016" PRIx64 " refused\n", key.Hash());
+      std::fclose(out);
+    }
+  }
+  return volume;
 }
 
 int Orientation(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
