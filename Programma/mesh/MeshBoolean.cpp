@@ -961,6 +961,15 @@ void CMeshBoolean::FinishSolids() {
     // edge shorter than the point tolerance across a strand of the solid thinner than it) go with
     // their corners joined throughout; the sheets that then touch are set apart below.
     if (m_exactSplit && HoldsDegenerate(*solid)) JoinCoincidentCorners(*solid);
+    // Tiny ones a collapse keeping a 2-manifold takes away (around the tips of two thin cones
+    // 0.00001 mm apart), where nothing then crosses.
+    if (m_exactSplit && HoldsDegenerate(*solid)) {
+      CTriangleArray collapsed;
+      collapsed.Assign(*solid);
+      if (mesh::CollapseDegenerateEdges(collapsed) && !HoldsDegenerate(collapsed) &&
+          mesh::IsClosedManifold(collapsed) && !mesh::CrossesItself(collapsed))
+        solid->Swap(collapsed);
+    }
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check. The thin sheets of a result cut

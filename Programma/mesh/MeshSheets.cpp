@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -705,6 +706,97 @@ bool TriangulateLoop(std::vector<int> loop, const std::vector<CPoint3D>& points,
 }
 
 }  // namespace
+
+bool CollapseDegenerateEdges(CTriangleArray& triangles) {
+  const CNumberedCorners numbered(triangles);
+  std::vector<std::array<int, 3>> corners = numbered.corners;
+  const std::vector<CPoint3D>& points = numbered.points;
+  auto at = [&](int v) -> const CPoint3D& { return points[static_cast<size_t>(v)]; };
+  auto degenerate = [&](const std::array<int, 3>& c) {
+    CTriangle3D t;
+    for (size_t k = 0; k < 3; ++k) t.vertex[k] = CPointXYZ{at(c[k]).x, at(c[k]).y, at(c[k]).z};
+    return t.IsDegenerate();
+  };
+  std::vector<std::vector<int>> around(points.size());
+  for (size_t t = 0; t < corners.size(); ++t)
+    for (int v : corners[t]) around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
+  std::vector<char> alive(corners.size(), 1);
+  auto has = [&](int t, int v) {
+    const auto& c = corners[static_cast<size_t>(t)];
+    return c[0] == v || c[1] == v || c[2] == v;
+  };
+  auto neighbours = [&](int v) {
+    std::vector<int> out;
+    for (int t : around[static_cast<size_t>(v)])
+      if (alive[static_cast<size_t>(t)])
+        for (int w : corners[static_cast<size_t>(t)])
+          if (w != v) out.push_back(w);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  // Moves gone onto keep where the rules allow it.
+  auto collapse = [&](int keep, int gone) {
+    std::vector<int> on, thirds;
+    for (int t : around[static_cast<size_t>(gone)])
+      if (alive[static_cast<size_t>(t)] && has(t, keep)) on.push_back(t);
+    if (on.size() != 2) return false;
+    for (int t : on)
+      for (int w : corners[static_cast<size_t>(t)])
+        if (w != keep && w != gone) thirds.push_back(w);
+    std::sort(thirds.begin(), thirds.end());
+    const std::vector<int> nk = neighbours(keep), ng = neighbours(gone);
+    std::vector<int> common;
+    std::set_intersection(nk.begin(), nk.end(), ng.begin(), ng.end(), std::back_inserter(common));
+    if (thirds.size() != 2 || thirds[0] == thirds[1] || common != thirds) return false;
+    std::vector<std::pair<int, std::array<int, 3>>> renamed;
+    for (int t : around[static_cast<size_t>(gone)]) {
+      if (!alive[static_cast<size_t>(t)] || has(t, keep)) continue;
+      std::array<int, 3> c = corners[static_cast<size_t>(t)];
+      const CPoint3D before = AreaVector(at(c[0]), at(c[1]), at(c[2]));
+      const bool wasDegenerate = degenerate(c);
+      for (int& w : c)
+        if (w == gone) w = keep;
+      if (degenerate(c)) return false;
+      if (!wasDegenerate && Dot3D(before, AreaVector(at(c[0]), at(c[1]), at(c[2]))) <= 0.0) return false;
+      renamed.emplace_back(t, c);
+    }
+    for (int t : on) alive[static_cast<size_t>(t)] = 0;
+    for (const auto& [t, c] : renamed) {
+      corners[static_cast<size_t>(t)] = c;
+      around[static_cast<size_t>(keep)].push_back(t);
+    }
+    around[static_cast<size_t>(gone)].clear();
+    return true;
+  };
+  bool any = false;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t t = 0; t < corners.size(); ++t) {
+      if (!alive[t] || !degenerate(corners[t])) continue;
+      const auto c = corners[t];
+      std::array<int, 3> order{0, 1, 2};
+      auto length = [&](int k) {
+        return at(c[static_cast<size_t>(k)]).Distance(at(c[static_cast<size_t>((k + 1) % 3)]));
+      };
+      std::sort(order.begin(), order.end(), [&](int i, int j) { return length(i) < length(j); });
+      for (int k : order) {
+        const int p = c[static_cast<size_t>(k)], q = c[static_cast<size_t>((k + 1) % 3)];
+        if (collapse(p, q) || collapse(q, p)) {
+          changed = any = true;
+          break;
+        }
+      }
+    }
+  }
+  if (!any) return false;
+  CTriangleArray out;
+  out.Reserve(triangles.GetSize());
+  for (size_t t = 0; t < corners.size(); ++t)
+    if (alive[t]) out.Add(at(corners[t][0]), at(corners[t][1]), at(corners[t][2]));
+  triangles.Swap(out);
+  return true;
+}
 
 bool RetriangulateFlatPatches(CTriangleArray& triangles) {
   const CNumberedCorners numbered(triangles);

@@ -38,6 +38,13 @@ bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b);
 // exactly (otherwise nothing changes). Answers whether any patch changed.
 bool RetriangulateFlatPatches(CTriangleArray& triangles);
 
+// The degenerate triangles of a closed 2-manifold (corners compared exactly) lose an edge, the
+// shortest that can go first: one corner of it moved onto the other where the two share no
+// neighbour besides the third corners of the edge's two triangles, and the triangles around the
+// moved corner neither become degenerate nor turn over. Answers whether any edge went; the caller
+// checks what that left (crossings, the volume).
+bool CollapseDegenerateEdges(CTriangleArray& triangles);
+
 // Makes a closed, consistently oriented surface that touches itself (an edge run by more than two
 // triangles, a corner with more than one fan of triangles) a 2-manifold. At such an edge the
 // triangles are paired by their order around it, each with the next one on its inner side, which

@@ -270,8 +270,9 @@ TEST(CoordinateRange, BoxesFarFromTheOriginKeepTheirVolumes) {
 // A box whose bottom face holds a needle between two inner corners and a third lying 1e-11 mm off
 // the line through them (a zero-area triangle, no two corners within the point tolerance), as the
 // flat faces of a near copy leave it: the face is triangulated anew from its border, the box stays
-// closed with its volume exactly, and no other face changes. A patch that is no disk stays.
-TEST(MeshBooleanDegenerate, FlatFaceWithANeedleIsTriangulatedAnew) {
+// closed with its volume exactly, and no other face changes; or the needle loses an edge. Nothing
+// changes on a surface without a zero-area triangle, nor on an open one.
+TEST(MeshBooleanDegenerate, FlatFaceWithANeedleIsTriangulatedAnewOrLosesAnEdge) {
   testsupport::PrecisionScope scope(testsupport::ProgramPrecision::Startup);
   CTriangleArray box, sides;
   meshtest::AddBox(box, 0, 10, 0, 10, 0, 10);
@@ -310,4 +311,13 @@ TEST(MeshBooleanDegenerate, FlatFaceWithANeedleIsTriangulatedAnew) {
   open.RemoveAt(0);
   EXPECT_FALSE(mesh::RetriangulateFlatPatches(open));
   EXPECT_EQ(open.GetSize(), 17);
+  // The needle's edge collapsed instead: its corner off the line goes onto a corner beside it.
+  CTriangleArray collapsed;
+  needledBox(collapsed);
+  ASSERT_TRUE(mesh::CollapseDegenerateEdges(collapsed));
+  ExpectClosedManifold(collapsed, "collapsed_needle");
+  EXPECT_EQ(meshtest::CountZeroArea(collapsed), 0);
+  EXPECT_EQ(collapsed.GetSize(), 16);
+  EXPECT_NEAR(meshtest::SignedVolume(collapsed), 1000.0, 1e-9);
+  EXPECT_FALSE(mesh::CollapseDegenerateEdges(box));
 }
