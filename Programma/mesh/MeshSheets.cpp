@@ -673,8 +673,8 @@ struct CNumberedCorners {
 };
 
 // The loop's corners triangulated by ears, each turning as facing (+1 or -1) along the axis, with
-// no other corner of the loop in it or on its border, the ear of the largest area first; false
-// where the loop runs out of ears.
+// no other corner of the loop in it or on its border, the best shaped ear first; false where the
+// loop runs out of ears.
 bool TriangulateLoop(std::vector<int> loop, const std::vector<CPoint3D>& points, int axis, int facing,
                      std::vector<std::array<int, 3>>& out) {
   auto at = [&](int v) -> const CPoint3D& { return points[static_cast<size_t>(v)]; };
@@ -694,7 +694,9 @@ bool TriangulateLoop(std::vector<int> loop, const std::vector<CPoint3D>& points,
                 Orient2DAlong(at(c), at(a), at(q), axis) == -facing;
       }
       if (!empty) continue;
-      const double area = Length3D(AreaVector(at(a), at(b), at(c)));
+      // The best shaped ear first: its area over its longest edge's square.
+      const double longest = std::max({at(a).Distance(at(b)), at(b).Distance(at(c)), at(c).Distance(at(a))});
+      const double area = Length3D(AreaVector(at(a), at(b), at(c))) / (longest * longest);
       if (best == n || area > bestArea) best = i, bestArea = area;
     }
     if (best == n) return false;
@@ -884,6 +886,10 @@ bool RetriangulateFlatPatches(CTriangleArray& triangles) {
     if (facing != 1 && facing != -1) continue;
     std::vector<std::array<int, 3>> made;
     if (!TriangulateLoop(loop, points, axis, facing, made)) continue;
+    // Fewer degenerate triangles than the patch held (a few are left where corners of the border
+    // lie close together on a line), and no new edge the surface runs outside the patch.
+    int degenerate = 0;
+    for (int u : patch) degenerate += triangles[u].IsDegenerate() ? 1 : 0;
     bool proper = true;
     for (const auto& c : made) {
       CTriangle3D n;
@@ -891,7 +897,7 @@ bool RetriangulateFlatPatches(CTriangleArray& triangles) {
         const CPoint3D& p = points[static_cast<size_t>(c[k])];
         n.vertex[k] = CPointXYZ{p.x, p.y, p.z};
       }
-      proper = proper && !n.IsDegenerate();
+      degenerate -= n.IsDegenerate() ? 1 : 0;
       // A new edge the surface runs outside the patch would join it a third time.
       for (size_t k = 0; k < 3 && proper; ++k) {
         const int u = c[k], v = c[(k + 1) % 3];
@@ -902,7 +908,7 @@ bool RetriangulateFlatPatches(CTriangleArray& triangles) {
         }
       }
     }
-    if (!proper) continue;
+    if (!proper || degenerate <= 0) continue;
     for (int u : patch) replaced[static_cast<size_t>(u)] = 1;
     added.insert(added.end(), made.begin(), made.end());
   }

@@ -31,10 +31,11 @@ bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b);
 
 // Where degenerate triangles lie in a patch of triangles in one axis plane (every corner with the
 // same coordinate on that axis, as where the flat faces of two near copies overlap), the patch's
-// inner corners go and it is triangulated anew from its border, the ear of the largest area first.
-// A patch changes only where it is a disk bounded by one loop, its new triangles are proper and
-// face as its old ones did, and its new edges are not edges of the surface already: its shape, and
-// the volume, stay exactly. Needs a closed, consistently oriented 2-manifold, corners compared
+// inner corners go and it is triangulated anew from its border, the best shaped ear first.
+// A patch changes only where it is a disk bounded by one loop, its new triangles face as its old
+// ones did and hold fewer degenerate ones (a few may be left where corners of the border lie close
+// together on a line), and its new edges are not edges of the surface already: its shape, and the
+// volume, stay exactly. Needs a closed, consistently oriented 2-manifold, corners compared
 // exactly (otherwise nothing changes). Answers whether any patch changed.
 bool RetriangulateFlatPatches(CTriangleArray& triangles);
 

@@ -26,18 +26,14 @@ namespace {
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
 const std::set<std::string> kKnownRefused = {
-    "cylinder_x_1e-06_minus",        "cylinder_y_1e-06_minus",
-    "torus_seeded2_y_1e-04_minus",   "torus_x_1e-05_minus",
-    "torus_y_1e-05_minus",           "torus_z_1e-06_minus",
-    "cone40_seeded1_z_1e-05_union",  "cone40_seeded1_z_1e-05_intersection",
-    "cone40_x_1e-05_minus",          "cone40_y_1e-05_minus",
-    "cone64_x_1e-04_minus",          "cone64_y_1e-04_minus",
-    "thintorus_shifted_1e-05_minus", "thintorus_shifted_y_1e-05_minus",
-    "thintorus_x_1e-05_minus",       "thintorus_x_1e-06_minus",
-    "thintorus_y_1e-06_minus",       "thintorus_z_1e-06_minus",
-    "fattorus_x_1e-05_minus",        "fattorus_x_1e-06_minus",
-    "fattorus_y_1e-05_minus",        "fattorus_y_1e-06_minus",
-    "fattorus_z_1e-05_minus",        "fattorus_z_1e-06_minus",
+    "cylinder_x_1e-06_minus",  "cylinder_y_1e-06_minus",        "torus_seeded2_y_1e-04_minus",
+    "torus_x_1e-05_minus",     "torus_y_1e-05_minus",           "torus_z_1e-06_minus",
+    "cone40_x_1e-05_minus",    "cone40_y_1e-05_minus",          "cone64_x_1e-04_minus",
+    "cone64_y_1e-04_minus",    "thintorus_shifted_1e-05_minus", "thintorus_shifted_y_1e-05_minus",
+    "thintorus_x_1e-05_minus", "thintorus_x_1e-06_minus",       "thintorus_y_1e-06_minus",
+    "thintorus_z_1e-06_minus", "fattorus_x_1e-05_minus",        "fattorus_x_1e-06_minus",
+    "fattorus_y_1e-05_minus",  "fattorus_y_1e-06_minus",        "fattorus_z_1e-05_minus",
+    "fattorus_z_1e-06_minus",
 };
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
