@@ -66,6 +66,19 @@ bool HoldsDegenerate(const CTriangleArray& solid) {
   return false;
 }
 
+// The corners of the solid's triangles closer than the point tolerance joined throughout and the
+// triangles between them taken away, where that leaves a closed surface (touching itself, perhaps)
+// free of degenerate triangles, of reversed pairs of triangles and of crossings; otherwise the
+// solid stays as it was.
+void JoinCoincidentCorners(CTriangleArray& solid) {
+  CTriangleArray joined;
+  joined.Assign(solid);
+  if (joined.RemoveDegenerateSplittingEdges() == 0 || HoldsDegenerate(joined) ||
+      !mesh::IsClosedSurface(joined, true) || mesh::CrossesItself(joined))
+    return;
+  solid.Swap(joined);
+}
+
 void CopyInto(CTriangleArray& target, const CTriangleArray& source, bool reverse) {
   target.Reserve(target.GetSize() + source.GetSize());
   for (int i = 0; i < source.GetSize(); ++i) {
@@ -339,6 +352,7 @@ EMeshStatus CMeshBoolean::BooleanSteps(const CTriangleArray& a, const CTriangleA
   Clear();
   m_givenA = &a, m_givenB = &b;
   weldPasses = 0;
+  m_movedB = 0;
   if (const EMeshStatus input = CheckInput({&a, &b}); input != EMeshStatus::ok) return input;
   m_operandTriangles = a.GetSize() + b.GetSize();
   operandA.Assign(a);
@@ -473,7 +487,9 @@ bool CMeshBoolean::GrownSteps(Restart restart, EMeshStatus& status) {
     volume += mesh::EnclosedVolume(*solid);
     if (closeAsFloat) floatAllowance += mesh::SurfaceArea(*solid) * floatStep;
   }
-  return snapped + *sweep <= std::max(kGrowVolumeShare * std::fabs(volume), floatAllowance);
+  if (!(snapped + *sweep <= std::max(kGrowVolumeShare * std::fabs(volume), floatAllowance))) return false;
+  m_movedB = snapped > 0 ? std::max(distance, floatStep) : distance;
+  return true;
 }
 
 EMeshStatus CMeshBoolean::SplitSteps() {
@@ -933,6 +949,27 @@ void CMeshBoolean::FinishSolids() {
         if (mesh::UntangleCrossings(*solid, kRepairVolumeShare, shift, keep, crossTests) &&
             !mesh::CrossesItself(*solid))
           break;
+    // Degenerate triangles of a flat face where the operands' faces overlap (the bases of a cone
+    // and of its copy shifted 0.00001 mm) go with the face's inner corners, and the face is
+    // triangulated anew; what is left goes as degenerate triangles went above.
+    if (m_exactSplit && HoldsDegenerate(*solid) && mesh::RetriangulateFlatPatches(*solid))
+      for (const auto& [shift, keep] : kExactFurtherRounds) {
+        if (!HoldsDegenerate(*solid)) break;
+        mesh::RemoveSlivers(*solid, kRepairVolumeShare, shift, keep, false, crossTests);
+      }
+    // Degenerate triangles no repair could take away without making the surface touch itself (an
+    // edge shorter than the point tolerance across a strand of the solid thinner than it) go with
+    // their corners joined throughout; the sheets that then touch are set apart below.
+    if (m_exactSplit && HoldsDegenerate(*solid)) JoinCoincidentCorners(*solid);
+    // Tiny ones a collapse keeping a 2-manifold takes away (around the tips of two thin cones
+    // 0.00001 mm apart), where nothing then crosses.
+    if (m_exactSplit && HoldsDegenerate(*solid)) {
+      CTriangleArray collapsed;
+      collapsed.Assign(*solid);
+      if (mesh::CollapseDegenerateEdges(collapsed) && !HoldsDegenerate(collapsed) &&
+          mesh::IsClosedManifold(collapsed) && !mesh::CrossesItself(collapsed))
+        solid->Swap(collapsed);
+    }
     // Where the exact result touches itself along an edge or at a corner, its sheets are paired
     // and set apart; a surface whose sheets cannot be paired, or only at a cost in volume beyond
     // the result's accuracy, stays as it is and fails its check. The thin sheets of a result cut

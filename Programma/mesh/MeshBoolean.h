@@ -99,6 +99,9 @@ class CMeshBoolean : public CEntity3D {
 
   // The status of the last operation called above (ok before the first).
   EMeshStatus GetLastStatus() const { return m_lastStatus; }
+  // How far, at most, the last boolean's result moved B's surface off A's (the try with B moved off
+  // A, its corners snapped onto A's first where they come from floats); 0 where no try moved B so.
+  double GetMovedDistance() const { return m_movedB; }
 
   // Steps of an operation, public for the tests of each phase; each answers its status.
   // Prepare and Classify refuse an operation other than a boolean (unknownOperation). Prepare
@@ -293,6 +296,7 @@ class CMeshBoolean : public CEntity3D {
   double CutCoordinate(const CPoint3D& p) const { return operation == kCutY ? p.y : p.z; }
 
   EMeshStatus m_lastStatus = EMeshStatus::ok;
+  double m_movedB = 0;
   // The crossing points FindCrossings made, for the split that follows it.
   std::unique_ptr<CCrossingPoints> m_crossingPoints;
   // The split of an exact cut decides on the crossings' exact places, not their rounded ones.

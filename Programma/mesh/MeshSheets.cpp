@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "mesh/BoxGrid.h"
@@ -644,6 +646,287 @@ bool CrossesItself(const CTriangleArray& triangles) {
 bool IsClosedManifold(const CTriangleArray& triangles) {
   CSheetTopology topology;
   return topology.Build(triangles) && topology.touchingEdges == 0 && topology.NumberFans();
+}
+
+namespace {
+
+// The largest border a flat patch is triangulated anew for: the ears are chosen in cubic time.
+constexpr size_t kMostPatchBorder = 400;
+
+double AxisCoordinate(const CPoint3D& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
+
+// The corners of triangles numbered by their exact coordinates.
+struct CNumberedCorners {
+  std::vector<CPoint3D> points;
+  std::vector<std::array<int, 3>> corners;
+  explicit CNumberedCorners(const CTriangleArray& triangles) {
+    std::unordered_map<CExactKey, int, CExactHash> ids;
+    corners.resize(static_cast<size_t>(triangles.GetSize()));
+    for (int t = 0; t < triangles.GetSize(); ++t)
+      for (int k = 0; k < 3; ++k) {
+        const CPoint3D p(triangles[t].vertex[k].x, triangles[t].vertex[k].y, triangles[t].vertex[k].z);
+        const auto [it, added] = ids.try_emplace(CExactKey::Of(p), static_cast<int>(points.size()));
+        if (added) points.push_back(p);
+        corners[static_cast<size_t>(t)][static_cast<size_t>(k)] = it->second;
+      }
+  }
+};
+
+// The loop's corners triangulated by ears, each turning as facing (+1 or -1) along the axis, with
+// no other corner of the loop in it or on its border, the best shaped ear first; false where the
+// loop runs out of ears.
+bool TriangulateLoop(std::vector<int> loop, const std::vector<CPoint3D>& points, int axis, int facing,
+                     std::vector<std::array<int, 3>>& out) {
+  auto at = [&](int v) -> const CPoint3D& { return points[static_cast<size_t>(v)]; };
+  while (loop.size() >= 3) {
+    const size_t n = loop.size();
+    size_t best = n;
+    double bestArea = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const int a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
+      if (Orient2DAlong(at(a), at(b), at(c), axis) != facing) continue;
+      bool empty = true;
+      for (size_t j = 0; j < n && empty; ++j) {
+        const int q = loop[j];
+        if (q == a || q == b || q == c) continue;
+        empty = Orient2DAlong(at(a), at(b), at(q), axis) == -facing ||
+                Orient2DAlong(at(b), at(c), at(q), axis) == -facing ||
+                Orient2DAlong(at(c), at(a), at(q), axis) == -facing;
+      }
+      if (!empty) continue;
+      // The best shaped ear first: its area over its longest edge's square.
+      const double longest = std::max({at(a).Distance(at(b)), at(b).Distance(at(c)), at(c).Distance(at(a))});
+      const double area = Length3D(AreaVector(at(a), at(b), at(c))) / (longest * longest);
+      if (best == n || area > bestArea) best = i, bestArea = area;
+    }
+    if (best == n) return false;
+    out.push_back({loop[(best + n - 1) % n], loop[best], loop[(best + 1) % n]});
+    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(best));
+    if (loop.size() == 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CollapseDegenerateEdges(CTriangleArray& triangles) {
+  const CNumberedCorners numbered(triangles);
+  std::vector<std::array<int, 3>> corners = numbered.corners;
+  const std::vector<CPoint3D>& points = numbered.points;
+  auto at = [&](int v) -> const CPoint3D& { return points[static_cast<size_t>(v)]; };
+  auto degenerate = [&](const std::array<int, 3>& c) {
+    CTriangle3D t;
+    for (size_t k = 0; k < 3; ++k) t.vertex[k] = CPointXYZ{at(c[k]).x, at(c[k]).y, at(c[k]).z};
+    return t.IsDegenerate();
+  };
+  std::vector<std::vector<int>> around(points.size());
+  for (size_t t = 0; t < corners.size(); ++t)
+    for (int v : corners[t]) around[static_cast<size_t>(v)].push_back(static_cast<int>(t));
+  std::vector<char> alive(corners.size(), 1);
+  auto has = [&](int t, int v) {
+    const auto& c = corners[static_cast<size_t>(t)];
+    return c[0] == v || c[1] == v || c[2] == v;
+  };
+  auto neighbours = [&](int v) {
+    std::vector<int> out;
+    for (int t : around[static_cast<size_t>(v)])
+      if (alive[static_cast<size_t>(t)])
+        for (int w : corners[static_cast<size_t>(t)])
+          if (w != v) out.push_back(w);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  // Moves gone onto keep where the rules allow it.
+  auto collapse = [&](int keep, int gone) {
+    std::vector<int> on, thirds;
+    for (int t : around[static_cast<size_t>(gone)])
+      if (alive[static_cast<size_t>(t)] && has(t, keep)) on.push_back(t);
+    if (on.size() != 2) return false;
+    for (int t : on)
+      for (int w : corners[static_cast<size_t>(t)])
+        if (w != keep && w != gone) thirds.push_back(w);
+    std::sort(thirds.begin(), thirds.end());
+    const std::vector<int> nk = neighbours(keep), ng = neighbours(gone);
+    std::vector<int> common;
+    std::set_intersection(nk.begin(), nk.end(), ng.begin(), ng.end(), std::back_inserter(common));
+    if (thirds.size() != 2 || thirds[0] == thirds[1] || common != thirds) return false;
+    std::vector<std::pair<int, std::array<int, 3>>> renamed;
+    for (int t : around[static_cast<size_t>(gone)]) {
+      if (!alive[static_cast<size_t>(t)] || has(t, keep)) continue;
+      std::array<int, 3> c = corners[static_cast<size_t>(t)];
+      const CPoint3D before = AreaVector(at(c[0]), at(c[1]), at(c[2]));
+      const bool wasDegenerate = degenerate(c);
+      for (int& w : c)
+        if (w == gone) w = keep;
+      if (degenerate(c)) return false;
+      if (!wasDegenerate && Dot3D(before, AreaVector(at(c[0]), at(c[1]), at(c[2]))) <= 0.0) return false;
+      renamed.emplace_back(t, c);
+    }
+    for (int t : on) alive[static_cast<size_t>(t)] = 0;
+    for (const auto& [t, c] : renamed) {
+      corners[static_cast<size_t>(t)] = c;
+      around[static_cast<size_t>(keep)].push_back(t);
+    }
+    around[static_cast<size_t>(gone)].clear();
+    return true;
+  };
+  bool any = false;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t t = 0; t < corners.size(); ++t) {
+      if (!alive[t] || !degenerate(corners[t])) continue;
+      const auto c = corners[t];
+      std::array<int, 3> order{0, 1, 2};
+      auto length = [&](int k) {
+        return at(c[static_cast<size_t>(k)]).Distance(at(c[static_cast<size_t>((k + 1) % 3)]));
+      };
+      std::sort(order.begin(), order.end(), [&](int i, int j) { return length(i) < length(j); });
+      for (int k : order) {
+        const int p = c[static_cast<size_t>(k)], q = c[static_cast<size_t>((k + 1) % 3)];
+        if (collapse(p, q) || collapse(q, p)) {
+          changed = any = true;
+          break;
+        }
+      }
+    }
+  }
+  if (!any) return false;
+  CTriangleArray out;
+  out.Reserve(triangles.GetSize());
+  for (size_t t = 0; t < corners.size(); ++t)
+    if (alive[t]) out.Add(at(corners[t][0]), at(corners[t][1]), at(corners[t][2]));
+  triangles.Swap(out);
+  return true;
+}
+
+bool RetriangulateFlatPatches(CTriangleArray& triangles) {
+  const CNumberedCorners numbered(triangles);
+  const auto& corners = numbered.corners;
+  const auto& points = numbered.points;
+  std::unordered_map<uint64_t, int> runs;
+  for (size_t t = 0; t < corners.size(); ++t)
+    for (size_t k = 0; k < 3; ++k)
+      if (!runs.try_emplace(PairKey(corners[t][k], corners[t][(k + 1) % 3]), static_cast<int>(t)).second)
+        return false;
+  for (const auto& [key, t] : runs)
+    if (!runs.count((key << 32) | (key >> 32))) return false;
+  auto across = [&](int t, size_t k) {
+    const auto& c = corners[static_cast<size_t>(t)];
+    return runs.at(PairKey(c[(k + 1) % 3], c[k]));
+  };
+  auto inPlane = [&](int t, int axis, double value) {
+    for (int v : corners[static_cast<size_t>(t)])
+      if (AxisCoordinate(points[static_cast<size_t>(v)], axis) != value) return false;
+    return true;
+  };
+  // Per triangle: the patch it was taken into (0 none), and whether a new one replaces it.
+  std::vector<int> patchOf(corners.size(), 0);
+  std::vector<char> replaced(corners.size(), 0);
+  std::vector<std::array<int, 3>> added;
+  int patches = 0;
+  for (int t = 0; t < triangles.GetSize(); ++t) {
+    if (patchOf[static_cast<size_t>(t)] != 0 || !triangles[t].IsDegenerate()) continue;
+    const CPoint3D& first = points[static_cast<size_t>(corners[static_cast<size_t>(t)][0])];
+    int axis = 0;
+    while (axis < 3 && !inPlane(t, axis, AxisCoordinate(first, axis))) ++axis;
+    if (axis == 3) continue;
+    const double value = AxisCoordinate(first, axis);
+    const int id = ++patches;
+    std::vector<int> patch{t};
+    patchOf[static_cast<size_t>(t)] = id;
+    for (size_t i = 0; i < patch.size(); ++i)
+      for (size_t k = 0; k < 3; ++k) {
+        const int u = across(patch[i], k);
+        if (patchOf[static_cast<size_t>(u)] == 0 && inPlane(u, axis, value)) {
+          patchOf[static_cast<size_t>(u)] = id;
+          patch.push_back(u);
+        }
+      }
+    // The border: the runs whose other side lies outside the patch, one leaving each corner.
+    std::unordered_map<int, int> next;
+    std::vector<int> inner;
+    bool disk = true;
+    size_t edges = 0;
+    for (int u : patch)
+      for (size_t k = 0; k < 3; ++k) {
+        const auto& c = corners[static_cast<size_t>(u)];
+        if (patchOf[static_cast<size_t>(across(u, k))] == id) {
+          ++edges;
+          continue;
+        }
+        edges += 2;
+        disk = disk && next.emplace(c[k], c[(k + 1) % 3]).second;
+      }
+    if (!disk || next.size() > kMostPatchBorder) continue;
+    std::vector<int> loop{next.begin()->first};
+    while (loop.size() <= next.size()) {
+      const int v = next.at(loop.back());
+      if (v == loop.front()) break;
+      loop.push_back(v);
+    }
+    std::vector<int> patchCorners;
+    for (int u : patch)
+      for (int v : corners[static_cast<size_t>(u)]) patchCorners.push_back(v);
+    std::sort(patchCorners.begin(), patchCorners.end());
+    patchCorners.erase(std::unique(patchCorners.begin(), patchCorners.end()), patchCorners.end());
+    // One loop round a disk: V - E + F = 1.
+    const long long euler = static_cast<long long>(patchCorners.size()) - static_cast<long long>(edges / 2) +
+                            static_cast<long long>(patch.size());
+    if (loop.size() != next.size() || euler != 1) continue;
+    // The facing along the axis the patch's triangles share; one that faces neither way has none.
+    int facing = 0;
+    for (int u : patch) {
+      const auto& c = corners[static_cast<size_t>(u)];
+      const int o = Orient2DAlong(points[static_cast<size_t>(c[0])], points[static_cast<size_t>(c[1])],
+                                  points[static_cast<size_t>(c[2])], axis);
+      if (o != 0 && facing == 0) facing = o;
+      if (o != 0 && o != facing) facing = 2;
+    }
+    if (facing != 1 && facing != -1) continue;
+    std::vector<std::array<int, 3>> made;
+    if (!TriangulateLoop(loop, points, axis, facing, made)) continue;
+    // Fewer degenerate triangles than the patch held (a few are left where corners of the border
+    // lie close together on a line), and no new edge the surface runs outside the patch.
+    int degenerate = 0;
+    for (int u : patch) degenerate += triangles[u].IsDegenerate() ? 1 : 0;
+    bool proper = true;
+    for (const auto& c : made) {
+      CTriangle3D n;
+      for (size_t k = 0; k < 3; ++k) {
+        const CPoint3D& p = points[static_cast<size_t>(c[k])];
+        n.vertex[k] = CPointXYZ{p.x, p.y, p.z};
+      }
+      degenerate -= n.IsDegenerate() ? 1 : 0;
+      // A new edge the surface runs outside the patch would join it a third time.
+      for (size_t k = 0; k < 3 && proper; ++k) {
+        const int u = c[k], v = c[(k + 1) % 3];
+        if (next.at(u) == v) continue;
+        for (const uint64_t key : {PairKey(u, v), PairKey(v, u)}) {
+          const auto run = runs.find(key);
+          proper = proper && (run == runs.end() || patchOf[static_cast<size_t>(run->second)] == id);
+        }
+      }
+    }
+    if (!proper || degenerate <= 0) continue;
+    for (int u : patch) replaced[static_cast<size_t>(u)] = 1;
+    added.insert(added.end(), made.begin(), made.end());
+  }
+  if (added.empty()) return false;
+  CTriangleArray out;
+  out.Reserve(triangles.GetSize());
+  for (int t = 0; t < triangles.GetSize(); ++t)
+    if (!replaced[static_cast<size_t>(t)]) {
+      const CTriangle3D& old = triangles[t];
+      out.Add(CPoint3D(old.vertex[0].x, old.vertex[0].y, old.vertex[0].z),
+              CPoint3D(old.vertex[1].x, old.vertex[1].y, old.vertex[1].z),
+              CPoint3D(old.vertex[2].x, old.vertex[2].y, old.vertex[2].z));
+    }
+  for (const auto& c : added)
+    out.Add(points[static_cast<size_t>(c[0])], points[static_cast<size_t>(c[1])],
+            points[static_cast<size_t>(c[2])]);
+  triangles.Swap(out);
+  return true;
 }
 
 bool SeparateTouchingSheets(CTriangleArray& triangles, double volumeShare, bool fine) {

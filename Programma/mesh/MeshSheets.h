@@ -29,6 +29,23 @@ bool CrossesItself(const CTriangleArray& triangles);
 // Whether two triangles of a surface cross, as CrossesItself compares them.
 bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b);
 
+// Where degenerate triangles lie in a patch of triangles in one axis plane (every corner with the
+// same coordinate on that axis, as where the flat faces of two near copies overlap), the patch's
+// inner corners go and it is triangulated anew from its border, the best shaped ear first.
+// A patch changes only where it is a disk bounded by one loop, its new triangles face as its old
+// ones did and hold fewer degenerate ones (a few may be left where corners of the border lie close
+// together on a line), and its new edges are not edges of the surface already: its shape, and the
+// volume, stay exactly. Needs a closed, consistently oriented 2-manifold, corners compared
+// exactly (otherwise nothing changes). Answers whether any patch changed.
+bool RetriangulateFlatPatches(CTriangleArray& triangles);
+
+// The degenerate triangles of a closed 2-manifold (corners compared exactly) lose an edge, the
+// shortest that can go first: one corner of it moved onto the other where the two share no
+// neighbour besides the third corners of the edge's two triangles, and the triangles around the
+// moved corner neither become degenerate nor turn over. Answers whether any edge went; the caller
+// checks what that left (crossings, the volume).
+bool CollapseDegenerateEdges(CTriangleArray& triangles);
+
 // Makes a closed, consistently oriented surface that touches itself (an edge run by more than two
 // triangles, a corner with more than one fan of triangles) a 2-manifold. At such an edge the
 // triangles are paired by their order around it, each with the next one on its inner side, which

@@ -44,13 +44,12 @@ int TrimBySidePlane(CStlFile& solids) {
   return 0;
 }
 
-// Every solid of `item` united with the model's first solid.
-EStageStatus UniteWith(CStlFile& model, const CStlTriangleArray& item, int count) {
+// Every solid of `item` united with the model's first solid; name: the item's, for the user.
+EStageStatus UniteWith(CStlFile& model, const CStlTriangleArray& item, int count, const std::string& name) {
   for (int i = 0; i < std::min(count, item.GetSize()); ++i) {
     if (model.GetSolids().IsEmpty()) return EStageStatus::ok;
-    CMeshBoolean engine;
-    engine.repairOutput = 1;
-    if (!engine.Union(*model.GetSolids().GetAt(0), item[i], model.GetSolids(), false))
+    std::string failure;
+    if (!CombineWithModel(CMeshBoolean::kUnion, item[i], model, true, true, name, failure))
       return EStageStatus::itemFailed;
   }
   return EStageStatus::ok;
@@ -258,7 +257,7 @@ int CWingFairing::BuildSolid(CProgetto& project) {
 }
 
 EStageStatus CWingFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
-  return UniteWith(model, m_Solids.GetSolids(), m_Solids.GetSolids().GetSize());
+  return UniteWith(model, m_Solids.GetSolids(), m_Solids.GetSolids().GetSize(), GetStageItemName());
 }
 
 void CWingFairing::DrawPartsOutlines(CRBKCurves& drawing) const {
@@ -395,7 +394,7 @@ int CRudderFairing::BuildSolid(CProgetto& project) {
 }
 
 EStageStatus CRudderFairing::Apply(CProgetto& /*project*/, CStlFile& model) {
-  return UniteWith(model, m_Solids.GetSolids(), 1);
+  return UniteWith(model, m_Solids.GetSolids(), 1, GetStageItemName());
 }
 
 void CRudderFairing::DrawPartsOutlines(CRBKCurves& drawing) const {

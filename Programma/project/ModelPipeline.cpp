@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "mesh/MeshBoolean.h"
+#include "mesh/MeshGrow.h"
 #include "mesh/MeshSheets.h"
 #include "mesh/MeshStitch.h"
 #include "platform/CLocale.h"
@@ -22,6 +24,9 @@ constexpr unsigned kMsgItemFailed = 64632;
 constexpr unsigned kMsgStlFilter = 64469;
 constexpr const char* kDefaultStlName = "Mold.stl";
 constexpr const char* kStlExtension = ".stl";
+
+// Half a float's step at a coordinate, as a share of it (at most).
+constexpr double kHalfFloatStep = 0x1p-24;
 
 // The progress and failure text of each stage.
 constexpr unsigned kStageText[kStageCount] = {64587, 64603, 64592, 64568, 64588, 64553, 64567, 64592};
@@ -43,6 +48,48 @@ EStageStatus CheckSolid(const CStlTriangleList& solid) {
 }
 
 }  // namespace
+
+bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repair, bool showErrors,
+                      const std::string& name, std::string& failure) {
+  double moved = 0;
+  auto run = [&](CStlTriangleList& mold, bool asFloat, CStlTriangleArray& result) {
+    CMeshBoolean engine;
+    engine.showErrors = showErrors && !asFloat ? 1 : 0;
+    engine.repairOutput = repair ? 1 : 0;
+    engine.closeAsFloat = asFloat ? 1 : 0;
+    const bool done = op == CMeshBoolean::kSubtract    ? engine.Subtract(mold, item, result, false)
+                      : op == CMeshBoolean::kIntersect ? engine.Intersect(mold, item, result, false)
+                                                       : engine.Union(mold, item, result, false);
+    if (!done) failure = CMeshBoolean::DescribeFailure(op, engine.GetLastStatus());
+    if (done) moved = engine.GetMovedDistance();
+    return done;
+  };
+  CStlTriangleArray result, mold;
+  if (!run(*model.GetAt(0), false, result)) return false;
+  double standing = moved;
+  mold.TakeAll(model.GetSolids());
+  model.GetSolids().TakeAll(result);
+  // A closed solid kept smaller than that was cut where it is thinner than a float's step.
+  const int largest = CProgetto::LargestSolidIndex(model);
+  if (largest >= 0 && !mesh::IsClosedSurface(model.GetAt(largest)->triangles, false, true)) {
+    const CTriangleArray& first = model.GetAt(largest)->triangles;
+    const double least = mesh::EnclosedVolume(first) -
+                         mesh::SurfaceArea(first) * kHalfFloatStep * first.GetBox().LargestMagnitude();
+    CStlTriangleArray closing;
+    if (run(*mold.GetAt(0), true, closing) &&
+        mesh::EnclosedVolume(closing[CProgetto::LargestSolidIndex(closing)].triangles) >= least) {
+      model.GetSolids().RemoveAll();
+      model.GetSolids().TakeAll(closing);
+      standing = moved;
+    }
+  }
+  if (standing > 0)
+    platform::MessageBox(platform::FormatC(platform::LoadString("StageItemMoved").c_str(), name.c_str(),
+                                           platform::FormatC("%.2g", standing).c_str()),
+                         platform::MsgIcon::Information);
+  failure.clear();
+  return true;
+}
 
 int CProgetto::BuildModelUpToStage(int target) {
   return RunStagesUpTo(target, [this](int stage) { return BuildStage(stage); });
@@ -256,11 +303,13 @@ int CProgetto::KeepLargestSolid(CStlFile& mesh) {
   return 1;
 }
 
-int CProgetto::LargestSolidIndex(const CStlFile& mesh) {
+int CProgetto::LargestSolidIndex(const CStlFile& mesh) { return LargestSolidIndex(mesh.GetSolids()); }
+
+int CProgetto::LargestSolidIndex(const CStlTriangleArray& solids) {
   int largest = -1;
   double volume = 0;
-  for (int i = 0; i < mesh.GetSize(); ++i) {
-    const double v = mesh.GetAt(i)->GetBounds().Volume();
+  for (int i = 0; i < solids.GetSize(); ++i) {
+    const double v = solids.GetAt(i)->GetBounds().Volume();
     if (largest < 0 || v > volume) largest = i, volume = v;
   }
   return largest;

@@ -54,6 +54,18 @@ class CStageItem {
   virtual std::string GetFailureReason() const { return std::string(); }
 };
 
+// The model's first solid op (CMeshBoolean::kUnion, kSubtract, kIntersect) the item; the result
+// replaces the model's solids (repair: with the boolean's repair of its output; showErrors: the
+// boolean tells a failure of its first run itself). The solid the
+// stage would keep, where it closes only until its corners are rounded to floats (an item lying
+// along the model's faces within a float's rounding), is made again to close as the stage stores
+// it, and that stands where it keeps a solid no smaller than rounding the first one's corners could
+// make it; otherwise the first result stands for the stage's check. Where the result that stands
+// moved the item's surface off the model's, the user is told how far, the item named (name). On
+// failure the model is left as it was and failure tells the operation and why.
+bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repair, bool showErrors,
+                      const std::string& name, std::string& failure);
+
 // The stage caches of a project record.
 struct CModelStages {
   std::array<CStlFile, kStageCount> mesh;

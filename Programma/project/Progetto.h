@@ -279,6 +279,7 @@ class CProgetto {
   static int KeepLargestSolid(CStlFile& mesh);
   // The index of the solid KeepLargestSolid keeps, without a message; -1 for none.
   static int LargestSolidIndex(const CStlFile& mesh);
+  static int LargestSolidIndex(const CStlTriangleArray& solids);
   // The base mold of the current formers into the empty solid, from temporary formers n along the
   // length (10..200) and around points (100..500).
   int BuildMoldFromFormers(CStlTriangleList& solid, int numOrdinate, int numAround);

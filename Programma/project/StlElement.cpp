@@ -71,37 +71,12 @@ void ReadView(CCadEntity& view, const std::string& path) {
 
 // Combines the element's solid with the model's first solid; the result replaces the model. On
 // failure, failure tells the operation and why, for the stage's message.
-bool Combine(int code, CStlTriangleList& element, CStlFile& model, std::string& failure) {
+bool Combine(int code, CStlTriangleList& element, CStlFile& model, const std::string& name,
+             std::string& failure) {
   const int op = code == STL_ELEMENT_SUBTRACT    ? CMeshBoolean::kSubtract
                  : code == STL_ELEMENT_INTERSECT ? CMeshBoolean::kIntersect
                                                  : CMeshBoolean::kUnion;
-  auto run = [&](CStlTriangleList& mold, bool asFloat, CStlTriangleArray& result) {
-    CMeshBoolean engine;
-    engine.showErrors = 0;
-    engine.closeAsFloat = asFloat ? 1 : 0;
-    const bool done = op == CMeshBoolean::kSubtract    ? engine.Subtract(mold, element, result, false)
-                      : op == CMeshBoolean::kIntersect ? engine.Intersect(mold, element, result, false)
-                                                       : engine.Union(mold, element, result, false);
-    if (!done) failure = CMeshBoolean::DescribeFailure(op, engine.GetLastStatus());
-    return done;
-  };
-  CStlTriangleArray result, mold;
-  if (!run(*model.GetAt(0), false, result)) return false;
-  mold.TakeAll(model.GetSolids());
-  model.GetSolids().TakeAll(result);
-  // A solid kept that closes only until its corners are rounded to floats (the element, read back
-  // from a binary STL, lies along the mold's faces) is made again to close as the stage stores it;
-  // where that fails, the first result stands and the stage's check tells of it.
-  const int largest = CProgetto::LargestSolidIndex(model);
-  if (largest >= 0 && !mesh::IsClosedSurface(model.GetAt(largest)->triangles, false, true)) {
-    CStlTriangleArray closing;
-    if (run(*mold.GetAt(0), true, closing)) {
-      model.GetSolids().RemoveAll();
-      model.GetSolids().TakeAll(closing);
-    }
-  }
-  failure.clear();
-  return true;
+  return CombineWithModel(op, element, model, false, false, name, failure);
 }
 
 }  // namespace
@@ -269,11 +244,11 @@ EStageStatus CStlElement::Apply(CProgetto& /*project*/, CStlFile& model) {
   if (stl.GetSize() == 0 || model.GetSize() == 0) return EStageStatus::ok;
   CStlTriangleList& solid = *stl.GetAt(0);
   // The stage's message names the element, the operation and why it failed.
-  if (!Combine(CodiceOperazioneBoolean, solid, model, m_failure)) return EStageStatus::itemFailed;
+  if (!Combine(CodiceOperazioneBoolean, solid, model, Nome, m_failure)) return EStageStatus::itemFailed;
   if (APPLY_MIRROR_Y != 1 || model.GetSize() == 0 || solid.IsSymmetricY()) return EStageStatus::ok;
   solid.MirrorY(true);
   // The mirrored pass has its own message before the stage's.
-  const bool done = Combine(CodiceOperazioneBoolean, solid, model, m_failure);
+  const bool done = Combine(CodiceOperazioneBoolean, solid, model, Nome, m_failure);
   solid.MirrorY(true);
   if (done) return EStageStatus::ok;
   platform::MessageBox(kMsgMirroredFailed, platform::MsgIcon::Stop);

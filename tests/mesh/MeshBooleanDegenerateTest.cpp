@@ -12,9 +12,11 @@
 #include "RandomSolids.h"
 #include "mesh/MeshBoolean.h"
 #include "mesh/MeshSheets.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/TriangleArray.h"
 #include "platform/MessageRecorder.h"
 #include "support/MeshTestSupport.h"
+#include "support/PrecisionScope.h"
 #ifdef QM_TEST_CGAL
 #include "support/CgalOracle.h"
 #endif
@@ -264,3 +266,58 @@ TEST(CoordinateRange, BoxesFarFromTheOriginKeepTheirVolumes) {
 }
 
 }  // namespace
+
+// A box whose bottom face holds a needle between two inner corners and a third lying 1e-11 mm off
+// the line through them (a zero-area triangle, no two corners within the point tolerance), as the
+// flat faces of a near copy leave it: the face is triangulated anew from its border, the box stays
+// closed with its volume exactly, and no other face changes; or the needle loses an edge. Nothing
+// changes on a surface without a zero-area triangle, nor on an open one.
+TEST(MeshBooleanDegenerate, FlatFaceWithANeedleIsTriangulatedAnewOrLosesAnEdge) {
+  testsupport::PrecisionScope scope(testsupport::ProgramPrecision::Startup);
+  CTriangleArray box, sides;
+  meshtest::AddBox(box, 0, 10, 0, 10, 0, 10);
+  for (int i = 0; i < box.GetSize(); ++i) {
+    const CTriangle3D& t = box[i];
+    if (t.vertex[0].z != 0 || t.vertex[1].z != 0 || t.vertex[2].z != 0)
+      sides.Add(CPoint3D(t.vertex[0].x, t.vertex[0].y, t.vertex[0].z),
+                CPoint3D(t.vertex[1].x, t.vertex[1].y, t.vertex[1].z),
+                CPoint3D(t.vertex[2].x, t.vertex[2].y, t.vertex[2].z));
+  }
+  ASSERT_EQ(sides.GetSize(), 10);
+  const CPoint3D a(0, 0, 0), b(10, 0, 0), c(10, 10, 0), d(0, 10, 0), p(3, 5, 0), q(7, 5, 0),
+      m(5, 5 + 1e-11, 0);
+  // Counter-clockwise seen from above; the bottom face faces down, so each is added turned round.
+  const CPoint3D bottom[8][3] = {{a, b, q}, {a, q, p}, {p, q, m}, {q, c, m},
+                                 {m, c, d}, {p, m, d}, {a, p, d}, {b, c, q}};
+  auto needledBox = [&](CTriangleArray& out) {
+    out.Append(sides);
+    for (const auto& t : bottom) out.Add(t[2], t[1], t[0]);
+  };
+  CTriangleArray needled;
+  needledBox(needled);
+  ASSERT_TRUE(mesh::IsClosedSurface(needled, false));
+  ASSERT_EQ(meshtest::CountZeroArea(needled), 1);
+  ASSERT_TRUE(mesh::RetriangulateFlatPatches(needled));
+  ExpectClosedManifold(needled, "flat_needle");
+  EXPECT_EQ(meshtest::CountZeroArea(needled), 0);
+  EXPECT_EQ(needled.GetSize(), 12);
+  EXPECT_EQ(meshtest::SignedVolume(needled), 1000.0);
+  for (int i = 0; i < sides.GetSize(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(needled[i].vertex[k].x, sides[i].vertex[k].x);
+  // Without a zero-area triangle, or on an open surface, nothing changes.
+  EXPECT_FALSE(mesh::RetriangulateFlatPatches(box));
+  CTriangleArray open;
+  needledBox(open);
+  open.RemoveAt(0);
+  EXPECT_FALSE(mesh::RetriangulateFlatPatches(open));
+  EXPECT_EQ(open.GetSize(), 17);
+  // The needle's edge collapsed instead: its corner off the line goes onto a corner beside it.
+  CTriangleArray collapsed;
+  needledBox(collapsed);
+  ASSERT_TRUE(mesh::CollapseDegenerateEdges(collapsed));
+  ExpectClosedManifold(collapsed, "collapsed_needle");
+  EXPECT_EQ(meshtest::CountZeroArea(collapsed), 0);
+  EXPECT_EQ(collapsed.GetSize(), 16);
+  EXPECT_NEAR(meshtest::SignedVolume(collapsed), 1000.0, 1e-9);
+  EXPECT_FALSE(mesh::CollapseDegenerateEdges(box));
+}

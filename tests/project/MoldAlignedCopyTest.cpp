@@ -30,10 +30,12 @@ namespace {
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
 const std::set<std::string> kKnownRefused = {"element_y0_05_minus", "element_y0_5_minus", "element_y1_minus"};
-// Element cases whose stage builds while a later stage refuses an item, naming it: after the mold
-// minus its copy moved 5 mm along y, the solid the wing root's fairing would leave would not be
-// closed as a binary STL stores it.
-const std::set<std::string> kKnownLaterRefused = {"element_y5_minus"};
+// Element cases whose stage stands only with the element moved off the mold (by half a float's
+// step at the mold's extent, some 0.00006 mm): the stage tells how far.
+const std::set<std::string> kMovesElement = {"element_z0_003_minus", "element_y0_003_minus",
+                                             "element_z0_1_minus", "element_y5_minus"};
+// Element cases whose stage builds while a later stage refuses an item, naming it (none now).
+const std::set<std::string> kKnownLaterRefused = {};
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool kOptimised = false;
@@ -100,6 +102,31 @@ struct COracleCase {
   }
 };
 
+// a united with b, or b taken from a (repair: with the boolean's repair of its output), beside CGAL.
+void RunBesideCgal(const std::string& name, const CTriangleArray& a, const CTriangleArray& b, bool subtract,
+                   bool repair) {
+  COracleCase c;
+  c.name = name;
+  CMeshSolidList result;
+  CMeshBoolean boolean;
+  boolean.showErrors = 0;
+  boolean.repairOutput = repair ? 1 : 0;
+  auto start = std::chrono::steady_clock::now();
+  c.done = subtract ? boolean.Subtract(a, b, result, false) : boolean.Union(a, b, result, false);
+  c.seconds = Seconds(start);
+  c.why = CMeshBoolean::DescribeFailure(subtract ? CMeshBoolean::kSubtract : CMeshBoolean::kUnion,
+                                        boolean.GetLastStatus());
+  start = std::chrono::steady_clock::now();
+  const std::optional<double> cgal = CgalVolume(a, b, subtract ? EOperation::subtract : EOperation::unite);
+  c.cgalSeconds = Seconds(start);
+  ASSERT_TRUE(cgal.has_value()) << c.name;
+  c.cgal = *cgal;
+  std::vector<const CTriangleArray*> solids;
+  for (const auto& solid : result) solids.push_back(solid.get());
+  if (c.done) c.Check(solids);
+  c.Report();
+}
+
 class MoldAlignedCopyTest : public ProjectTest {
  protected:
   void SetUp() override {
@@ -110,6 +137,13 @@ class MoldAlignedCopyTest : public ProjectTest {
   }
   const CTriangleArray& Mold() const {
     return m_pProject->GetStageMesh(kStageCanopySlots)->GetAt(0)->triangles;
+  }
+  // The mold as a binary STL stores it: written and read back into stored, one solid.
+  void ReadBackMold(CStlFile& stored) {
+    const std::string path = m_temp.Path() + "/mold.stl";
+    meshtest::WriteBinaryStl(Mold(), path);
+    ASSERT_NE(stored.Load(path), 0);
+    ASSERT_EQ(stored.GetSize(), 1);
   }
   std::unique_ptr<CProgetto> m_pProject;
 };
@@ -161,28 +195,7 @@ TEST_P(MoldAlignedCopy, IsClosedWithTheVolumeOfCgal) {
   CTriangleArray moved;
   moved.Assign(mold);
   moved.Transform(place);
-  COracleCase c;
-  c.name = MoldCaseName(param);
-  CMeshSolidList result;
-  CMeshBoolean boolean;
-  boolean.showErrors = 0;
-  boolean.repairOutput = 1;
-  auto start = std::chrono::steady_clock::now();
-  c.done = param.subtract ? boolean.Subtract(mold, moved, result, false)
-                          : boolean.Union(mold, moved, result, false);
-  c.seconds = Seconds(start);
-  c.why = CMeshBoolean::DescribeFailure(param.subtract ? CMeshBoolean::kSubtract : CMeshBoolean::kUnion,
-                                        boolean.GetLastStatus());
-  start = std::chrono::steady_clock::now();
-  const std::optional<double> cgal =
-      CgalVolume(mold, moved, param.subtract ? EOperation::subtract : EOperation::unite);
-  c.cgalSeconds = Seconds(start);
-  ASSERT_TRUE(cgal.has_value()) << c.name;
-  c.cgal = *cgal;
-  std::vector<const CTriangleArray*> solids;
-  for (const auto& solid : result) solids.push_back(solid.get());
-  if (c.done) c.Check(solids);
-  c.Report();
+  RunBesideCgal(MoldCaseName(param), mold, moved, param.subtract, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopy, ::testing::ValuesIn(MoldCases()),
@@ -245,11 +258,8 @@ class MoldAlignedCopyElement : public MoldAlignedCopyTest,
 
 TEST_P(MoldAlignedCopyStored, IsClosedWithTheVolumeOfCgalOrRefusedNamingTheOperation) {
   const CStoredCase& param = GetParam();
-  const std::string path = m_temp.Path() + "/mold.stl";
-  meshtest::WriteBinaryStl(Mold(), path);
   CStlFile stored;
-  ASSERT_NE(stored.Load(path), 0);
-  ASSERT_EQ(stored.GetSize(), 1);
+  ASSERT_NO_FATAL_FAILURE(ReadBackMold(stored));
   const CTriangleArray& mold = stored.GetAt(0)->triangles;
   CTransform3D place;
   place.SetIdentity();
@@ -289,6 +299,49 @@ TEST_P(MoldAlignedCopyStored, IsClosedWithTheVolumeOfCgalOrRefusedNamingTheOpera
 INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopyStored, ::testing::ValuesIn(kStoredCases),
                          [](const auto& info) { return StoredCaseName(info.param); });
 
+namespace {
+
+// The mold as the pipeline holds it (its corners doubles) with its copy as a binary STL stores it,
+// moved by dy along y after it was read back: the first boolean a stage runs with such an STL
+// element. Closed with CGAL's volume, or refused naming the operation where kKnownRefused lists the
+// case.
+struct CPlacedCase {
+  const char* copy;
+  double dy;
+  bool subtract;
+};
+
+const CPlacedCase kPlacedCases[] = {{"y0_05", 0.05, true}};
+
+std::string PlacedCaseName(const CPlacedCase& c) {
+  return std::string("placed_") + c.copy + (c.subtract ? "_minus" : "_union");
+}
+
+void PrintTo(const CPlacedCase& c, std::ostream* os) { *os << PlacedCaseName(c); }
+
+class MoldAlignedCopyPlaced : public MoldAlignedCopyTest,
+                              public ::testing::WithParamInterface<CPlacedCase> {};
+
+}  // namespace
+
+// Where the exact cut leaves an edge shorter than the point tolerance across a strand of the result
+// thinner than it, the edge's corners are joined and the sheets that then touch set apart.
+TEST_P(MoldAlignedCopyPlaced, IsClosedWithTheVolumeOfCgal) {
+  const CPlacedCase& param = GetParam();
+  CStlFile stored;
+  ASSERT_NO_FATAL_FAILURE(ReadBackMold(stored));
+  CTransform3D place;
+  place.SetIdentity();
+  place.m[1][3] = param.dy;
+  CTriangleArray moved;
+  moved.Assign(stored.GetAt(0)->triangles);
+  moved.Transform(place);
+  RunBesideCgal(PlacedCaseName(param), Mold(), moved, param.subtract, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, MoldAlignedCopyPlaced, ::testing::ValuesIn(kPlacedCases),
+                         [](const auto& info) { return PlacedCaseName(info.param); });
+
 // United, and subtracted, stage 2 builds a closed mold with the volume of CGAL's corefinement of the
 // stage-1 mold and the placed element, and the stages after it build. The stage stores its mold as a
 // binary STL does, closed with its corners rounded to floats: it leaves out the slivers thinner than
@@ -324,9 +377,16 @@ TEST_P(MoldAlignedCopyElement, BuildsItsStageAndTheLaterOnes) {
   const CTriangleArray& placed = element.stl.GetAt(0)->triangles;
   c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 * placed.GetBox().LargestMagnitude();
   if (c.done) {
-    // At most the notice that only the largest of the solids left is kept.
-    for (const auto& message : recorder.messages)
+    // At most the notices that only the largest of the solids left is kept and how far the element
+    // was moved off the mold, which the cases that need the move tell.
+    bool toldMove = false;
+    for (const auto& message : recorder.messages) {
       EXPECT_EQ(message.icon, platform::MsgIcon::Information) << c.name << ": " << message.text;
+      std::printf("%s: told \"%s\"\n", c.name.c_str(), message.text.c_str());
+      toldMove = toldMove || (message.text.find("\"Blister\" was applied with its solid moved by up to ") !=
+                              std::string::npos);
+    }
+    if (kMovesElement.count(c.name)) EXPECT_TRUE(toldMove) << c.name;
     const CStlFile& stage = *p.GetStageMesh(kStageStlA);
     std::vector<const CTriangleArray*> solids;
     for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
