@@ -14,7 +14,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/QmTestShards.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/QmUnity.cmake)
 # The sanitizer build of tools/test: the tests spend their time in the libraries' geometry, tens of
 # times slower unoptimised under the sanitizers, while the tests' own code compiles faster without.
-option(QM_OPTIMISE_LIBRARIES "Compile the libraries (not the tests) with -O1" OFF)
+# The geometry libraries compile at -O1; tools/test builds the others at -Og, which compiles in two
+# thirds of the time.
+option(QM_OPTIMISE_LIBRARIES "Compile the libraries (not the tests) with QM_LIBRARY_OPTIMISATION" OFF)
+set(QM_LIBRARY_OPTIMISATION -O1 CACHE STRING "The libraries' optimisation with QM_OPTIMISE_LIBRARIES")
+set(QM_GEOMETRY_LIBRARIES kernel mesh project drawing_geometry cam_toolpaths
+    CACHE STRING "Libraries compiled at -O1 with QM_OPTIMISE_LIBRARIES whatever QM_LIBRARY_OPTIMISATION says")
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 # tools/test-full-size builds only the test files holding its heavy rows.
 set(QM_TEST_FILES "" CACHE STRING "Build the test executables from these files only (paths under tests/; empty: all)")
@@ -35,7 +40,11 @@ function(qm_library folder)
   add_library(qm_${id} STATIC ${srcs} ${hdrs})
   qm_unity(qm_${id} ${srcs})
   if(QM_OPTIMISE_LIBRARIES)
-    target_compile_options(qm_${id} PRIVATE -O1)
+    if(id IN_LIST QM_GEOMETRY_LIBRARIES)
+      target_compile_options(qm_${id} PRIVATE -O1)
+    else()
+      target_compile_options(qm_${id} PRIVATE ${QM_LIBRARY_OPTIMISATION})
+    endif()
   endif()
   target_include_directories(qm_${id} PUBLIC ${QM_SOURCE_ROOT})
   target_link_libraries(qm_${id} PUBLIC ${A_PUBLIC_LINKS} PRIVATE ${A_LINKS})
