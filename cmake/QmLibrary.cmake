@@ -15,20 +15,22 @@ include(${CMAKE_CURRENT_LIST_DIR}/QmUnity.cmake)
 # The sanitizer build of tools/test: the tests spend their time in the libraries' geometry, tens of
 # times slower unoptimised under the sanitizers, while the tests' own code compiles faster without.
 # The geometry libraries compile at -O1; tools/test builds the others at -Og, which compiles in two
-# thirds of the time.
+# thirds of the time. tools/test-full-size builds the geometry at -O3 and the others at -O1.
 option(QM_OPTIMISE_LIBRARIES "Compile the libraries (not the tests) with QM_LIBRARY_OPTIMISATION" OFF)
 set(QM_LIBRARY_OPTIMISATION -O1 CACHE STRING "The libraries' optimisation with QM_OPTIMISE_LIBRARIES")
 set(QM_GEOMETRY_LIBRARIES kernel mesh project drawing_geometry cam_toolpaths
-    CACHE STRING "Libraries compiled at -O1 with QM_OPTIMISE_LIBRARIES whatever QM_LIBRARY_OPTIMISATION says")
+    CACHE STRING "Libraries compiled with QM_GEOMETRY_OPTIMISATION under QM_OPTIMISE_LIBRARIES")
+set(QM_GEOMETRY_OPTIMISATION -O1 CACHE STRING "The geometry libraries' optimisation with QM_OPTIMISE_LIBRARIES")
 set_property(GLOBAL PROPERTY QM_TEST_FOLDERS "")
 # tools/test-full-size builds only the test files holding its heavy rows.
 set(QM_TEST_FILES "" CACHE STRING "Build the test executables from these files only (paths under tests/; empty: all)")
 
 # The tests' own code is compiled under AddressSanitizer alone: UBSan's checks in gtest's macros,
 # unoptimised, took a quarter of the test build. The libraries under test keep both sanitizers.
+# The tests' locals' scopes go unchecked too (a tenth of their compile time at -O0).
 function(qm_test_code target)
   if(QM_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
 endfunction()
 
@@ -41,7 +43,7 @@ function(qm_library folder)
   qm_unity(qm_${id} ${srcs})
   if(QM_OPTIMISE_LIBRARIES)
     if(id IN_LIST QM_GEOMETRY_LIBRARIES)
-      target_compile_options(qm_${id} PRIVATE -O1)
+      target_compile_options(qm_${id} PRIVATE ${QM_GEOMETRY_OPTIMISATION})
     else()
       target_compile_options(qm_${id} PRIVATE ${QM_LIBRARY_OPTIMISATION})
     endif()
