@@ -76,8 +76,9 @@ bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repa
     const double least = mesh::EnclosedVolume(first) -
                          mesh::SurfaceArea(first) * kHalfFloatStep * first.GetBox().LargestMagnitude();
     CStlTriangleArray closing;
-    if (run(*mold.GetAt(0), true, closing) &&
-        mesh::EnclosedVolume(closing[CProgetto::LargestSolidIndex(closing)].triangles) >= least) {
+    const bool closed = run(*mold.GetAt(0), true, closing);
+    const int kept = closed ? CProgetto::LargestSolidIndex(closing) : -1;
+    if (kept >= 0 && mesh::EnclosedVolume(closing[kept].triangles) >= least) {
       model.GetSolids().RemoveAll();
       model.GetSolids().TakeAll(closing);
       standing = moved;
