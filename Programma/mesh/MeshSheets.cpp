@@ -630,17 +630,23 @@ bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b) {
 }
 
 bool CrossesItself(const CTriangleArray& triangles) {
-  auto boxOf = [&](int t) {
+  std::vector<CBox3D> boxes(static_cast<size_t>(triangles.GetSize()));
+  for (int t = 0; t < triangles.GetSize(); ++t) {
     const CTriangle3D& tri = triangles[t];
-    return CBox3D(tri.MinX(), tri.MaxX(), tri.MinY(), tri.MaxY(), tri.MinZ(), tri.MaxZ());
-  };
-  CBoxGrid grid(triangles.GetSize(), boxOf, triangles.GetBox());
-  for (int s = 0; s < triangles.GetSize(); ++s) {
-    const CBox3D box = boxOf(s);
-    for (int t : grid.Candidates(box))
-      if (t > s && box.Overlaps(boxOf(t)) && TrianglesCross(triangles[s], triangles[t])) return true;
+    boxes[static_cast<size_t>(t)] =
+        CBox3D(tri.MinX(), tri.MaxX(), tri.MinY(), tri.MaxY(), tri.MinZ(), tri.MaxZ());
   }
-  return false;
+  CBoxGrid grid(boxes, triangles.GetBox());
+  // Whether any pair crosses does not depend on the order the pairs are asked in.
+  bool crosses = false;
+  for (int s = 0; s < triangles.GetSize() && !crosses; ++s) {
+    const CBox3D& box = boxes[static_cast<size_t>(s)];
+    grid.VisitCandidates(box, [&](int t) {
+      crosses = crosses || (t > s && box.Overlaps(boxes[static_cast<size_t>(t)]) &&
+                            TrianglesCross(triangles[s], triangles[t]));
+    });
+  }
+  return crosses;
 }
 
 bool IsClosedManifold(const CTriangleArray& triangles) {

@@ -58,4 +58,3 @@ void CPointXYZ::SetAlong(CPointXYZ p, CPointXYZ d, double t) {
   z = p.z + t * d.z;
 }
 
-double Length3D(const CPointXYZ& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

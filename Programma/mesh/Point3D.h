@@ -86,7 +86,7 @@ inline void Normalize3D(CPoint3D& v) {
     v.z /= length;
   }
 }
-double Length3D(const CPointXYZ& v);
+inline double Length3D(const CPointXYZ& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 inline double Dot3D(const CPointXYZ& a, const CPointXYZ& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline CPoint3D Scale3D(const CPointXYZ& v, double t) { return CPoint3D(v.x * t, v.y * t, v.z * t); }
 

@@ -18,9 +18,11 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon() / 2;  // 2^-5
 constexpr double kOrient3DBound = (7.0 + 56.0 * kEpsilon) * kEpsilon;
 constexpr double kOrient2DBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
 
-// An expansion in a buffer of its own, so that the exact path runs without the heap: none made
-// here has more than 192 components (the 3 x 3 determinant of differences: 2 per difference, 8
-// per product of two, 16 per minor, 64 per minor times a difference, 192 in all).
+// An expansion in a buffer of its own, so that the exact path runs without the heap. The buffer
+// holds N components: the 3 x 3 determinant of differences needs 192 (2 per difference, 8 per
+// product of two, 16 per minor, 64 per minor times a difference), 24 where every difference is
+// exact (one component each), the 2 x 2 determinant 16.
+template <int N>
 class Expansion {
  public:
   Expansion() = default;
@@ -41,64 +43,93 @@ class Expansion {
 
  private:
   int m_size = 0;
-  double m_v[192];
+  double m_v[N];
 };
 
-Expansion Add(const Expansion& e, const Expansion& f) {
-  Expansion h;
+template <int N>
+Expansion<N> Add(const Expansion<N>& e, const Expansion<N>& f) {
+  Expansion<N> h;
   AddExpansions(e, f, h);
   return h;
 }
 
-Expansion Scale(const Expansion& e, double b) {
-  Expansion h;
+template <int N>
+Expansion<N> Scale(const Expansion<N>& e, double b) {
+  Expansion<N> h;
   ScaleExpansion(e, b, h);
   return h;
 }
 
-Expansion Multiply(const Expansion& e, const Expansion& f) {
-  Expansion h;
+template <int N>
+Expansion<N> Multiply(const Expansion<N>& e, const Expansion<N>& f) {
+  Expansion<N> h;
   for (double b : f) h = Add(h, Scale(e, b));
   return h;
 }
 
-Expansion Difference(double a, double b) {
+template <int N>
+Expansion<N> Difference(double a, double b) {
   double s, err;
   TwoSum(a, -b, s, err);
-  Expansion h;
+  Expansion<N> h;
   if (err != 0.0) h.push_back(err);
   if (s != 0.0) h.push_back(s);
   return h;
 }
 
-Expansion Negate(Expansion e) {
+template <int N>
+Expansion<N> Negate(Expansion<N> e) {
   for (double& v : e) v = -v;
   return e;
 }
 
 // The sign of the exact sum: the component of largest magnitude, the last, decides, since the
 // components do not overlap.
-int Sign(const Expansion& e) {
+template <int N>
+int Sign(const Expansion<N>& e) {
   const double largest = e.size() == 0 ? 0.0 : e[e.size() - 1];
   return (largest > 0.0) - (largest < 0.0);
 }
 
 // The total of an expansion, its components added from the smallest up.
-double Estimate(const Expansion& e) {
+template <int N>
+double Estimate(const Expansion<N>& e) {
   double total = 0.0;
   for (double v : e) total += v;
   return total;
 }
 
 // ((b - a) x (c - a)) . (d - a) exactly.
-Expansion Orient3DExpansion(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
-  const Expansion u[3] = {Difference(b.x, a.x), Difference(b.y, a.y), Difference(b.z, a.z)};
-  const Expansion v[3] = {Difference(c.x, a.x), Difference(c.y, a.y), Difference(c.z, a.z)};
-  const Expansion w[3] = {Difference(d.x, a.x), Difference(d.y, a.y), Difference(d.z, a.z)};
-  const Expansion cx = Add(Multiply(u[1], v[2]), Negate(Multiply(u[2], v[1])));
-  const Expansion cy = Add(Multiply(u[2], v[0]), Negate(Multiply(u[0], v[2])));
-  const Expansion cz = Add(Multiply(u[0], v[1]), Negate(Multiply(u[1], v[0])));
+template <int N>
+Expansion<N> Orient3DExpansion(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  using E = Expansion<N>;
+  const E u[3] = {Difference<N>(b.x, a.x), Difference<N>(b.y, a.y), Difference<N>(b.z, a.z)};
+  const E v[3] = {Difference<N>(c.x, a.x), Difference<N>(c.y, a.y), Difference<N>(c.z, a.z)};
+  const E w[3] = {Difference<N>(d.x, a.x), Difference<N>(d.y, a.y), Difference<N>(d.z, a.z)};
+  const E cx = Add(Multiply(u[1], v[2]), Negate(Multiply(u[2], v[1])));
+  const E cy = Add(Multiply(u[2], v[0]), Negate(Multiply(u[0], v[2])));
+  const E cz = Add(Multiply(u[0], v[1]), Negate(Multiply(u[1], v[0])));
   return Add(Add(Multiply(cx, w[0]), Multiply(cy, w[1])), Multiply(cz, w[2]));
+}
+
+// Every difference from a is exact as a double: the determinant then has at most 24 components.
+bool DifferencesExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
+  auto exact = [](double x, double y) {
+    double s, err;
+    TwoSum(x, -y, s, err);
+    return err == 0.0;
+  };
+  for (const CPoint3D* p : {&b, &c, &d})
+    if (!exact(p->x, a.x) || !exact(p->y, a.y) || !exact(p->z, a.z)) return false;
+  return true;
+}
+
+// f applied to the exact expansion of the orientation determinant, held in the smallest buffer
+// that fits it; the components are the same either way.
+template <class F>
+auto WithOrient3DExpansion(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d, F f) {
+  if (DifferencesExact(a, b, c, d)) return f(Orient3DExpansion<24>(a, b, c, d));
+  return f(Orient3DExpansion<192>(a, b, c, d));
 }
 
 // The float evaluation of the orientation determinant and the bound on its rounding error.
@@ -128,14 +159,14 @@ bool InAxisPlane(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const 
 
 int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
   if (InAxisPlane(a, b, c, d)) return 0;
-  return Sign(Orient3DExpansion(a, b, c, d));
+  return WithOrient3DExpansion(a, b, c, d, [](const auto& e) { return Sign(e); });
 }
 
 double Orient3DValue(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
   const COrient3DFloat f = Orient3DFloat(a, b, c, d);
   if (std::fabs(f.det) * 0x1p-44 >= f.bound) return f.det;
   if (InAxisPlane(a, b, c, d)) return 0.0;
-  return Estimate(Orient3DExpansion(a, b, c, d));
+  return WithOrient3DExpansion(a, b, c, d, [](const auto& e) { return Estimate(e); });
 }
 
 int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
@@ -146,8 +177,9 @@ int Orient3D(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoi
 }
 
 int Orient2DExact(double ax, double ay, double bx, double by, double cx, double cy) {
-  const Expansion left = Multiply(Difference(bx, ax), Difference(cy, ay));
-  const Expansion right = Multiply(Difference(by, ay), Difference(cx, ax));
+  using E = Expansion<16>;
+  const E left = Multiply(Difference<16>(bx, ax), Difference<16>(cy, ay));
+  const E right = Multiply(Difference<16>(by, ay), Difference<16>(cx, ax));
   return Sign(Add(left, Negate(right)));
 }
 

@@ -106,14 +106,6 @@ void CPointList::CopyPoints(const CPointList& source, bool append) {
   for (size_t i = 0; i < count; ++i) m_points.push_back(std::make_unique<CPoint2D>(*source.m_points[i]));
 }
 
-CPoint2D* CPointList::GetAt(int index) {
-  return index >= 0 && index < GetSize() ? m_points[index].get() : nullptr;
-}
-
-const CPoint2D* CPointList::GetAt(int index) const {
-  return index >= 0 && index < GetSize() ? m_points[index].get() : nullptr;
-}
-
 int CPointList::Add(const CPoint2D& point) {
   DropSampled();
   m_points.push_back(std::make_unique<CPoint2D>(point));

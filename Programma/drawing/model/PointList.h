@@ -37,8 +37,10 @@ class CPointList {
   int GetSize() const { return static_cast<int>(m_points.size()); }
   bool IsEmpty() const { return m_points.empty(); }
   // The point at the index; null out of range.
-  CPoint2D* GetAt(int index);
-  const CPoint2D* GetAt(int index) const;
+  CPoint2D* GetAt(int index) { return index >= 0 && index < GetSize() ? m_points[index].get() : nullptr; }
+  const CPoint2D* GetAt(int index) const {
+    return index >= 0 && index < GetSize() ? m_points[index].get() : nullptr;
+  }
 
   // Appends a copy of all fields; returns the new index.
   int Add(const CPoint2D& point);
