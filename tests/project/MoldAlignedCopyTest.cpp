@@ -29,11 +29,14 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {"element_y0_05_minus", "element_y0_5_minus", "element_y1_minus"};
+const std::set<std::string> kKnownRefused = {"element_y0_5_minus"};
 // Element cases whose stage stands only with the element moved off the mold (by half a float's
-// step at the mold's extent, some 0.00006 mm): the stage tells how far.
+// step at the mold's extent, some 0.00006 mm): the stage tells how far. Moved 0.05 and 1 mm along
+// y, that parts the thin piece the canopy slot leaves from the rest, which only walls thinner than
+// a float's step held to it: the stage joins it again by a bridge and tells so.
 const std::set<std::string> kMovesElement = {"element_z0_003_minus", "element_y0_003_minus",
-                                             "element_z0_1_minus", "element_y5_minus"};
+                                             "element_z0_1_minus",   "element_y5_minus",
+                                             "element_y0_05_minus",  "element_y1_minus"};
 // Element cases whose stage builds while a later stage refuses an item, naming it (none now).
 const std::set<std::string> kKnownLaterRefused = {};
 
