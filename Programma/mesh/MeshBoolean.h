@@ -93,6 +93,20 @@ class CMeshBoolean : public CEntity3D {
   // corners closer than the point tolerance.
   static bool IsClosedSolid(CTriangleArray& solid, bool touching);
 
+  // Whether the closed solid part lies within the closed solid whole: points a little inside part
+  // behind its largest triangles, each decided exactly, all lie inside whole.
+  static bool PartLiesWithin(const CTriangleArray& part, const CTriangleArray& whole);
+  // Joins part to solid, closed solids stored as a binary STL stores them whose corners come within
+  // reach of each other (pieces of one solid that rounding to floats parted where walls thinner than
+  // a float's step held them together): a cube of float corners, kBridgeSide across or four times
+  // the gap there, centred between a corner of each, is united with the two as one operand, at the
+  // closest places a millimetre apart and wider where a narrow cube leaves them open or apart. True
+  // with joined one closed 2-manifold, also as floats, crossing nothing, holding the two's volume
+  // and at most the cube's more; side tells the cube's edge. Otherwise false, joined untouched.
+  static bool JoinByBridge(const CTriangleArray& solid, const CTriangleArray& part, double reach,
+                           CTriangleArray& joined, double& side);
+  static constexpr double kBridgeSide = 1e-3;
+
   // What the user is told of a failed operation op (kUnion, kSubtract, kIntersect) with status:
   // the operation and why, as one clause; empty for a status not reported.
   static std::string DescribeFailure(int op, EMeshStatus status);

@@ -27,6 +27,8 @@ constexpr const char* kStlExtension = ".stl";
 
 // Half a float's step at a coordinate, as a share of it (at most).
 constexpr double kHalfFloatStep = 0x1p-24;
+// How many such steps at its extent apart a piece the closing cut parted from the solid may lie.
+constexpr double kBridgeReach = 16;
 
 // The progress and failure text of each stage.
 constexpr unsigned kStageText[kStageCount] = {64587, 64603, 64592, 64568, 64588, 64553, 64567, 64592};
@@ -45,6 +47,36 @@ EStageStatus CheckSolid(const CStlTriangleList& solid) {
   if (!mesh::IsClosedSurface(solid.triangles, false) || !mesh::IsClosedSurface(solid.triangles, false, true))
     return EStageStatus::openMesh;
   return mesh::EnclosedVolume(solid.triangles) > 0.0 ? EStageStatus::ok : EStageStatus::insideOut;
+}
+
+// The solids of closing other than kept that lie within first (the one solid the exact cut gave,
+// which walls thinner than a float's step held together), the largest first, joined to kept by
+// bridges while it holds less than least; reach: how near kept a solid must come. Answers the
+// widest bridge's side, 0 where none was built.
+double JoinParts(const CTriangleArray& first, CStlTriangleArray& closing, int kept, double least,
+                 double reach) {
+  std::vector<std::pair<double, const CStlTriangleList*>> parts;
+  for (int i = 0; i < closing.GetSize(); ++i)
+    if (const double volume = mesh::EnclosedVolume(closing[i].triangles); i != kept && volume > 0)
+      parts.emplace_back(-volume, closing.GetAt(i));
+  std::sort(parts.begin(), parts.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+  CTriangleArray& whole = closing[kept].triangles;
+  double widest = 0;
+  std::vector<const CStlTriangleList*> joined;
+  for (const auto& [negative, part] : parts) {
+    if (mesh::EnclosedVolume(whole) >= least) break;
+    CTriangleArray bridged;
+    double side = 0;
+    if (!CMeshBoolean::PartLiesWithin(part->triangles, first) ||
+        !CMeshBoolean::JoinByBridge(whole, part->triangles, reach, bridged, side))
+      continue;
+    whole.Swap(bridged);
+    joined.push_back(part);
+    widest = std::max(widest, side);
+  }
+  for (int i = closing.GetSize(); i-- > 0;)
+    if (std::find(joined.begin(), joined.end(), closing.GetAt(i)) != joined.end()) closing.RemoveAt(i);
+  return widest;
 }
 
 }  // namespace
@@ -66,7 +98,7 @@ bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repa
   };
   CStlTriangleArray result, mold;
   if (!run(*model.GetAt(0), false, result)) return false;
-  double standing = moved;
+  double standing = moved, bridged = 0;
   mold.TakeAll(model.GetSolids());
   model.GetSolids().TakeAll(result);
   // A closed solid kept smaller than that was cut where it is thinner than a float's step.
@@ -77,16 +109,30 @@ bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repa
                          mesh::SurfaceArea(first) * kHalfFloatStep * first.GetBox().LargestMagnitude();
     CStlTriangleArray closing;
     const bool closed = run(*mold.GetAt(0), true, closing);
-    const int kept = closed ? CProgetto::LargestSolidIndex(closing) : -1;
+    int kept = closed ? CProgetto::LargestSolidIndex(closing) : -1;
+    // Pieces of the first solid that the closing cut parted, where only walls thinner than a float's
+    // step held them to it, are joined to it again.
+    double bridge = 0;
+    if (kept >= 0 && mesh::EnclosedVolume(closing[kept].triangles) < least) {
+      const CTriangleArray& largestKept = closing[kept].triangles;
+      bridge = JoinParts(first, closing, kept, least,
+                         kBridgeReach * kHalfFloatStep * largestKept.GetBox().LargestMagnitude());
+      kept = CProgetto::LargestSolidIndex(closing);
+    }
     if (kept >= 0 && mesh::EnclosedVolume(closing[kept].triangles) >= least) {
       model.GetSolids().RemoveAll();
       model.GetSolids().TakeAll(closing);
       standing = moved;
+      bridged = bridge;
     }
   }
   if (standing > 0)
     platform::MessageBox(platform::FormatC(platform::LoadString("StageItemMoved").c_str(), name.c_str(),
                                            platform::FormatC("%.2g", standing).c_str()),
+                         platform::MsgIcon::Information);
+  if (bridged > 0)
+    platform::MessageBox(platform::FormatC(platform::LoadString("StageItemBridged").c_str(), name.c_str(),
+                                           platform::FormatC("%.2g", bridged).c_str()),
                          platform::MsgIcon::Information);
   failure.clear();
   return true;

@@ -60,8 +60,10 @@ class CStageItem {
 // stage would keep, where it closes only until its corners are rounded to floats (an item lying
 // along the model's faces within a float's rounding), is made again to close as the stage stores
 // it, and that stands where it keeps a solid no smaller than rounding the first one's corners could
-// make it; otherwise the first result stands for the stage's check. Where the result that stands
-// moved the item's surface off the model's, the user is told how far, the item named (name). On
+// make it, once the pieces of the first solid it parted from that one (held to it only by walls
+// thinner than a float's step) are joined to it by small bridges; otherwise the first result stands
+// for the stage's check. Where the result that stands moved the item's surface off the model's, or
+// was bridged, the user is told how far or how wide, the item named (name). On
 // failure the model is left as it was and failure tells the operation and why.
 bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repair, bool showErrors,
                       const std::string& name, std::string& failure);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "mesh/MeshBoolean.h"
+#include "mesh/MeshSheets.h"
+#include "mesh/MeshStitch.h"
 #include "mesh/Point3DArray.h"
 #include "mesh/SolidLocator.h"
 #include "mesh/StlTriangleList.h"
@@ -16,6 +18,7 @@
 #include "mesh/VertexWeldMap.h"
 #include "platform/MessageRecorder.h"
 #include "support/MeshTestSupport.h"
+#include "support/PrecisionScope.h"
 
 namespace {
 using meshtest::AddBox;
@@ -430,3 +433,41 @@ TEST(MeshBoolean, StlSolidsReplaceTheResultListThatHeldOperandA) {
   EXPECT_EQ(stage.GetSize(), 1);
 }
 }  // namespace
+
+// Two pieces of one solid a float's step apart, as rounding a wall thinner than that to floats
+// leaves them, are joined again by a small cube: one closed 2-manifold, also as floats, crossing
+// nothing, holding their volume and at most the cube's more. Pieces farther apart than the reach
+// stay apart; a piece lies within the solid it came from, not within the other piece.
+TEST(MeshBoolean, PiecesAFloatStepApartAreJoinedByABridge) {
+  testsupport::PrecisionScope scope(testsupport::ProgramPrecision::Document);
+  const double step = 0x1p-15;  // between 256 and 512
+  CTriangleArray left, right, whole;
+  AddBox(left, 300, 301, 0, 1, 0, 1);
+  AddBox(right, 301 + step, 302, 0, 1, 0, 1);
+  AddBox(whole, 300, 302, 0, 1, 0, 1);
+  EXPECT_TRUE(CMeshBoolean::PartLiesWithin(right, whole));
+  EXPECT_FALSE(CMeshBoolean::PartLiesWithin(right, left));
+  CTriangleArray joined;
+  double side = 0;
+  ASSERT_TRUE(CMeshBoolean::JoinByBridge(left, right, 1e-3, joined, side));
+  EXPECT_TRUE(mesh::IsClosedManifold(joined));
+  EXPECT_TRUE(mesh::IsClosedSurface(joined, false, true));
+  EXPECT_FALSE(mesh::CrossesItself(joined));
+  const double volume = mesh::EnclosedVolume(joined), pieces = 2 - step;
+  EXPECT_GE(volume, pieces - 1e-9);
+  EXPECT_LE(volume, pieces + side * side * side + 1e-9);
+  // One shell: every triangle is reached from the first across its edges.
+  const std::vector<int> across = mesh::AcrossEdges(joined);
+  std::vector<char> reached(static_cast<size_t>(joined.GetSize()), 0);
+  std::vector<int> queue{0};
+  reached[0] = 1;
+  for (size_t k = 0; k < queue.size(); ++k)
+    for (int slot = 0; slot < 3; ++slot)
+      if (const int h = across[3 * static_cast<size_t>(queue[k]) + static_cast<size_t>(slot)];
+          h >= 0 && !reached[static_cast<size_t>(h / 3)])
+        reached[static_cast<size_t>(h / 3)] = 1, queue.push_back(h / 3);
+  EXPECT_EQ(queue.size(), static_cast<size_t>(joined.GetSize()));
+  CTriangleArray apart;
+  EXPECT_FALSE(CMeshBoolean::JoinByBridge(left, right, step / 2, apart, side));
+  EXPECT_TRUE(apart.IsEmpty());
+}

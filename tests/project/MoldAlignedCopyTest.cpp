@@ -29,11 +29,16 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {"element_y0_05_minus", "element_y0_5_minus", "element_y1_minus"};
+const std::set<std::string> kKnownRefused = {"element_y0_5_minus"};
 // Element cases whose stage stands only with the element moved off the mold (by half a float's
 // step at the mold's extent, some 0.00006 mm): the stage tells how far.
 const std::set<std::string> kMovesElement = {"element_z0_003_minus", "element_y0_003_minus",
-                                             "element_z0_1_minus", "element_y5_minus"};
+                                             "element_z0_1_minus",   "element_y5_minus",
+                                             "element_y0_05_minus",  "element_y1_minus"};
+// Element cases where that move parts the thin piece the canopy slot leaves from the rest, which
+// only walls thinner than a float's step held to it: the stage joins it again by a bridge and tells
+// so.
+const std::set<std::string> kBridgesElement = {"element_y0_05_minus", "element_y1_minus"};
 // Element cases whose stage builds while a later stage refuses an item, naming it (none now).
 const std::set<std::string> kKnownLaterRefused = {};
 
@@ -378,15 +383,18 @@ TEST_P(MoldAlignedCopyElement, BuildsItsStageAndTheLaterOnes) {
   c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 * placed.GetBox().LargestMagnitude();
   if (c.done) {
     // At most the notices that only the largest of the solids left is kept and how far the element
-    // was moved off the mold, which the cases that need the move tell.
-    bool toldMove = false;
+    // was moved off the mold, which the cases that need the move tell, and that a piece was joined
+    // again by a bridge.
+    bool toldMove = false, toldBridge = false;
     for (const auto& message : recorder.messages) {
       EXPECT_EQ(message.icon, platform::MsgIcon::Information) << c.name << ": " << message.text;
       std::printf("%s: told \"%s\"\n", c.name.c_str(), message.text.c_str());
       toldMove = toldMove || (message.text.find("\"Blister\" was applied with its solid moved by up to ") !=
                               std::string::npos);
+      toldBridge = toldBridge || message.text.find("they were joined by a bridge ") != std::string::npos;
     }
     if (kMovesElement.count(c.name)) EXPECT_TRUE(toldMove) << c.name;
+    EXPECT_EQ(toldBridge, kBridgesElement.count(c.name) > 0) << c.name;
     const CStlFile& stage = *p.GetStageMesh(kStageStlA);
     std::vector<const CTriangleArray*> solids;
     for (int i = 0; i < stage.GetSize(); ++i) solids.push_back(&stage.GetAt(i)->triangles);
