@@ -265,12 +265,35 @@ double SeparationStep(const CPoint3D& p, bool fine) {
 constexpr double kFirstStrip = 4.0, kLastStrip = 4096.0;
 
 // Whether the closed segment p-q meets the triangle a-b-c; one lying in its plane is not looked at.
-bool SegmentMeetsTriangle(const CPoint3D& p, const CPoint3D& q, const CPoint3D& a, const CPoint3D& b,
-                          const CPoint3D& c) {
-  const int sp = Orient3D(a, b, c, p), sq = Orient3D(a, b, c, q);
+// Whether the segment p-q, whose ends lie on the sides sp and sq of the plane of a b c, meets
+// that triangle.
+bool SegmentMeetsTriangle(int sp, int sq, const CPoint3D& p, const CPoint3D& q, const CPoint3D& a,
+                          const CPoint3D& b, const CPoint3D& c) {
   if (sp == sq) return false;
   const int e0 = Orient3D(p, q, a, b), e1 = Orient3D(p, q, b, c), e2 = Orient3D(p, q, c, a);
   return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+
+// The side of t's plane corner k of s lies on.
+int SideOf(const CTriangle3D& s, int k, const CTriangle3D& t) {
+  return Orient3D(t.vertex[0], t.vertex[1], t.vertex[2], s.vertex[k]);
+}
+
+// Whether s, whose corners lie on the sides ss of t's plane, and t, whose corners lie on the sides ts of
+// s's plane, meet: an edge of one meets the other.
+bool TrianglesMeet(const CTriangle3D& s, const CTriangle3D& t, const std::array<int, 3>& ss,
+                   const std::array<int, 3>& ts) {
+  for (int k = 0; k < 3; ++k) {
+    const int n = (k + 1) % 3;
+    if (SegmentMeetsTriangle(ss[k], ss[n], s.vertex[k], s.vertex[n], t.vertex[0], t.vertex[1], t.vertex[2]) ||
+        SegmentMeetsTriangle(ts[k], ts[n], t.vertex[k], t.vertex[n], s.vertex[0], s.vertex[1], s.vertex[2]))
+      return true;
+  }
+  return false;
+}
+
+std::array<int, 3> SidesOf(const CTriangle3D& s, const CTriangle3D& t) {
+  return {SideOf(s, 0, t), SideOf(s, 1, t), SideOf(s, 2, t)};
 }
 
 // Whether w is a corner of s, compared exactly.
@@ -283,13 +306,7 @@ bool IsCornerOf(const CPointXYZ& w, const CTriangle3D& s) {
 bool TrianglesMeet(const CTriangle3D& s, const CTriangle3D& t) {
   for (const CPointXYZ& w : t.vertex)
     if (IsCornerOf(w, s)) return false;
-  for (int k = 0; k < 3; ++k) {
-    const int n = (k + 1) % 3;
-    if (SegmentMeetsTriangle(s.vertex[k], s.vertex[n], t.vertex[0], t.vertex[1], t.vertex[2]) ||
-        SegmentMeetsTriangle(t.vertex[k], t.vertex[n], s.vertex[0], s.vertex[1], s.vertex[2]))
-      return true;
-  }
-  return false;
+  return TrianglesMeet(s, t, SidesOf(s, t), SidesOf(t, s));
 }
 
 // Seen along the axis its normal leans on most, a triangle of one plane keeps its shape: the
@@ -331,14 +348,6 @@ bool SegmentMeetsTriangleInPlane(const CPoint3D& p, const CPoint3D& q, const CPo
   return InTriangleInPlane(p, a, b, c, axis) || InTriangleInPlane(q, a, b, c, axis) ||
          SegmentsMeetInPlane(p, q, a, b, axis) || SegmentsMeetInPlane(p, q, b, c, axis) ||
          SegmentsMeetInPlane(p, q, c, a, axis);
-}
-
-// Whether the corners of t lie in the plane of s (those they share with s are not asked: an exact
-// zero costs the exact evaluation).
-bool InPlaneOf(const CTriangle3D& s, const CTriangle3D& t) {
-  for (const CPointXYZ& w : t.vertex)
-    if (!IsCornerOf(w, s) && Orient3D(s.vertex[0], s.vertex[1], s.vertex[2], w) != 0) return false;
-  return true;
 }
 
 // The corner of t that s has not, where the two share an edge.
@@ -604,7 +613,13 @@ bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b) {
   for (int m = 0; m < 3; ++m)
     for (int n = 0; n < 3; ++n)
       if (a.vertex[m].ManhattanDistance(b.vertex[n]) == 0.0) i = m, j = n, ++shared;
-  if (shared == 0) return TrianglesMeet(a, b) || (InPlaneOf(a, b) && TrianglesMeetInPlane(a, b));
+  // Each corner's side of the other's plane is found once: the edge tests and the test for one
+  // plane share them.
+  if (shared == 0) {
+    const std::array<int, 3> sa = SidesOf(a, b), sb = SidesOf(b, a);
+    if (TrianglesMeet(a, b, sa, sb)) return true;
+    return sb == std::array<int, 3>{0, 0, 0} && TrianglesMeetInPlane(a, b);
+  }
   // Two on the same corners lie on each other.
   if (shared == 3) return true;
   if (shared == 2) {
@@ -618,12 +633,16 @@ bool TrianglesCross(const CTriangle3D& a, const CTriangle3D& b) {
   }
   if (shared != 1) return false;
   // One corner in common: the edge of either across from it must pass the other by.
-  const CPointXYZ &a1 = a.vertex[(i + 1) % 3], &a2 = a.vertex[(i + 2) % 3];
-  const CPointXYZ &b1 = b.vertex[(j + 1) % 3], &b2 = b.vertex[(j + 2) % 3];
-  if (SegmentMeetsTriangle(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2]) ||
-      SegmentMeetsTriangle(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
+  const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+  const CPointXYZ &a1 = a.vertex[i1], &a2 = a.vertex[i2];
+  const CPointXYZ &b1 = b.vertex[j1], &b2 = b.vertex[j2];
+  const int sb1 = SideOf(b, j1, a), sb2 = SideOf(b, j2, a);
+  if (SegmentMeetsTriangle(SideOf(a, i1, b), SideOf(a, i2, b), a1, a2, b.vertex[0], b.vertex[1],
+                           b.vertex[2]) ||
+      SegmentMeetsTriangle(sb1, sb2, b1, b2, a.vertex[0], a.vertex[1], a.vertex[2]))
     return true;
-  if (!InPlaneOf(a, b)) return false;
+  // In one plane when b's own corners lie in a's.
+  if (sb1 != 0 || sb2 != 0) return false;
   const int axis = ViewAxis(a.vertex[0], a.vertex[1], a.vertex[2]);
   return SegmentMeetsTriangleInPlane(a1, a2, b.vertex[0], b.vertex[1], b.vertex[2], axis) ||
          SegmentMeetsTriangleInPlane(b1, b2, a.vertex[0], a.vertex[1], a.vertex[2], axis);

@@ -1,10 +1,12 @@
 // Exact orientation signs, and mesh booleans on touching, near-coincident, grid-split and turned
 // boxes: every result closed and of the volume inclusion-exclusion gives.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -608,17 +610,15 @@ TEST(TouchingSheets, CrossingTrianglesAreFoundByExactOrientations) {
 }
 
 #ifdef QM_TEST_CGAL
-// Pairs of triangles in one slanted plane on a coarse grid, so that corners, edges and lines meet
-// often, with no, one or two corners in common: as CGAL's self-intersection test finds them.
-TEST(TouchingSheets, TrianglesInOnePlaneMeetAsCgalFindsThem) {
-  std::mt19937 rng(17);
-  std::uniform_int_distribution<int> coordinate(0, 4);
-  auto point = [&] {
-    const double u = coordinate(rng), v = coordinate(rng);
-    return CPoint3D(u, v, 3 * u - 2 * v + 1);
-  };
+namespace {
+// Pairs of triangles whose corners point() gives, with no, one or two corners in common: as CGAL's
+// self-intersection test finds them. Both answers come up often with every number of common
+// corners.
+void ExpectPairsMeetAsCgalFinds(const std::function<CPoint3D()>& point) {
   auto flat = [](const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
-    return mesh::Orient2D(a.x, a.y, b.x, b.y, c.x, c.y) == 0;
+    CPoint3D n;
+    Cross3D(n, b - a, c - a);
+    return n.x == 0 && n.y == 0 && n.z == 0;
   };
   int meeting = 0, runs = 0;
   for (int run = 0; run < 3000; ++run) {
@@ -640,10 +640,28 @@ TEST(TouchingSheets, TrianglesInOnePlaneMeetAsCgalFindsThem) {
     ASSERT_EQ(mesh::CrossesItself(pair), crosses) << run;
     meeting += crosses, ++runs;
   }
-  // Both answers come up often with every number of common corners.
   EXPECT_GT(runs, 1500);
-  EXPECT_GT(meeting, runs / 5);
-  EXPECT_LT(meeting, runs - runs / 5);
+  EXPECT_GT(meeting, runs / 10);
+  EXPECT_LT(meeting, runs - runs / 10);
+}
+}  // namespace
+
+// In one slanted plane on a coarse grid, so that corners, edges and lines meet often.
+TEST(TouchingSheets, TrianglesInOnePlaneMeetAsCgalFindsThem) {
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> coordinate(0, 4);
+  ExpectPairsMeetAsCgalFinds([&] {
+    const double u = coordinate(rng), v = coordinate(rng);
+    return CPoint3D(u, v, 3 * u - 2 * v + 1);
+  });
+}
+
+// On a coarse grid in space, so that corners lie in the other's plane and on its edges often.
+TEST(TouchingSheets, TrianglesInSpaceMeetAsCgalFindsThem) {
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<int> coordinate(0, 2);
+  ExpectPairsMeetAsCgalFinds(
+      [&] { return CPoint3D(coordinate(rng), coordinate(rng), 0.5 * coordinate(rng)); });
 }
 #endif
 

@@ -137,11 +137,19 @@ class MoldAlignedCopyTest : public ProjectTest {
   void SetUp() override {
     ProjectTest::SetUp();
     if (!kOptimised) GTEST_SKIP() << "seconds per case optimised: tools/test-full-size runs it";
+    if (!NeedsProject() && s_mold) return;
     m_pProject = std::make_unique<CProgetto>(0, UnpackSampleProject());
     ASSERT_EQ(m_pProject->BuildModelUpToStage(kStageCanopySlots), 1);
+    if (!s_mold) {
+      s_mold = std::make_unique<CTriangleArray>();
+      s_mold->Assign(Mold());
+    }
   }
+  // The cases that build the stages after the mold's hold the sample project; the others take the
+  // mold the first case of the process built.
+  virtual bool NeedsProject() const { return false; }
   const CTriangleArray& Mold() const {
-    return m_pProject->GetStageMesh(kStageCanopySlots)->GetAt(0)->triangles;
+    return m_pProject ? m_pProject->GetStageMesh(kStageCanopySlots)->GetAt(0)->triangles : *s_mold;
   }
   // The mold as a binary STL stores it: written and read back into stored, one solid.
   void ReadBackMold(CStlFile& stored) {
@@ -151,6 +159,7 @@ class MoldAlignedCopyTest : public ProjectTest {
     ASSERT_EQ(stored.GetSize(), 1);
   }
   std::unique_ptr<CProgetto> m_pProject;
+  static inline std::unique_ptr<CTriangleArray> s_mold;
 };
 
 // A copy of the mold moved by dy along y and dz along z, its y and z scaled by scale first; united
@@ -257,7 +266,10 @@ std::string ElementCaseName(const CElementCase& c) {
 void PrintTo(const CElementCase& c, std::ostream* os) { *os << ElementCaseName(c); }
 
 class MoldAlignedCopyElement : public MoldAlignedCopyTest,
-                               public ::testing::WithParamInterface<CElementCase> {};
+                               public ::testing::WithParamInterface<CElementCase> {
+ protected:
+  bool NeedsProject() const override { return true; }
+};
 
 }  // namespace
 
