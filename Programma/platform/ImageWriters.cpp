@@ -261,15 +261,17 @@ bool EncodeBmp(const QImage& image, int xDpi, int yDpi, std::vector<uint8_t>& ou
     const size_t start = out.size();
     if (paletted) {
       out.insert(out.end(), src, src + std::min<uint64_t>(stride, uint64_t(pixels.bytesPerLine())));
+      out.resize(start + size_t(stride), 0);
     } else {
+      out.resize(start + size_t(stride), 0);
       const auto* px = reinterpret_cast<const QRgb*>(src);
-      for (int x = 0; x < image.width(); ++x) {
-        out.push_back(uint8_t(qBlue(px[x])));
-        out.push_back(uint8_t(qGreen(px[x])));
-        out.push_back(uint8_t(qRed(px[x])));
+      uint8_t* row = out.data() + start;
+      for (int x = 0; x < image.width(); ++x, row += 3) {
+        row[0] = uint8_t(qBlue(px[x]));
+        row[1] = uint8_t(qGreen(px[x]));
+        row[2] = uint8_t(qRed(px[x]));
       }
     }
-    out.resize(start + size_t(stride), 0);
   }
   return true;
 }

@@ -119,14 +119,15 @@ TEST(MeshBooleanRound, SphereAndItsTurnedOrShiftedCopyGiveTheVolumesOfCgal) {
   meshtest::AddSphere(a, CPoint3D(0, 0, 0), 10.0, 16, 32);
   // Turned by an angle about z, or shifted along x or z; the share of CGAL's volume the union and
   // the intersection may miss by.
-  // Under the sanitizers, where each row takes tens of seconds, a turned and a shifted row stand
-  // for the table; tools/test-full-size runs it whole, optimised.
+  // Under the sanitizers, where each row takes tens of seconds, the shifted row whose A - B may be
+  // refused stands for the table (the random near copies below turn theirs); tools/test-full-size
+  // runs it whole, optimised.
   const struct {
     double angle, shiftX, shiftZ;
     bool subtractMayFail;
     double share;
     bool sanitized;
-  } cases[] = {{3e-7, 0, 0, false, 1e-9, false}, {1e-6, 0, 0, false, 1e-9, true},
+  } cases[] = {{3e-7, 0, 0, false, 1e-9, false}, {1e-6, 0, 0, false, 1e-9, false},
                {1e-5, 0, 0, false, 1e-9, false}, {1e-4, 0, 0, false, 1e-9, false},
                {3e-3, 0, 0, false, 1e-9, false}, {0, 3e-6, 0, false, 1e-6, false},
                {0, 1e-5, 0, false, 1e-6, false}, {0, 2e-5, 0, true, 1e-9, true},
@@ -240,9 +241,9 @@ TEST(MeshBooleanRound, RandomNearCopiesAreRightOrRefused) {
        CPoint3D(-0.4105148557021886, 0.74332286823988858, 0.52815591144986385), 7},
   };
   const int founds = static_cast<int>(std::size(found));
-  // Under the sanitizers, where each copy takes tens of seconds, the first four found copies stand
+  // Under the sanitizers, where each copy takes tens of seconds, the first two found copies stand
   // for the run; tools/test-full-size runs it whole, optimised.
-  const int end = meshtest::kFullSizeRun ? 8 : 4 - founds;
+  const int end = meshtest::kFullSizeRun ? 8 : 2 - founds;
   int done = 0, runs = 0;
   for (int k = -founds; k < end; ++k) {
     double angle = 0, shift = 0;
