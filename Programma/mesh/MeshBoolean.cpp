@@ -269,16 +269,19 @@ std::string CMeshBoolean::DescribeFailure(int op, EMeshStatus status) {
 
 bool CMeshBoolean::Answer(EMeshStatus status) {
   m_lastStatus = status;
-  if (showErrors && IsReported(status)) {
-    // A boolean's refused result names the operation and why; other failures, and the plane
-    // cuts, keep the general message.
-    const bool boolean = operation >= kUnion && operation <= kIntersect;
-    if (boolean && (status == EMeshStatus::openResult || status == EMeshStatus::crossingOperand))
-      platform::MessageBox(DescribeFailure(operation, status) + ".", platform::MsgIcon::Stop);
-    else
-      platform::MessageBox(64600u, platform::MsgIcon::Stop);
-  }
+  if (showErrors) TellFailure(operation, status);
   return status == EMeshStatus::ok;
+}
+
+void CMeshBoolean::TellFailure(int op, EMeshStatus status) {
+  if (!IsReported(status)) return;
+  // A boolean's refused result names the operation and why; other failures, and the plane cuts,
+  // keep the general message.
+  const bool boolean = op >= kUnion && op <= kIntersect;
+  if (boolean && (status == EMeshStatus::openResult || status == EMeshStatus::crossingOperand))
+    platform::MessageBox(DescribeFailure(op, status) + ".", platform::MsgIcon::Stop);
+  else
+    platform::MessageBox(64600u, platform::MsgIcon::Stop);
 }
 
 bool CMeshBoolean::Union(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidList& result,

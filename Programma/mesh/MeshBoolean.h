@@ -96,6 +96,10 @@ class CMeshBoolean : public CEntity3D {
   // Whether the closed solid part lies within the closed solid whole: points a little inside part
   // behind its largest triangles, each decided exactly, all lie inside whole.
   static bool PartLiesWithin(const CTriangleArray& part, const CTriangleArray& whole);
+  // Whether the closed solid part lies within a op b (kUnion, kSubtract, kIntersect) of the closed
+  // solids a and b: the same points, each strictly inside or outside both, decided exactly.
+  static bool PartLiesInResult(const CTriangleArray& part, const CTriangleArray& a, const CTriangleArray& b,
+                               int op);
   // Joins part to solid, closed solids stored as a binary STL stores them whose corners come within
   // reach of each other (pieces of one solid that rounding to floats parted where walls thinner than
   // a float's step held them together): a cube of float corners, kBridgeSide across or four times
@@ -110,6 +114,9 @@ class CMeshBoolean : public CEntity3D {
   // What the user is told of a failed operation op (kUnion, kSubtract, kIntersect) with status:
   // the operation and why, as one clause; empty for a status not reported.
   static std::string DescribeFailure(int op, EMeshStatus status);
+  // Tells the user of a failed operation op with status, as an operation with showErrors set does:
+  // a refused boolean names the operation and why, other failures give message 64600.
+  static void TellFailure(int op, EMeshStatus status);
 
   // The status of the last operation called above (ok before the first).
   EMeshStatus GetLastStatus() const { return m_lastStatus; }

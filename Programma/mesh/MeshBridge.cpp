@@ -16,10 +16,32 @@ constexpr double kProbeDepths[] = {1e-2, 1e-3, 1e-4};
 // The volume a union with the bridge may lose to its repairs, as a share of the two solids'.
 constexpr double kBridgeVolumeShare = 1e-9;
 
-CPoint3D AreaVector(const CTriangle3D& t) {
-  CPoint3D n;
-  Cross3D(n, t.vertex[1] - t.vertex[0], t.vertex[2] - t.vertex[0]);
-  return n;
+CPoint3D AreaVector(const CTriangle3D& t) { return mesh::AreaVector(t.vertex[0], t.vertex[1], t.vertex[2]); }
+
+// Whether points a little inside part behind its largest triangles, each decided exactly, all lie
+// where inside (a point) answers true; false too where no such point is found.
+template <class Inside>
+bool ProbesLieWhere(const CTriangleArray& part, const Inside& inside) {
+  std::vector<std::pair<double, int>> largest;
+  for (int i = 0; i < part.GetSize(); ++i) largest.emplace_back(-Length3D(AreaVector(part[i])), i);
+  const size_t probes = std::min(largest.size(), static_cast<size_t>(kProbes));
+  std::partial_sort(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(probes), largest.end());
+  const CExactSolidLocator inPart(part);
+  int located = 0;
+  for (size_t k = 0; k < probes; ++k) {
+    const CTriangle3D& t = part[largest[k].second];
+    const CPoint3D n = AreaVector(t);
+    const double length = Length3D(n);
+    if (!(length > 0)) continue;
+    for (const double depth : kProbeDepths) {
+      const CPoint3D p = t.GetCentroid() - Scale3D(n, depth / length);
+      if (inPart.Locate(p) != CExactSolidLocator::inside) continue;
+      if (!inside(p)) return false;
+      ++located;
+      break;
+    }
+  }
+  return located > 0;
 }
 
 // A place to bridge: the gap between the corners there, and the point halfway.
@@ -56,26 +78,21 @@ bool UniteIntoOne(const CTriangleArray& a, const CTriangleArray& b, CMeshSolidLi
 }  // namespace
 
 bool CMeshBoolean::PartLiesWithin(const CTriangleArray& part, const CTriangleArray& whole) {
-  std::vector<std::pair<double, int>> largest;
-  for (int i = 0; i < part.GetSize(); ++i) largest.emplace_back(-Length3D(AreaVector(part[i])), i);
-  const size_t probes = std::min(largest.size(), static_cast<size_t>(kProbes));
-  std::partial_sort(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(probes), largest.end());
-  const CExactSolidLocator inPart(part), inWhole(whole);
-  int located = 0;
-  for (size_t k = 0; k < probes; ++k) {
-    const CTriangle3D& t = part[largest[k].second];
-    const CPoint3D n = AreaVector(t);
-    const double length = Length3D(n);
-    if (!(length > 0)) continue;
-    for (const double depth : kProbeDepths) {
-      const CPoint3D p = t.GetCentroid() - Scale3D(n, depth / length);
-      if (inPart.Locate(p) != CExactSolidLocator::inside) continue;
-      if (inWhole.Locate(p) != CExactSolidLocator::inside) return false;
-      ++located;
-      break;
-    }
-  }
-  return located > 0;
+  const CExactSolidLocator inWhole(whole);
+  return ProbesLieWhere(part,
+                        [&](const CPoint3D& p) { return inWhole.Locate(p) == CExactSolidLocator::inside; });
+}
+
+bool CMeshBoolean::PartLiesInResult(const CTriangleArray& part, const CTriangleArray& a,
+                                    const CTriangleArray& b, int op) {
+  const CExactSolidLocator inA(a), inB(b);
+  return ProbesLieWhere(part, [&](const CPoint3D& p) {
+    const CExactSolidLocator::EPlace placeA = inA.Locate(p), placeB = inB.Locate(p);
+    if (placeA == CExactSolidLocator::onSurface || placeB == CExactSolidLocator::onSurface) return false;
+    const bool withinA = placeA == CExactSolidLocator::inside, withinB = placeB == CExactSolidLocator::inside;
+    return op == kSubtract ? withinA && !withinB
+                           : (op == kIntersect ? withinA && withinB : withinA || withinB);
+  });
 }
 
 bool CMeshBoolean::JoinByBridge(const CTriangleArray& solid, const CTriangleArray& part, double reach,
@@ -117,7 +134,7 @@ bool CMeshBoolean::JoinByBridge(const CTriangleArray& solid, const CTriangleArra
   // Wider cubes where a narrow one leaves the union open or apart: its faces then cut the two where
   // they are thicker than floats can tell apart.
   for (const CSite& site : sites)
-    for (const double grown : {1.0, 4.0, 16.0}) {
+    for (const double grown : {1.0, 4.0, 16.0, 64.0}) {
       const double across = grown * std::max(kBridgeSide, 4 * site.gap);
       CTriangleArray cube;
       AddCube(cube, site.centre, across);

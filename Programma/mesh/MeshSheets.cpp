@@ -180,12 +180,6 @@ bool CSheetTopology::NumberFans() {
   return single;
 }
 
-CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
-  CPoint3D n;
-  Cross3D(n, b - a, c - a);
-  return n;
-}
-
 // The triangle keeps its facing, as it stands and as a binary STL stores it.
 bool KeepsFacing(const std::array<CPoint3D, 3>& before, const std::array<CPoint3D, 3>& after) {
   const CPoint3D n = AreaVector(before[0], before[1], before[2]);
@@ -565,6 +559,12 @@ bool MoveFans(const CTriangleArray& triangles, const CSheetTopology& topology, c
   return false;
 }
 }  // namespace
+
+CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c) {
+  CPoint3D n;
+  Cross3D(n, b - a, c - a);
+  return n;
+}
 
 double EnclosedVolume(const CTriangleArray& triangles) {
   if (triangles.IsEmpty()) return 0.0;

@@ -4,10 +4,14 @@
 
 #include <vector>
 
+class CPoint3D;
 class CTriangle3D;
 class CTriangleArray;
 
 namespace mesh {
+
+// Twice the area of the triangle a, b, c along its normal: (b - a) x (c - a).
+CPoint3D AreaVector(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
 
 // The volume the triangles enclose: positive for a closed surface whose triangles face outwards.
 // An open surface gives the volume of the cone from its first corner.

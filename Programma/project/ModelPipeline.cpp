@@ -49,34 +49,43 @@ EStageStatus CheckSolid(const CStlTriangleList& solid) {
   return mesh::EnclosedVolume(solid.triangles) > 0.0 ? EStageStatus::ok : EStageStatus::insideOut;
 }
 
-// The solids of closing other than kept that lie within first (the one solid the exact cut gave,
-// which walls thinner than a float's step held together), the largest first, joined to kept by
-// bridges while it holds less than least; reach: how near kept a solid must come. Answers the
-// widest bridge's side, 0 where none was built.
-double JoinParts(const CTriangleArray& first, CStlTriangleArray& closing, int kept, double least,
-                 double reach) {
+// Whether the solid holds more than rounding its corners to floats could make or unmake of it.
+bool OutweighsFloatRounding(const CTriangleArray& solid) {
+  return mesh::EnclosedVolume(solid) >
+         mesh::SurfaceArea(solid) * kHalfFloatStep * solid.GetBox().LargestMagnitude();
+}
+
+// Joins to kept, by bridges, the solids of closing other than kept that lie in the result (lies:
+// the one solid the exact cut gave, which walls thinner than a float's step held together, or the
+// operation's result of the operands), the largest first; reach: how near kept a solid must come.
+// False where such a solid that outweighs the rounding to floats stays apart: keeping the largest
+// solid would drop a piece of the result. widest: the widest bridge's side, 0 where none was built.
+template <class Lies>
+bool JoinParts(const Lies& lies, CStlTriangleArray& closing, int kept, double reach, double& widest) {
   std::vector<std::pair<double, const CStlTriangleList*>> parts;
   for (int i = 0; i < closing.GetSize(); ++i)
     if (const double volume = mesh::EnclosedVolume(closing[i].triangles); i != kept && volume > 0)
       parts.emplace_back(-volume, closing.GetAt(i));
   std::sort(parts.begin(), parts.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
   CTriangleArray& whole = closing[kept].triangles;
-  double widest = 0;
+  widest = 0;
+  bool joinedAll = true;
   std::vector<const CStlTriangleList*> joined;
   for (const auto& [negative, part] : parts) {
-    if (mesh::EnclosedVolume(whole) >= least) break;
+    if (!lies(part->triangles)) continue;
     CTriangleArray bridged;
     double side = 0;
-    if (!CMeshBoolean::PartLiesWithin(part->triangles, first) ||
-        !CMeshBoolean::JoinByBridge(whole, part->triangles, reach, bridged, side))
+    if (!CMeshBoolean::JoinByBridge(whole, part->triangles, reach, bridged, side)) {
+      joinedAll = joinedAll && !OutweighsFloatRounding(part->triangles);
       continue;
+    }
     whole.Swap(bridged);
     joined.push_back(part);
     widest = std::max(widest, side);
   }
   for (int i = closing.GetSize(); i-- > 0;)
     if (std::find(joined.begin(), joined.end(), closing.GetAt(i)) != joined.end()) closing.RemoveAt(i);
-  return widest;
+  return joinedAll;
 }
 
 }  // namespace
@@ -84,47 +93,84 @@ double JoinParts(const CTriangleArray& first, CStlTriangleArray& closing, int ke
 bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repair, bool showErrors,
                       const std::string& name, std::string& failure) {
   double moved = 0;
+  EMeshStatus status = EMeshStatus::ok;
   auto run = [&](CStlTriangleList& mold, bool asFloat, CStlTriangleArray& result) {
     CMeshBoolean engine;
-    engine.showErrors = showErrors && !asFloat ? 1 : 0;
+    engine.showErrors = 0;
     engine.repairOutput = repair ? 1 : 0;
     engine.closeAsFloat = asFloat ? 1 : 0;
     const bool done = op == CMeshBoolean::kSubtract    ? engine.Subtract(mold, item, result, false)
                       : op == CMeshBoolean::kIntersect ? engine.Intersect(mold, item, result, false)
                                                        : engine.Union(mold, item, result, false);
-    if (!done) failure = CMeshBoolean::DescribeFailure(op, engine.GetLastStatus());
+    status = engine.GetLastStatus();
     if (done) moved = engine.GetMovedDistance();
     return done;
   };
-  CStlTriangleArray result, mold;
-  if (!run(*model.GetAt(0), false, result)) return false;
-  double standing = moved, bridged = 0;
-  mold.TakeAll(model.GetSolids());
-  model.GetSolids().TakeAll(result);
-  // A closed solid kept smaller than that was cut where it is thinner than a float's step.
-  const int largest = CProgetto::LargestSolidIndex(model);
-  if (largest >= 0 && !mesh::IsClosedSurface(model.GetAt(largest)->triangles, false, true)) {
-    const CTriangleArray& first = model.GetAt(largest)->triangles;
-    const double least = mesh::EnclosedVolume(first) -
-                         mesh::SurfaceArea(first) * kHalfFloatStep * first.GetBox().LargestMagnitude();
-    CStlTriangleArray closing;
-    const bool closed = run(*mold.GetAt(0), true, closing);
-    int kept = closed ? CProgetto::LargestSolidIndex(closing) : -1;
-    // Pieces of the first solid that the closing cut parted, where only walls thinner than a float's
-    // step held them to it, are joined to it again.
-    double bridge = 0;
-    if (kept >= 0 && mesh::EnclosedVolume(closing[kept].triangles) < least) {
-      const CTriangleArray& largestKept = closing[kept].triangles;
-      bridge = JoinParts(first, closing, kept, least,
-                         kBridgeReach * kHalfFloatStep * largestKept.GetBox().LargestMagnitude());
-      kept = CProgetto::LargestSolidIndex(closing);
+  enum class EClosing { none, closed, partsApart };
+  // The result made again to close as floats, its largest solid at least least and the pieces it
+  // parted that lie in the result joined to it again (lies), into closing; bridge: the widest
+  // bridge's side.
+  auto close = [&](CStlTriangleList& mold, double least, const auto& lies, CStlTriangleArray& closing,
+                   double& bridge) {
+    if (!run(mold, true, closing)) return EClosing::none;
+    int kept = CProgetto::LargestSolidIndex(closing);
+    if (kept < 0) return EClosing::none;
+    const double reach = kBridgeReach * kHalfFloatStep * closing[kept].triangles.GetBox().LargestMagnitude();
+    if (!JoinParts(lies, closing, kept, reach, bridge)) return EClosing::partsApart;
+    kept = CProgetto::LargestSolidIndex(closing);
+    return mesh::EnclosedVolume(closing[kept].triangles) >= least ? EClosing::closed : EClosing::none;
+  };
+  CStlTriangleArray result, mold, closing;
+  double standing = 0, bridged = 0, bridge = 0;
+  EClosing closed = EClosing::none;
+  if (run(*model.GetAt(0), false, result)) {
+    standing = moved;
+    mold.TakeAll(model.GetSolids());
+    model.GetSolids().TakeAll(result);
+    // A closed solid kept smaller than that was cut where it is thinner than a float's step.
+    const int largest = CProgetto::LargestSolidIndex(model);
+    if (largest >= 0 && !mesh::IsClosedSurface(model.GetAt(largest)->triangles, false, true)) {
+      const CTriangleArray& first = model.GetAt(largest)->triangles;
+      const double least = mesh::EnclosedVolume(first) -
+                           mesh::SurfaceArea(first) * kHalfFloatStep * first.GetBox().LargestMagnitude();
+      // Pieces of the first solid that the closing cut parted, where only walls thinner than a
+      // float's step held them to it, are joined to it again.
+      closed = close(
+          *mold.GetAt(0), least,
+          [&](const CTriangleArray& part) { return CMeshBoolean::PartLiesWithin(part, first); }, closing,
+          bridge);
+      if (closed == EClosing::partsApart) {
+        model.GetSolids().RemoveAll();
+        model.GetSolids().TakeAll(mold);
+      }
     }
-    if (kept >= 0 && mesh::EnclosedVolume(closing[kept].triangles) >= least) {
-      model.GetSolids().RemoveAll();
-      model.GetSolids().TakeAll(closing);
-      standing = moved;
-      bridged = bridge;
+  } else {
+    const EMeshStatus exact = status;
+    // Where the result does not close with the operands as they stand (faces of the two lying
+    // within a float's rounding of each other along a stretch), it is made to close as the stage
+    // stores it; the pieces that cut parts, where they lie in the operation's result, are joined.
+    if (exact == EMeshStatus::openResult)
+      closed = close(
+          *model.GetAt(0), 0.0,
+          [&](const CTriangleArray& part) {
+            return CMeshBoolean::PartLiesInResult(part, model.GetAt(0)->triangles, item.triangles, op);
+          },
+          closing, bridge);
+    if (closed == EClosing::none) {
+      failure = CMeshBoolean::DescribeFailure(op, exact);
+      if (showErrors) CMeshBoolean::TellFailure(op, exact);
+      return false;
     }
+  }
+  if (closed == EClosing::partsApart) {
+    failure = platform::LoadString("StageItemPartsApart");
+    return false;
+  }
+  if (closed == EClosing::closed) {
+    model.GetSolids().RemoveAll();
+    model.GetSolids().TakeAll(closing);
+    standing = moved;
+    bridged = bridge;
   }
   if (standing > 0)
     platform::MessageBox(platform::FormatC(platform::LoadString("StageItemMoved").c_str(), name.c_str(),

@@ -55,16 +55,19 @@ class CStageItem {
 };
 
 // The model's first solid op (CMeshBoolean::kUnion, kSubtract, kIntersect) the item; the result
-// replaces the model's solids (repair: with the boolean's repair of its output; showErrors: the
-// boolean tells a failure of its first run itself). The solid the
-// stage would keep, where it closes only until its corners are rounded to floats (an item lying
-// along the model's faces within a float's rounding), is made again to close as the stage stores
-// it, and that stands where it keeps a solid no smaller than rounding the first one's corners could
-// make it, once the pieces of the first solid it parted from that one (held to it only by walls
-// thinner than a float's step) are joined to it by small bridges; otherwise the first result stands
-// for the stage's check. Where the result that stands moved the item's surface off the model's, or
-// was bridged, the user is told how far or how wide, the item named (name). On
-// failure the model is left as it was and failure tells the operation and why.
+// replaces the model's solids (repair: with the boolean's repair of its output; showErrors: a
+// failure is told as the boolean tells it). The solid the stage would keep, where it closes only
+// until its corners are rounded to floats (an item lying along the model's faces within a float's
+// rounding), is made again to close as the stage stores it, and that stands where it keeps a solid
+// no smaller than rounding the first one's corners could make it, once the pieces of the first
+// solid it parted from that one (held to it only by walls thinner than a float's step) are joined
+// to it by small bridges; otherwise the first result stands for the stage's check. Where the first
+// result does not close at all, the one made to close as floats stands, the pieces of it that lie
+// in the operation's result of the two joined to its largest solid the same way. A piece that
+// outweighs the rounding to floats and cannot be joined fails the item (the stage would drop part
+// of its result). Where the result that stands moved the item's surface off the model's, or was
+// bridged, the user is told how far or how wide, the item named (name). On failure the model is
+// left as it was and failure tells the operation and why.
 bool CombineWithModel(int op, CStlTriangleList& item, CStlFile& model, bool repair, bool showErrors,
                       const std::string& name, std::string& failure);
 

@@ -437,7 +437,8 @@ TEST(MeshBoolean, StlSolidsReplaceTheResultListThatHeldOperandA) {
 // Two pieces of one solid a float's step apart, as rounding a wall thinner than that to floats
 // leaves them, are joined again by a small cube: one closed 2-manifold, also as floats, crossing
 // nothing, holding their volume and at most the cube's more. Pieces farther apart than the reach
-// stay apart; a piece lies within the solid it came from, not within the other piece.
+// stay apart; a piece lies within the solid it came from, not within the other piece, and in the
+// results of two solids that hold its inner points.
 TEST(MeshBoolean, PiecesAFloatStepApartAreJoinedByABridge) {
   testsupport::PrecisionScope scope(testsupport::ProgramPrecision::Document);
   const double step = 0x1p-15;  // between 256 and 512
@@ -447,6 +448,17 @@ TEST(MeshBoolean, PiecesAFloatStepApartAreJoinedByABridge) {
   AddBox(whole, 300, 302, 0, 1, 0, 1);
   EXPECT_TRUE(CMeshBoolean::PartLiesWithin(right, whole));
   EXPECT_FALSE(CMeshBoolean::PartLiesWithin(right, left));
+  // Where no solid of the exact cut stands for the result, a piece lies in the operation's result
+  // of the two operands.
+  CTriangleArray cutter, away;
+  AddBox(cutter, 301, 303, 0, 1, 0, 1);
+  AddBox(away, 305, 306, 0, 1, 0, 1);
+  EXPECT_TRUE(CMeshBoolean::PartLiesInResult(left, whole, cutter, CMeshBoolean::kSubtract));
+  EXPECT_FALSE(CMeshBoolean::PartLiesInResult(right, whole, cutter, CMeshBoolean::kSubtract));
+  EXPECT_TRUE(CMeshBoolean::PartLiesInResult(right, whole, cutter, CMeshBoolean::kIntersect));
+  EXPECT_FALSE(CMeshBoolean::PartLiesInResult(left, whole, cutter, CMeshBoolean::kIntersect));
+  EXPECT_TRUE(CMeshBoolean::PartLiesInResult(left, whole, cutter, CMeshBoolean::kUnion));
+  EXPECT_FALSE(CMeshBoolean::PartLiesInResult(away, whole, cutter, CMeshBoolean::kUnion));
   CTriangleArray joined;
   double side = 0;
   ASSERT_TRUE(CMeshBoolean::JoinByBridge(left, right, 1e-3, joined, side));

@@ -29,16 +29,17 @@ namespace {
 
 // Cases the booleans still refuse: each must be refused or right. Every other case must be closed
 // and keep CGAL's volume. A case that goes through right is to be taken off this list.
-const std::set<std::string> kKnownRefused = {"element_y0_5_minus"};
+const std::set<std::string> kKnownRefused = {};
 // Element cases whose stage stands only with the element moved off the mold (by half a float's
 // step at the mold's extent, some 0.00006 mm): the stage tells how far.
-const std::set<std::string> kMovesElement = {"element_z0_003_minus", "element_y0_003_minus",
-                                             "element_z0_1_minus",   "element_y5_minus",
-                                             "element_y0_05_minus",  "element_y1_minus"};
+const std::set<std::string> kMovesElement = {
+    "element_z0_003_minus", "element_y0_003_minus", "element_z0_1_minus", "element_y5_minus",
+    "element_y0_05_minus",  "element_y0_5_minus",   "element_y1_minus"};
 // Element cases where that move parts the thin piece the canopy slot leaves from the rest, which
 // only walls thinner than a float's step held to it: the stage joins it again by a bridge and tells
 // so.
-const std::set<std::string> kBridgesElement = {"element_y0_05_minus", "element_y1_minus"};
+const std::set<std::string> kBridgesElement = {"element_y0_003_minus", "element_y0_05_minus",
+                                               "element_y0_5_minus", "element_y1_minus"};
 // Element cases whose stage builds while a later stage refuses an item, naming it (none now).
 const std::set<std::string> kKnownLaterRefused = {};
 
@@ -265,6 +266,27 @@ std::string ElementCaseName(const CElementCase& c) {
 
 void PrintTo(const CElementCase& c, std::ostream* os) { *os << ElementCaseName(c); }
 
+// The element as its stage applies it, noting after each application the volume of the solids
+// besides the largest, which the stage then leaves out.
+class CLeftOutRecorder : public CStageItem {
+ public:
+  explicit CLeftOutRecorder(CStageItem& item) : m_item(item) {}
+  void Prepare(CProgetto& project) override { m_item.Prepare(project); }
+  EStageStatus Apply(CProgetto& project, CStlFile& model) override {
+    const EStageStatus status = m_item.Apply(project, model);
+    const int largest = CProgetto::LargestSolidIndex(model);
+    for (int i = 0; i < model.GetSize(); ++i)
+      if (i != largest) leftOut += meshtest::SignedVolume(model.GetAt(i)->triangles);
+    return status;
+  }
+  std::string GetStageItemName() const override { return m_item.GetStageItemName(); }
+  std::string GetFailureReason() const override { return m_item.GetFailureReason(); }
+  double leftOut = 0;
+
+ private:
+  CStageItem& m_item;
+};
+
 class MoldAlignedCopyElement : public MoldAlignedCopyTest,
                                public ::testing::WithParamInterface<CElementCase> {
  protected:
@@ -380,9 +402,15 @@ TEST_P(MoldAlignedCopyElement, BuildsItsStageAndTheLaterOnes) {
   meshtest::WriteBinaryStl(Mold(), element.GetStlPath(p, 0));
   p.InvalidateStagesFrom(kStageStlA);
   platform::ScopedMessageRecorder recorder;
+  CLeftOutRecorder applied(element);
   auto start = std::chrono::steady_clock::now();
-  c.done = p.BuildModelUpToStage(kStageStlA) == 1;
+  c.done = p.RunStagesUpTo(kStageStlA, [&](int stage) {
+    return stage == kStageStlA ? p.BuildItemStage(stage, {&applied}) : p.BuildStage(stage);
+  }) == 1;
   c.seconds = Seconds(start);
+  // The stage keeps the largest solid: the others may hold only slivers the exact cut leaves apart,
+  // never a piece of the solid it gives.
+  std::printf("%s: left out %.6f mm3\n", c.name.c_str(), applied.leftOut);
   ASSERT_EQ(element.stl.GetSize(), 1) << c.name;
   start = std::chrono::steady_clock::now();
   const std::optional<double> cgal =
@@ -391,6 +419,7 @@ TEST_P(MoldAlignedCopyElement, BuildsItsStageAndTheLaterOnes) {
   c.cgalSeconds = Seconds(start);
   ASSERT_TRUE(cgal.has_value()) << c.name;
   c.cgal = *cgal;
+  EXPECT_LE(applied.leftOut, 1e-6 * std::fabs(c.cgal)) << c.name;
   const CTriangleArray& placed = element.stl.GetAt(0)->triangles;
   c.shortBy = mesh::SurfaceArea(placed) * 0x1p-24 * placed.GetBox().LargestMagnitude();
   if (c.done) {
