@@ -124,6 +124,39 @@ bool DifferencesExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, c
   return true;
 }
 
+// The sign of the orientation determinant where every difference from a is exact: the expansion
+// built in place, in buffers of the sizes it needs (a minor 4 components, a minor times a difference
+// 8), without the temporaries of the general path.
+int Orient3DSignOfExactDifferences(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c,
+                                   const CPoint3D& d) {
+  const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+  const double v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+  const double w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
+  // The exact product x * y as an expansion of up to two components, smallest first.
+  auto product = [](double x, double y, double(&out)[2]) {
+    double p, e;
+    TwoProduct(x, y, p, e);
+    int n = 0;
+    if (e != 0.0) out[n++] = e;
+    if (p != 0.0) out[n++] = p;
+    return std::span<const double>(out, static_cast<size_t>(n));
+  };
+  Expansion<8> terms[3];
+  for (int k = 0; k < 3; ++k) {
+    // Minor k of u x v: u[i] v[j] - u[j] v[i].
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    double left[2], right[2];
+    Expansion<4> minor;
+    AddExpansions(product(u[i], v[j], left), product(-u[j], v[i], right), minor);
+    ScaleExpansion(minor, w[k], terms[k]);
+  }
+  Expansion<16> two;
+  AddExpansions(terms[0], terms[1], two);
+  Expansion<24> all;
+  AddExpansions(two, terms[2], all);
+  return Sign(all);
+}
+
 // f applied to the exact expansion of the orientation determinant, held in the smallest buffer
 // that fits it; the components are the same either way.
 template <class F>
@@ -159,7 +192,8 @@ bool InAxisPlane(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const 
 
 int Orient3DExact(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {
   if (InAxisPlane(a, b, c, d)) return 0;
-  return WithOrient3DExpansion(a, b, c, d, [](const auto& e) { return Sign(e); });
+  if (DifferencesExact(a, b, c, d)) return Orient3DSignOfExactDifferences(a, b, c, d);
+  return Sign(Orient3DExpansion<192>(a, b, c, d));
 }
 
 double Orient3DValue(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d) {

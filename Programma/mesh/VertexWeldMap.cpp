@@ -65,9 +65,13 @@ mesh::CEdgeKey CVertexWeldMap::EdgeKey(const CPointXYZ& a, const CPointXYZ& b, c
   if (order < 0) return ab;
   if (order > 0) return ba;
   if (ab == ba) return ab;
-  // Short edges keep the order whose text is greater byte-wise; printed only on this rare path.
-  const std::string ta = m_format.VertexText(a.x, a.y, a.z);
-  const std::string tb = m_format.VertexText(b.x, b.y, b.z);
+  // Short edges keep the order whose text is greater byte-wise; the texts come from the keys,
+  // printed only where a number is too long for them.
+  std::string ta, tb;
+  if (!m_format.KeyText(qa, ta) || !m_format.KeyText(qb, tb)) {
+    ta = m_format.VertexText(a.x, a.y, a.z);
+    tb = m_format.VertexText(b.x, b.y, b.z);
+  }
   return (ta + ":" + tb).compare(tb + ":" + ta) >= 0 ? ab : ba;
 }
 

@@ -62,6 +62,28 @@ std::string CWeldFormat::VertexText(double x, double y, double z) const {
   return text;
 }
 
+bool CWeldFormat::KeyText(const CVertexKey& key, std::string& text) const {
+  text.clear();
+  for (size_t k = 0; k < key.size(); ++k) {
+    const int64_t v = key[k];
+    // Printed values have at most 18 digits; identities of longer ones start at 2^62.
+    if (v >= (int64_t{1} << 62) || v <= -(int64_t{1} << 62)) return false;
+    if (k > 0) text.push_back(',');
+    if (v < 0) text.push_back('-');
+    char digits[24];
+    int n = 0;
+    for (uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); m != 0; m /= 10)
+      digits[n++] = static_cast<char>('0' + m % 10);
+    // At least one digit before the point.
+    while (n < decimals + 1) digits[n++] = '0';
+    while (n > 0) {
+      if (n == decimals) text.push_back('.');
+      text.push_back(digits[--n]);
+    }
+  }
+  return true;
+}
+
 void CKeyQuantizer::SetDecimals(int decimals) {
   m_decimals = decimals;
   m_scale = std::pow(10.0, decimals);

@@ -16,6 +16,9 @@ class CBox3D;
 
 namespace mesh {
 
+using CVertexKey = std::array<int64_t, 3>;
+using CEdgeKey = std::array<int64_t, 6>;
+
 // The three texts a welder keeps for one precision.
 struct CWeldFormat {
   // Decimals: trunc(12 - log10(largest box size)), held to 0 .. 20 (a zero-size box gives 12).
@@ -29,6 +32,9 @@ struct CWeldFormat {
   std::string PrintNumber(double v) const;
   // The vertex key text of three coordinates.
   std::string VertexText(double x, double y, double z) const;
+  // The same text from the quantized coordinates, without formatting; false where a number had an
+  // identity of its own (more digits than 62 bits hold).
+  bool KeyText(const CVertexKey& key, std::string& text) const;
 };
 
 // The whole number that the printed text of v stands for (its digits without the point);
@@ -49,9 +55,6 @@ class CKeyQuantizer {
   int64_t m_textKeys = 0;
   std::unordered_map<std::string, int64_t> m_overflow;
 };
-
-using CVertexKey = std::array<int64_t, 3>;
-using CEdgeKey = std::array<int64_t, 6>;
 
 // The ordered key map of the welders: key -> entry number, one entry per key. Lookups hash;
 // the walk over all entries goes in insertion order, a fixed order as the welders require.

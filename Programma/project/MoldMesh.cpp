@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "drawing/geometry/EntityMeasure.h"
 #include "mesh/ContourTessellator.h"
@@ -70,34 +71,80 @@ int COrdinataArray::AppendRings(int, int bridgeCount, int straighten, double tol
   return ok;
 }
 
+namespace {
+// Whether the point at v from a lies within tol of the line from a along u (of length lu).
+bool PointInLine(const CPoint3D& u, double lu, const CPoint3D& v, double tol) {
+  CPoint3D c;
+  Cross3D(c, u, v);
+  // Outer points that coincide leave no line: the distance is the one to the point.
+  const double dist = lu > 0.0 ? Length3D(c) / lu : Length3D(v);
+  return dist <= tol;
+}
+
+// The ring points of f from those of a, as (station, x, y) differences.
+void RowFrom(const COrdinata& a, const COrdinata& f, std::vector<CPoint3D>& row) {
+  row.clear();
+  for (int m = 0; m < a.m_Ring.GetSize(); ++m) {
+    const CPoint2D& pa = *a.m_Ring.GetAt(m);
+    const CPoint2D& pf = *f.m_Ring.GetAt(m);
+    row.emplace_back(f.m_dStationX - a.m_dStationX, pf.x - pa.x, pf.y - pa.y);
+  }
+}
+}  // namespace
+
 bool COrdinataArray::IsFormerInLine(const COrdinata& a, const COrdinata& d, const COrdinata& b, double tol) {
   const int count = a.m_Ring.GetSize();
   if (d.m_Ring.GetSize() != count || b.m_Ring.GetSize() != count) return false;
-  for (int m = 0; m < count; ++m) {
-    const CPoint2D& pa = *a.m_Ring.GetAt(m);
-    const CPoint2D& pd = *d.m_Ring.GetAt(m);
-    const CPoint2D& pb = *b.m_Ring.GetAt(m);
-    const CPoint3D u(d.m_dStationX - a.m_dStationX, pd.x - pa.x, pd.y - pa.y);
-    const CPoint3D v(b.m_dStationX - a.m_dStationX, pb.x - pa.x, pb.y - pa.y);
-    CPoint3D c;
-    Cross3D(c, u, v);
-    const double lu = Length3D(u);
-    // Outer points that coincide leave no line: the distance is the one to the point.
-    const double dist = lu > 0.0 ? Length3D(c) / lu : Length3D(v);
-    if (!(dist <= tol)) return false;
-  }
+  std::vector<CPoint3D> u, v;
+  RowFrom(a, d, u);
+  RowFrom(a, b, v);
+  for (int m = 0; m < count; ++m)
+    if (!PointInLine(u[static_cast<size_t>(m)], Length3D(u[static_cast<size_t>(m)]),
+                     v[static_cast<size_t>(m)], tol))
+      return false;
   return true;
 }
 
 int COrdinataArray::ThinLengthwise(double tol) {
   int removed = 0;
+  // Rows of the formers after a (their ring points from a's) and the rows' lengths, each made once
+  // for a instead of once per former tested against it; a former whose ring count differs from a's
+  // is never in line.
+  std::vector<std::vector<CPoint3D>> rows;
+  std::vector<std::vector<double>> lengths;
+  std::vector<char> sameCount;
   int a = 0;
   while (a < GetSize()) {
+    const COrdinata& first = *m_formers[a];
+    const int count = first.m_Ring.GetSize();
+    auto index = [a](int f) { return static_cast<size_t>(f - a - 1); };
+    auto addRow = [&](int f) {
+      const size_t i = index(f);
+      if (rows.size() <= i) {
+        rows.resize(i + 1);
+        lengths.resize(i + 1);
+        sameCount.resize(i + 1);
+      }
+      sameCount[i] = m_formers[f]->m_Ring.GetSize() == count;
+      lengths[i].clear();
+      if (!sameCount[i]) return;
+      RowFrom(first, *m_formers[f], rows[i]);
+      for (const CPoint3D& p : rows[i]) lengths[i].push_back(Length3D(p));
+    };
+    if (a + 1 < GetSize()) addRow(a + 1);
     int good = -1;
     for (int j = a + 2; j < GetSize(); ++j) {
+      addRow(j);
+      const size_t line = index(j);
       bool inLine = true;
-      for (int k = a + 1; k < j && inLine; ++k)
-        inLine = IsFormerInLine(*m_formers[a], *m_formers[j], *m_formers[k], tol);
+      for (int k = a + 1; k < j && inLine; ++k) {
+        const size_t point = index(k);
+        inLine = sameCount[line] && sameCount[point];
+        for (int m = 0; m < count && inLine; ++m) {
+          const size_t at = static_cast<size_t>(m);
+          inLine = PointInLine(rows[line][at], lengths[line][at], rows[point][at], tol);
+        }
+      }
       if (!inLine) break;
       good = j;
     }

@@ -73,6 +73,19 @@ TEST(Predicates, SignsOfNearlyCoplanarPointsAgreeWithCgal) {
     const double s = unit(random), t = unit(random);
     CPoint3D d = a + Scale3D(b - a, s) + Scale3D(c - a, t);
     if (i % 3 == 1) d.z = std::nextafter(d.z, 1e300);
+    // Corners on a grid of 2^-10 in a tilted plane, d = b + c - a exactly: coplanar where the
+    // differences are exact, or a rounding off it.
+    if (i >= 3000 && i % 5 == 2) {
+      auto grid = [](CPoint3D& p) {
+        p = CPoint3D(std::round(p.x * 1024) / 1024, std::round(p.y * 1024) / 1024,
+                     std::round(p.z * 1024) / 1024);
+      };
+      grid(a);
+      grid(b);
+      grid(c);
+      d = b + c - a;
+      if (i % 4 == 0) d.y = std::nextafter(d.y, -1e300);
+    }
     // In one plane of constant z: exactly coplanar, however the terms round.
     if (i % 7 == 0) b.z = c.z = d.z = a.z;
     const int expected = cgaloracle::Orientation(a, b, c, d);

@@ -1,6 +1,8 @@
 // Vertex and edge welding by coordinate keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -12,6 +14,7 @@
 #include "mesh/MeshBuilder.h"
 #include "mesh/TriangleArray.h"
 #include "mesh/VertexWeldMap.h"
+#include "mesh/WeldKey.h"
 #include "support/MeshTestSupport.h"
 
 namespace {
@@ -110,6 +113,46 @@ TEST(WeldKeys, TiesAreKeyedExactlyAsPrinted) {
       if (quantizer.Quantize(v) != printed(v, decimals)) ++mismatches;
     EXPECT_EQ(mismatches, 0) << decimals;
     EXPECT_EQ(quantizer.TextKeys(), 0) << decimals;
+  }
+}
+
+// Short edges are ordered by their texts, which the welders make from the keys: they must be the
+// printed texts, down to the sign of numbers that print as zero and the longest numbers.
+TEST(WeldKeys, TextsFromTheKeysAreThePrintedTexts) {
+  std::mt19937_64 random(19);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-16, 8);
+  std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 0.5, -0.5, 2.5, 999.9995, -999.9995, 1e17, -4e18};
+  for (int i = 0; i < 6000; ++i) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
+  for (int i = 0; i < 2000; ++i) values.push_back(static_cast<float>(unit(random) * 700.0));
+  for (int decimals : {0, 1, 3, 9, 12, 20}) {
+    mesh::CWeldFormat format;
+    format.decimals = decimals;
+    format.zeroText = decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0";
+    format.negZeroText = "-" + format.zeroText;
+    mesh::CKeyQuantizer quantizer;
+    quantizer.SetDecimals(decimals);
+    // Only numbers of more than 18 digits have no text from their key.
+    auto fits = [&](double v) {
+      const std::string digits = format.PrintNumber(v);
+      const size_t first = digits.find_first_of("123456789");
+      return first == std::string::npos ||
+             std::count_if(digits.begin() + static_cast<std::ptrdiff_t>(first), digits.end(),
+                           [](char c) { return c >= '0' && c <= '9'; }) <= 18;
+    };
+    int mismatches = 0, made = 0, shouldMake = 0;
+    for (size_t i = 0; i + 2 < values.size(); i += 3) {
+      const double x = values[i], y = values[i + 1], z = values[i + 2];
+      shouldMake += fits(x) && fits(y) && fits(z);
+      std::string text;
+      if (!format.KeyText({quantizer.Quantize(x), quantizer.Quantize(y), quantizer.Quantize(z)}, text))
+        continue;
+      ++made;
+      if (text != format.VertexText(x, y, z)) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << decimals;
+    EXPECT_EQ(made, shouldMake) << decimals;
+    EXPECT_GT(made, 300) << decimals;
   }
 }
 

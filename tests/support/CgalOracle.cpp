@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -87,18 +88,14 @@ std::optional<double> CgalChainVolume(const CTriangleArray& input, const std::ve
     cgalpeer::SurfaceMesh operand = cgalpeer::ToSurfaceMesh(*step.operand);
     if (!CGAL::is_closed(operand)) return std::nullopt;
     cgalpeer::SurfaceMesh out;
-    bool ok = false;
-    switch (step.operation) {
-      case EOperation::unite:
-        ok = PMP::corefine_and_compute_union(current, operand, out);
-        break;
-      case EOperation::subtract:
-        ok = PMP::corefine_and_compute_difference(current, operand, out);
-        break;
-      case EOperation::intersect:
-        ok = PMP::corefine_and_compute_intersection(current, operand, out);
-        break;
-    }
+    // One call for the three operations: each of CGAL's own wrappers instantiates the whole
+    // corefinement again.
+    std::array<boost::optional<cgalpeer::SurfaceMesh*>, 4> outputs;
+    const int slot = step.operation == EOperation::unite      ? PMP::Corefinement::UNION
+                     : step.operation == EOperation::subtract ? PMP::Corefinement::TM1_MINUS_TM2
+                                                              : PMP::Corefinement::INTERSECTION;
+    outputs[static_cast<size_t>(slot)] = &out;
+    const bool ok = PMP::corefine_and_compute_boolean_operations(current, operand, outputs)[slot];
     if (!ok) return std::nullopt;
     current = std::move(out);
   }
