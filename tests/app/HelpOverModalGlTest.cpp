@@ -48,10 +48,15 @@ TEST_F(StartupFixture, HelpFromTheWizardStandsAboveItAndTakesClicks) {
   sheet.Start();
   sheet.setGeometry(200, 150, 900, 650);
   bool ran = false;
-  QTimer::singleShot(0, &sheet, [&] {
+  // The checks, from inside the dialog's loop; a failed assertion leaves them, and the dialog is
+  // closed all the same.
+  auto checks = [&] {
     ran = true;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     ASSERT_EQ(QApplication::activeModalWidget(), &sheet);
+    // F1 is the dialog's shortcut: it reaches it once the window system made the dialog active,
+    // which a loaded machine does only some time after showing it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     // F1 with the mouse off every control: the page's manual page.
     QCursor::setPos(5, 5);
     QTest::keyClick(&sheet, Qt::Key_F1);
@@ -84,6 +89,9 @@ TEST_F(StartupFixture, HelpFromTheWizardStandsAboveItAndTakesClicks) {
     QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::qWait(100);
     EXPECT_EQ(help->GetCurrentPage(), book + "AUG.70.001.htm") << "the click reached the help window";
+  };
+  QTimer::singleShot(0, &sheet, [&] {
+    checks();
     sheet.reject();
   });
   sheet.exec();
